@@ -1,0 +1,19 @@
+// The DirectDraw objects the whole game shares. Only display/lifecycle creates,
+// restores and releases them; every other module uses them while the display is up.
+#pragma once
+
+#include <windows.h>
+#include <ddraw.h>
+
+// Source colour key of the STRINGS, TITLE and CHARA surfaces, and the colour of
+// every transparent pixel in those bitmaps (palette index 145).
+constexpr COLORREF TRANSPARENT_COLOR = RGB(21, 141, 91);
+
+extern LPDIRECTDRAW7 directDraw;
+extern LPDIRECTDRAWSURFACE7 primarySurface;
+extern LPDIRECTDRAWSURFACE7 backBuffer;
+extern LPDIRECTDRAWSURFACE7 backImageSurface;
+extern LPDIRECTDRAWSURFACE7 stringsSurface;
+extern LPDIRECTDRAWSURFACE7 titleSurface;
+extern LPDIRECTDRAWSURFACE7 charaSurface;
+extern LPDIRECTDRAWPALETTE displayPalette;

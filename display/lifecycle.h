@@ -1,0 +1,22 @@
+// Display lifecycle: bring-up at start, restoration after surface loss, teardown,
+// and the fatal start-up report.
+#pragma once
+
+#include <windows.h>
+#include <ddraw.h>
+
+// Takes the screen for `window` at 640 x 480 x 8 with one back buffer, sets the
+// palette from BACKIMG and loads the four asset surfaces. Writes one trace line
+// per step; the first failing step goes through ReportFatalError. 0 when up.
+int InitDisplay(HWND window);
+
+// Releases every DirectDraw object and nulls its variable; does nothing when the
+// display was never brought up or is already released.
+void ReleaseDisplay();
+
+// Formats the message (bounded to 128 characters), releases the display, shows the
+// message box captioned "2D Game Brinto", destroys the window and returns `code`.
+int ReportFatalError(HWND window, HRESULT code, const char *format, ...);
+
+// Restores the primary surface, then restores and reloads each asset surface.
+HRESULT RestoreSurfaces();
