@@ -58,13 +58,15 @@ void TestAddResource(const char *name, const void *bytes, std::size_t size);
 
 // Read back.
 struct TestCall {
-    std::string operation; // as for TestFail
+    const char *operation; // as for TestFail; a static string of the platform's
     const void *object;    // the interface the method was called on, or null
     HRESULT result;        // the HRESULT returned, or 0/1 for handle and BOOL functions
 };
 const std::vector<TestCall> &TestCalls(); // every platform call the game made, in order
 std::vector<TestCall> TestCallsOf(const char *operation);
 void TestClearCalls();
+// Recording is on after TestReset; off, the frame path records and allocates nothing.
+void TestRecordCalls(bool on);
 
 const std::vector<std::string> &TestTraceLines(); // each OutputDebugStringA text, unchanged
 struct TestMessageBox {
