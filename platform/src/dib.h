@@ -24,7 +24,10 @@ bool DibFromResource(const std::uint8_t *bytes, std::size_t size, Dib *dib);
 bool DibFromFile(const std::uint8_t *bytes, std::size_t size, Dib *dib);
 
 // Nearest-neighbour scaling to width x height (both at least 1), same depth and colours.
+// A size the reader would refuse, or a source unlike the reader's output, gives an
+// empty Dib (width 0).
 Dib DibScale(const Dib &source, int width, int height);
 
-// The colour of pixel (x, y) as 0x00RRGGBB; the caller keeps x and y inside the bitmap.
+// The colour of pixel (x, y) as 0x00RRGGBB; the caller keeps x and y inside the bitmap
+// (outside it, or for a bitmap unlike the reader's output, the answer is 0).
 std::uint32_t DibPixel(const Dib &dib, int x, int y);
