@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the bitmap reader's fuzzer: small valid bitmaps of every
+depth, row order and form, and broken ones (truncated, lying fields, compressed)."""
+import os
+import struct
+import sys
+
+
+def info_bytes(width, height, bits, colors_used=0, header=40, compression=0, planes=1):
+    head = struct.pack("<IiiHHIIiiII", header, width, height, planes, bits, compression,
+                       0, 0, 0, colors_used, 0)
+    head += bytes(header - 40)
+    entries = colors_used or (1 << bits if bits <= 8 else 0)
+    table = b"".join(bytes((i * 7 & 255, i * 5 & 255, i * 3 & 255, 0)) for i in range(entries))
+    stride = (abs(width) * bits + 31) // 32 * 4
+    rows = bytes((i * 37 + 11) & 255 for i in range(stride * abs(height)))
+    return head + table, rows
+
+
+def resource(*args, **kwargs):
+    head, rows = info_bytes(*args, **kwargs)
+    return head + rows
+
+
+def bmp_file(*args, gap=0, **kwargs):
+    head, rows = info_bytes(*args, **kwargs)
+    body = head + bytes(gap) + rows
+    return b"BM" + struct.pack("<IHHI", 14 + len(body), 0, 0, 14 + len(head) + gap) + body
+
+
+def seeds():
+    for bits in (1, 4, 8, 24, 32):
+        for height in (3, -3):
+            name = f"{bits}bit_{'topdown' if height < 0 else 'bottomup'}"
+            yield name + ".res", resource(5, height, bits)
+            yield name + ".bmp", bmp_file(5, height, bits)
+    yield "8bit_16colours.bmp", bmp_file(7, 2, 8, colors_used=16)
+    yield "8bit_header108.res", resource(4, 4, 8, header=108)
+    yield "24bit_gap.bmp", bmp_file(3, 3, 24, gap=6)
+    yield "rle8.res", resource(4, 2, 8, compression=1)
+    yield "bitfields_v4.res", resource(4, 2, 32, header=108, compression=3)
+    yield "planes0.bmp", bmp_file(4, 2, 8, planes=0)
+    yield "bits16.bmp", bmp_file(4, 2, 16)
+    yield "colours257.res", resource(4, 2, 8, colors_used=257)
+    yield "truncated_pixels.bmp", bmp_file(6, 6, 8)[:-5]
+    yield "truncated_table.res", resource(6, 6, 4)[:50]
+    yield "truncated_header.bmp", bmp_file(6, 6, 8)[:30]
+    yield "huge_width.res", struct.pack("<Ii", 40, 1 << 30) + resource(1, 1, 8)[8:]
+    yield "height_min.res", resource(1, 1, 8)[:8] + struct.pack("<i", -2**31) + resource(1, 1, 8)[12:]
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus", "dib")
+    os.makedirs(out, exist_ok=True)
+    for name, data in seeds():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
