@@ -1,0 +1,85 @@
+// Play scene: set-up of the character, and the per-frame drawing, steering,
+// clamping, movement, wrap and S.
+#include "scenes/play_scene.h"
+
+#include "display/blit.h"
+#include "display/display_objects.h"
+#include "scenes/game_state.h"
+#include "scenes/keyboard.h"
+
+namespace {
+
+constexpr int MAX_SPEED = 10;
+// Width and height of the character cell, for the wrap bounds.
+constexpr int CELL_SIZE = 8;
+
+// A value below `low` goes to `high`; then a value above `high` goes to `low`.
+int Wrap(int value, int low, int high) {
+    if (value < low) {
+        value = high;
+    }
+    if (value > high) {
+        value = low;
+    }
+    return value;
+}
+
+} // namespace
+
+void PlaySceneInit() {
+    SetRect(&charaSrcRect, 0, 104, 8, 112);
+    charaX = playField.left + 236;
+    charaY = 400;
+    charaVX = 0;
+    charaVY = 0;
+    sceneState = SCENE_PLAY;
+}
+
+void PlaySceneFrame() {
+    if (BlitWithRecovery(backBuffer, 0, 0, backImageSurface, &backgroundRect,
+                         DDBLTFAST_NOCOLORKEY) != DD_OK) {
+        return;
+    }
+    // Drawn before moving: the frame shows where the previous frame left it.
+    if (BlitWithRecovery(backBuffer, charaX, charaY, charaSurface, &charaSrcRect,
+                         DDBLTFAST_SRCCOLORKEY) != DD_OK) {
+        return;
+    }
+
+    KeyTable keys;
+    ReadPlayKeys(keys);
+    if (keys[VK_LEFT] != 0) {
+        charaVX = charaVX - 1;
+    }
+    if (keys[VK_RIGHT] != 0) {
+        charaVX = charaVX + 1;
+    }
+    if (keys[VK_UP] != 0) {
+        charaVY = charaVY - 1;
+    }
+    if (keys[VK_DOWN] != 0) {
+        charaVY = charaVY + 1;
+    }
+
+    if (charaVX > MAX_SPEED) {
+        charaVX = MAX_SPEED;
+    }
+    if (charaVY > MAX_SPEED) {
+        charaVY = MAX_SPEED;
+    }
+    if (charaVX < -MAX_SPEED) {
+        charaVX = -MAX_SPEED;
+    }
+    if (charaVY < -MAX_SPEED) {
+        charaVY = -MAX_SPEED;
+    }
+
+    charaX = charaX + charaVX;
+    charaY = charaY + charaVY;
+    charaX = Wrap(charaX, playField.left, playField.right - CELL_SIZE);
+    charaY = Wrap(charaY, playField.top, playField.bottom - CELL_SIZE);
+
+    if (keys[VK_S_KEY] != 0) {
+        sceneState = SCENE_TITLE_INIT;
+    }
+}

@@ -1,0 +1,10 @@
+// The title scene: a navy fill with the logo and prompt bands of TITLE keyed over
+// it; Space starts the play scene from the next frame.
+#pragma once
+
+// Sets the two band rectangles and stores SCENE_TITLE.
+void TitleSceneInit();
+
+// Fills the back buffer with index 128, draws both bands, and on Space stores
+// SCENE_PLAY_INIT. A failed band blit ends the call before the key is read.
+void TitleSceneFrame();
