@@ -1,0 +1,208 @@
+"""Plays the Linux game `brinto` as a person would, on a private 640 x 480 Xvfb
+screen with SDL's X11 driver: keys through xdotool, screenshots through ImageMagick's
+import, each compared pixel for pixel (outside the frame-rate line) with a frame
+composed from the asset files.
+
+    play_under_xvfb.py BRINTO ASSETS_DIR WORK_DIR play|f12
+
+play: title, Space, the first play frame, a minimise and restore (the frames are
+whole again), Right (the character moves), S (the title again), Esc (exit code 0).
+f12: the start-up trace lines, title, F12 (exit code 0)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+import compose
+
+TITLE = "2D Game Brinto"
+STARTUP_TRACE = [
+    "DirectDrawCreateEx OK", "SetCooperativeLevel OK", "SetDisplayMode OK",
+    "CreateSurface OK", "GetAttachedSurface OK", "DDLoadPalette OK", "SetPalette OK",
+    "DDLoadBitmap BackImage OK", "DDLoadBitmap Strings OK", "DDLoadBitmap Title OK",
+    "DDLoadBitmap Chara OK",
+]
+
+
+class Failure(Exception):
+    pass
+
+
+class Screen:
+    """A private Xvfb server; Xvfb picks a free display number itself."""
+
+    def __init__(self, work):
+        read, write = os.pipe()
+        self.log = open(work / "xvfb.log", "wb")
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten",
+             "tcp"], pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT)
+        os.close(write)
+        with os.fdopen(read) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start: see xvfb.log")
+        self.display = f":{number}"
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+        self.log.close()
+
+
+class Game:
+    def __init__(self, brinto, screen, work):
+        self.screen = screen
+        self.work = work
+        self.env = dict(os.environ, DISPLAY=screen.display, SDL_VIDEODRIVER="x11")
+        self.stderr = open(work / "brinto.stderr", "wb")
+        # An empty current directory: no bitmap file there can stand in for a resource.
+        self.process = subprocess.Popen([brinto], cwd=work / "cwd", env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.window = self._find_window()
+        self.shots = 0
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def _find_window(self, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--name", TITLE], env=self.env,
+                                   capture_output=True, text=True)
+            if found.returncode == 0 and found.stdout.split():
+                return found.stdout.split()[0]
+            if self.process.poll() is not None:
+                raise Failure(f"brinto ended with {self.process.returncode} before its "
+                              f"window appeared: see brinto.stderr")
+            time.sleep(0.1)
+        raise Failure(f"no window titled {TITLE!r} within {timeout} s")
+
+    def screenshot(self):
+        return subprocess.run(["/usr/bin/import", "-silent", "-window", "root", "-depth", "8",
+                               "rgb:-"], env=self.env, check=True,
+                              capture_output=True).stdout
+
+    def save(self, shot, name):
+        self.shots += 1
+        path = self.work / f"{self.shots:02d}-{name}.png"
+        subprocess.run(["/usr/bin/convert", "-size", "640x480", "-depth", "8", "rgb:-",
+                        str(path)], input=shot, check=True)
+        return path
+
+    def wait_for(self, name, expected, timeout=10):
+        """Screenshots until one equals `expected`; on timeout the last one is saved
+        and the differences are told."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot()
+            found = compose.differences(shot, expected)
+            if not found:
+                return shot
+            if time.monotonic() > deadline:
+                path = self.save(shot, name)
+                x, y, seen, wanted = found[0]
+                raise Failure(f"{name}: {len(found)} pixels differ, the first at ({x}, {y}): "
+                              f"{seen} instead of {wanted}; the screen is in {path}")
+            time.sleep(0.2)
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"brinto still runs {timeout} s after the closing key")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stderr.close()
+
+
+def chara_position(shot, assets):
+    """Where the character cell is on a play frame: the position at which the play
+    frame composed with it equals the screenshot, or None."""
+    found = compose.differences(shot, compose.play_frame(assets, chara=None))
+    if not found:
+        return None
+    left, top = min(x for x, _, _, _ in found), min(y for _, y, _, _ in found)
+    for y in range(top - 7, top + 1):
+        for x in range(left - 7, left + 1):
+            if not compose.differences(shot, compose.play_frame(assets, chara=(x, y))):
+                return x, y
+    return None
+
+
+def play(game, assets):
+    game.wait_for("title", compose.title_frame(assets))
+    game.xdotool("key", "space")
+    start = compose.play_frame(assets)
+    game.wait_for("first play frame", start)
+
+    # Minimised, the game loses its screen and every surface; restored, the recovery
+    # reloads the bitmaps and the frames are whole again. Xvfb has no window manager:
+    # unmapping and mapping the window is what one does for a minimise and a restore.
+    game.xdotool("windowunmap", "--sync", game.window)
+    time.sleep(0.5)
+    game.xdotool("windowmap", "--sync", game.window)
+    game.xdotool("windowfocus", "--sync", game.window)
+    game.wait_for("play frame after a restore", start)
+
+    game.xdotool("keydown", "Right")
+    time.sleep(0.3)
+    game.xdotool("keyup", "Right")
+    shot = game.screenshot()
+    where = chara_position(shot, assets)
+    if where is None or where[0] == compose.CHARA_START[0] or where[1] != compose.CHARA_START[1]:
+        path = game.save(shot, "after-right")
+        raise Failure(f"after Right the character is at {where}, not further right on its "
+                      f"row; the screen is in {path}")
+
+    game.xdotool("key", "s")
+    game.wait_for("title after S", compose.title_frame(assets))
+    game.xdotool("key", "Escape")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"Esc: exit code {code}")
+
+
+def f12(game, assets):
+    game.wait_for("title", compose.title_frame(assets))
+    game.xdotool("key", "F12")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"F12: exit code {code}")
+    lines = [line for line in (game.work / "brinto.stderr").read_text().splitlines()
+             if line in STARTUP_TRACE]
+    if lines != STARTUP_TRACE:
+        raise Failure(f"start-up trace lines: {lines}")
+
+
+def main():
+    brinto, assets_dir, work_dir, scenario = sys.argv[1:5]
+    assets = compose.load_assets(assets_dir)
+    Path(work_dir).mkdir(parents=True, exist_ok=True)
+    work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))
+    (work / "cwd").mkdir()
+    screen = Screen(work)
+    game = None
+    try:
+        game = Game(brinto, screen, work)
+        {"play": play, "f12": f12}[scenario](game, assets)
+    except Failure as failure:
+        print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
+        return 1
+    finally:
+        if game:
+            game.close()
+        screen.close()
+    print(f"passed ({work})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
