@@ -1,0 +1,18 @@
+// An 8-bit picture being drawn: palette indices, row 0 at the top. Every write is
+// clipped to the picture, so drawing code may run over its edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels; // width * height, row by row from the top
+};
+
+Canvas MakeCanvas(int width, int height, std::uint8_t fill);
+void Put(Canvas &canvas, int x, int y, std::uint8_t index);
+std::uint8_t At(const Canvas &canvas, int x, int y);
+// Fills columns left..right-1 of rows top..bottom-1.
+void FillRect(Canvas &canvas, int left, int top, int right, int bottom, std::uint8_t index);

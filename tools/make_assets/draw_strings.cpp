@@ -1,0 +1,68 @@
+// The glyph sheet: 75 x 6 cells of 8 x 16. Bands 0 to 4 hold codes 32 to 94, cell n
+// showing code 32 + n, each band in its own white-to-colour gradient; band 5 holds a
+// cyan cursor block over cells 1 to 5. Everything that is not ink is transparent.
+#include "artwork.h"
+
+#include "font.h"
+#include "palette.h"
+
+namespace {
+
+constexpr int CELL_WIDTH = 8;
+constexpr int CELL_HEIGHT = 16;
+constexpr int GLYPH_BANDS = 5;
+
+// A glyph grid cell becomes two rows of two columns shifted by one (a bold stroke),
+// within columns 1 to 6 and rows 1 to 14 of its cell; the top row stays empty.
+void DrawGlyph(Canvas &canvas, int code, int band) {
+    const Indices &ramp = Palette().glyphRamps[static_cast<std::size_t>(band)];
+    const int left = CELL_WIDTH * (code - FIRST_GLYPH);
+    const int top = CELL_HEIGHT * band;
+    for (int y = 1; y <= 2 * GLYPH_ROWS; ++y) {
+        const std::uint8_t color = ramp[static_cast<std::size_t>((y - 1) * 7 / 13)];
+        for (int x = 1; x <= GLYPH_COLUMNS + 1; ++x) {
+            const int row = (y - 1) / 2;
+            if (GlyphInk(code, x - 1, row) || GlyphInk(code, x - 2, row)) {
+                Put(canvas, left + x, top + y, color);
+            }
+        }
+    }
+}
+
+// A checkered cyan block inside a dashed frame, over cells 1 to 5 of band 5.
+void DrawCursor(Canvas &canvas) {
+    const Shades &cyan = Palette().tokens[2];
+    const int left = CELL_WIDTH, right = 6 * CELL_WIDTH;
+    const int top = CELL_HEIGHT * GLYPH_BANDS + 1, bottom = CELL_HEIGHT * (GLYPH_BANDS + 1);
+    for (int x = left; x < right; ++x) {
+        if (x / 2 % 2 == 0) {
+            Put(canvas, x, top, cyan.highlight);
+            Put(canvas, x, bottom - 1, cyan.highlight);
+        }
+    }
+    for (int y = top; y < bottom; ++y) {
+        if (y / 2 % 2 == 0) {
+            Put(canvas, left, y, cyan.highlight);
+            Put(canvas, right - 1, y, cyan.highlight);
+        }
+    }
+    for (int y = top + 2; y < bottom - 2; ++y) {
+        for (int x = left + 2; x < right - 2; ++x) {
+            const bool even = ((x - left) / 2 + (y - top) / 2) % 2 == 0;
+            Put(canvas, x, y, even ? cyan.light : cyan.dark);
+        }
+    }
+}
+
+} // namespace
+
+Canvas DrawStrings() {
+    Canvas canvas = MakeCanvas(75 * CELL_WIDTH, 6 * CELL_HEIGHT, INDEX_TRANSPARENT);
+    for (int band = 0; band < GLYPH_BANDS; ++band) {
+        for (int code = FIRST_GLYPH; code <= LAST_GLYPH; ++code) {
+            DrawGlyph(canvas, code, band);
+        }
+    }
+    DrawCursor(canvas);
+    return canvas;
+}

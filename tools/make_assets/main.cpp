@@ -1,0 +1,31 @@
+// make_assets DIRECTORY: draws the four game bitmaps and writes them into DIRECTORY
+// as BACKIMG.bmp, STRINGS.bmp, TITLE.bmp and CHARA.bmp. The output depends on
+// nothing but this code: the same bytes on every run and every machine.
+#include "artwork.h"
+#include "bmp_writer.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_assets DIRECTORY\n");
+        return 2;
+    }
+    const std::string directory = argv[1];
+    const struct {
+        const char *name;
+        Canvas (*draw)();
+    } assets[] = {{"BACKIMG", DrawBackImg},
+                  {"STRINGS", DrawStrings},
+                  {"TITLE", DrawTitle},
+                  {"CHARA", DrawChara}};
+    for (const auto &asset : assets) {
+        const std::string path = directory + "/" + asset.name + ".bmp";
+        if (!WriteFile(path, EncodeBmp(asset.draw()))) {
+            std::fprintf(stderr, "make_assets: cannot write '%s'\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
