@@ -396,6 +396,26 @@ TEST(DibLimits, AcceptsPixelDataUpToTheCapOnly) {
     }
 }
 
+// Width and height are capped at 32767 each, whatever bytes are present.
+TEST(DibLimits, AcceptsDimensionsUpTo32767Only) {
+    struct Case {
+        int width, height;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {32767, 1, true}, {32768, 1, false}, {1, 32767, true}, {1, -32767, true}, {1, 32768, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Picture p{c.width, 1, 1, false, 40, 0};
+        Bytes bytes = ResourceBytes(p);
+        PutU32(bytes, 8, static_cast<std::uint32_t>(c.height));
+        bytes.resize(40 + 2 * 4 + StrideOf(p) * (c.height < 0 ? -c.height : c.height), 0);
+        Dib dib;
+        EXPECT_EQ(Decode(Form::Resource, bytes, &dib), c.accepted);
+    }
+}
+
 TEST(DibPixelRead, GivesZeroOutsideTheBitmap) {
     const Picture p{4, 3, 8, false, 40, 0};
     Dib dib;
