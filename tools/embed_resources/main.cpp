@@ -29,7 +29,7 @@ bool ReadEntry(const std::string &argument, Entry *entry) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    if (!in.eof() || file.size() <= FILE_HEADER_SIZE || file[0] != 'B' || file[1] != 'M') {
+    if (!in.is_open() || file.size() <= FILE_HEADER_SIZE || file[0] != 'B' || file[1] != 'M') {
         std::fprintf(stderr, "embed_resources: '%s' is not a readable BMP file\n", path.c_str());
         return false;
     }

@@ -45,10 +45,14 @@ double ValueNoise(double x, double y, std::uint32_t seed) {
     return top + (bottom - top) * ty;
 }
 
-// Five octaves, each half the size and half the weight of the last: about 0 to 1.
+// Five octaves, each half the size and half the weight of the last, each turned by
+// a further 37 degrees (a 3-4-5 rotation) so that no grid direction shows: about 0 to 1.
 double Clouds(double x, double y, std::uint32_t seed) {
     double sum = 0, weight = 0.5, scale = 1.0 / 96.0;
     for (int octave = 0; octave < 5; ++octave) {
+        const double turnedX = 0.8 * x - 0.6 * y, turnedY = 0.6 * x + 0.8 * y;
+        x = turnedX;
+        y = turnedY;
         sum += weight * ValueNoise(x * scale, y * scale, seed + static_cast<std::uint32_t>(octave));
         weight *= 0.5;
         scale *= 2.0;
@@ -63,10 +67,10 @@ struct Nebula {
 };
 
 const Nebula NEBULAE[] = {
-    {262, 338, 185, 130, {190, 40, 50}, 11},  // red, lower left
+    {262, 338, 185, 130, {230, 50, 60}, 11},  // red, lower left
     {290, 100, 190, 110, {40, 90, 210}, 23},  // blue, upper left
     {520, 420, 160, 170, {50, 110, 220}, 37}, // blue, lower right
-    {430, 250, 210, 120, {140, 60, 190}, 41}, // violet, across the middle
+    {430, 250, 220, 130, {200, 80, 255}, 41}, // violet, across the middle
     {390, 580, 240, 110, {160, 50, 120}, 53}, // violet-red, below the shown part
 };
 

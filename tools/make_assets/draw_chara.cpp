@@ -188,10 +188,12 @@ void Bar(Canvas &canvas, int left, int top, int width, int height, const Shades 
     for (int y = 0; y < height; ++y) {
         const std::uint8_t color = rows[y * 10 / height];
         for (int x = 0; x < width; ++x) {
-            const int ex =
-                x < radius ? radius - x : (x >= width - radius ? x - (width - radius - 1) : 0);
+            // Distances from the end circles' centres in half pixels, from pixel centres.
+            const int ex = x < radius            ? 2 * (radius - x) - 1
+                           : x >= width - radius ? 2 * (x - (width - radius)) + 1
+                                                 : 0;
             const int ey = 2 * y - (height - 1);
-            if (4 * ex * ex + ey * ey > height * height) {
+            if (ex * ex + ey * ey > height * height) {
                 continue;
             }
             Put(canvas, left + x, top + y, color);
