@@ -29,11 +29,13 @@ struct Point {
     int x, y;
 };
 
-// A logo letter: rectangles and convex quadrilaterals in a box `width` x LOGO_HEIGHT.
+// A logo letter: rectangles and convex quadrilaterals in a box `width` x LOGO_HEIGHT,
+// and the rectangles whose corners stay square when the others are rounded.
 struct Letter {
     int width;
     std::vector<std::array<int, 4>> rects;   // left, top, right, bottom (exclusive)
     std::vector<std::array<Point, 4>> quads; // corners in order around the shape
+    std::vector<std::array<int, 4>> square = {};
 };
 
 const Letter &LogoLetter(char c) {
@@ -44,10 +46,12 @@ const Letter &LogoLetter(char c) {
                            {0, 31, 84, 47},
                            {70, 39, 90, 78},
                            {0, 62, 90, 78}},
-                          {}};
+                          {},
+                          {{0, 0, 20, 78}}};
     static const Letter r{90,
                           {{0, 0, 20, 78}, {0, 0, 86, 16}, {68, 0, 88, 47}, {0, 31, 88, 47}},
-                          {{{{40, 47}, {64, 47}, {90, 78}, {66, 78}}}}};
+                          {{{{40, 47}, {64, 47}, {90, 78}, {66, 78}}}},
+                          {{0, 0, 20, 78}}};
     static const Letter i{22, {{0, 0, 22, 78}}, {}};
     static const Letter n{
         90, {{0, 0, 20, 78}, {70, 0, 90, 78}}, {{{{0, 0}, {26, 0}, {90, 78}, {64, 78}}}}};
@@ -84,19 +88,22 @@ bool InsideQuad(const std::array<Point, 4> &q, int x, int y) {
     return !(negative && positive);
 }
 
-// Logo mask over the logo band: 1 for letter pixels.
-std::vector<int> LogoMask(int width, int height) {
+// Logo mask over the logo band: 1 for letter pixels, or for only the square parts.
+std::vector<int> LogoMask(int width, int height, bool squareOnly) {
     std::vector<int> mask(static_cast<std::size_t>(width) * height, 0);
     int left = LOGO_LEFT;
     for (const char *c = "BRINTO"; *c != '\0'; ++c) {
         const Letter &letter = LogoLetter(*c);
         for (int y = 0; y < LOGO_HEIGHT; ++y) {
             for (int x = 0; x < letter.width; ++x) {
-                bool ink = std::any_of(letter.rects.begin(), letter.rects.end(), [&](auto &r) {
+                auto inRect = [&](auto &r) {
                     return x >= r[0] && y >= r[1] && x < r[2] && y < r[3];
-                });
-                ink = ink || std::any_of(letter.quads.begin(), letter.quads.end(),
-                                         [&](auto &q) { return InsideQuad(q, x, y); });
+                };
+                const bool ink =
+                    squareOnly ? std::any_of(letter.square.begin(), letter.square.end(), inRect)
+                               : std::any_of(letter.rects.begin(), letter.rects.end(), inRect) ||
+                                     std::any_of(letter.quads.begin(), letter.quads.end(),
+                                                 [&](auto &q) { return InsideQuad(q, x, y); });
                 if (ink) {
                     mask[static_cast<std::size_t>(LOGO_TOP + y) * width + left + x] = 1;
                 }
@@ -138,7 +145,8 @@ std::vector<int> Distance(const std::vector<int> &mask, int width, int height, i
 
 void DrawLogo(Canvas &canvas) {
     const int width = canvas.width, height = 100;
-    std::vector<int> mask = LogoMask(width, height);
+    std::vector<int> mask = LogoMask(width, height, false);
+    const std::vector<int> square = LogoMask(width, height, true);
     // Round the outer corners: shrink the letters by a radius and grow them back.
     constexpr int RADIUS = 3 * 6;
     const std::vector<int> inside = Distance(mask, width, height, 0);
@@ -148,7 +156,7 @@ void DrawLogo(Canvas &canvas) {
     }
     const std::vector<int> fromCore = Distance(core, width, height, 1);
     for (std::size_t k = 0; k < mask.size(); ++k) {
-        mask[k] = mask[k] != 0 && fromCore[k] <= RADIUS ? 1 : 0;
+        mask[k] = (mask[k] != 0 && fromCore[k] <= RADIUS) || square[k] != 0 ? 1 : 0;
     }
     const std::vector<int> depth = Distance(mask, width, height, 0);
     for (int y = 0; y < height; ++y) {
