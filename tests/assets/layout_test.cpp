@@ -41,88 +41,35 @@ bool Within(Area inner, Area outer) {
            inner.bottom <= outer.bottom;
 }
 
-// A region of a picture: the indices allowed in it, the area its ink must stay in
-// (ink: anything but `background`), the exact top row of its ink where one is fixed,
-// and indices that must appear in it.
+// A region of a picture: the indices allowed in it (with or without the table's
+// greens), the area its ink must stay in (ink: anything but `background`; an empty
+// limit for none), the exact top row of its ink where one is fixed, and indices that
+// must appear in it.
 struct Region {
     const char *label;
     const char *asset;
     Area area;
-    std::function<std::set<int>()> allowed;
+    std::set<int> allowed;
+    bool greensAllowed;
     std::uint8_t background;
     Area inkLimit;
     int inkTop; // -1: not fixed
-    std::function<std::set<int>()> required;
+    std::set<int> required;
 };
 
-std::set<int> Only(std::set<int> indices) {
-    return indices;
-}
+constexpr Area NO_LIMIT = {0, 0, 0, 0};
+constexpr std::uint8_t CLEAR = TRANSPARENT_INDEX;
 
+// clang-format off
 const Region REGIONS[] = {
-    {"backimg_left_band",
-     "BACKIMG",
-     {0, 0, 150, 640},
-     [] { return Only({SLATE}); },
-     SLATE,
-     {0, 0, 0, 0},
-     -1,
-     [] { return Only({SLATE}); }},
-    {"backimg_right_band",
-     "BACKIMG",
-     {630, 0, 640, 640},
-     [] { return Only({SLATE}); },
-     SLATE,
-     {0, 0, 0, 0},
-     -1,
-     [] { return Only({SLATE}); }},
-    {"title_logo",
-     "TITLE",
-     {0, 0, 640, 100},
-     [] {
-         return Only({LOGO, TRANSPARENT_INDEX});
-     },
-     TRANSPARENT_INDEX,
-     {23, 9, 606, 87},
-     9,
-     [] { return Only({LOGO}); }},
-    {"title_prompt",
-     "TITLE",
-     {0, 100, 640, 135},
-     [] {
-         return Only({YELLOW, TRANSPARENT_INDEX});
-     },
-     TRANSPARENT_INDEX,
-     {138, 103, 488, 128},
-     103,
-     [] { return Only({YELLOW}); }},
-    {"title_green_prompt",
-     "TITLE",
-     {0, 135, 640, 178},
-     [] {
-         std::set<int> allowed = GreenIndices();
-         allowed.insert(TRANSPARENT_INDEX);
-         return allowed;
-     },
-     TRANSPARENT_INDEX,
-     {138, 137, 488, 162},
-     -1,
-     [] { return Only({}); }},
-    {"title_menu",
-     "TITLE",
-     {0, 178, 640, 480},
-     [] {
-         std::set<int> allowed = GreenIndices();
-         allowed.insert({YELLOW, RED, TRANSPARENT_INDEX});
-         return allowed;
-     },
-     TRANSPARENT_INDEX,
-     {0, 178, 640, 319},
-     -1,
-     [] {
-         return Only({YELLOW, RED});
-     }},
+    {"backimg_left_band", "BACKIMG", {0, 0, 150, 640}, {SLATE}, false, SLATE, NO_LIMIT, -1, {SLATE}},
+    {"backimg_right_band", "BACKIMG", {630, 0, 640, 640}, {SLATE}, false, SLATE, NO_LIMIT, -1, {SLATE}},
+    {"title_logo", "TITLE", {0, 0, 640, 100}, {LOGO, CLEAR}, false, CLEAR, {23, 9, 606, 87}, 9, {LOGO}},
+    {"title_prompt", "TITLE", {0, 100, 640, 135}, {YELLOW, CLEAR}, false, CLEAR, {138, 103, 488, 128}, 103, {YELLOW}},
+    {"title_green_prompt", "TITLE", {0, 135, 640, 178}, {CLEAR}, true, CLEAR, {138, 137, 488, 162}, -1, {}},
+    {"title_menu", "TITLE", {0, 178, 640, 480}, {YELLOW, RED, CLEAR}, true, CLEAR, {0, 178, 640, 319}, -1, {YELLOW, RED}},
 };
+// clang-format on
 
 class PictureRegion : public testing::TestWithParam<Region> {};
 
@@ -130,11 +77,14 @@ TEST_P(PictureRegion, HoldsOnlyItsColoursInsideItsInkArea) {
     const Region &r = GetParam();
     const AssetFile &asset = Asset(r.asset);
     const std::set<int> found = IndicesIn(asset, r.area);
-    const std::set<int> allowed = r.allowed();
+    std::set<int> allowed = r.allowed;
+    if (r.greensAllowed) {
+        allowed.merge(GreenIndices());
+    }
     for (int index : found) {
         EXPECT_TRUE(allowed.count(index)) << "index " << index << " in " << Describe(r.area);
     }
-    for (int index : r.required()) {
+    for (int index : r.required) {
         EXPECT_TRUE(found.count(index)) << "index " << index << " missing";
     }
     const Area ink = InkBounds(asset, r.area, r.background);

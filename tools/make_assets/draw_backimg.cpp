@@ -5,6 +5,7 @@
 #include "artwork.h"
 
 #include "palette.h"
+#include "random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,14 +114,6 @@ Color Glare(int x, int y) {
                         0.5 * ray((dx - dy) * 0.7071, (dx + dy) * 0.7071, 40);
     return {core + halo * 0.55 + rays * 0.8, core + halo * 0.7 + rays * 0.88, core + halo + rays};
 }
-
-struct Random {
-    std::uint32_t state;
-    int Next(int bound) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(bound));
-    }
-};
 
 // Small stars of many colours: mostly faint points, some bright, a few with a cross.
 void AddStars(std::vector<Color> &light) {

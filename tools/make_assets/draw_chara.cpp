@@ -5,6 +5,7 @@
 
 #include "font.h"
 #include "palette.h"
+#include "random.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,15 +15,6 @@ namespace {
 
 constexpr int TILE_WIDTH = 32;
 constexpr int TILE_HEIGHT = 16;
-
-// A small fixed-seed generator, so cracks and chips come out the same every run.
-struct Random {
-    std::uint32_t state;
-    int Next(int bound) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(bound));
-    }
-};
 
 void Line(Canvas &canvas, int x0, int y0, int x1, int y1, std::uint8_t index) {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
