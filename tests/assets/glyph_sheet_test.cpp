@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,14 +74,24 @@ TEST(GlyphSheet, GlyphsAreDistinct) {
     }
 }
 
-// Code 92 of the Roman set is the yen sign, symmetric left to right; a backslash is not.
+// Code 92 of the Roman set is the yen sign: a Y with two crossbars. A backslash
+// starts on the left only; a Y has no crossbars.
 TEST(GlyphSheet, Code92IsTheYenSign) {
-    const std::vector<std::string> yen = Shape(92 - 32, 0);
-    for (std::string row : yen) {
-        const std::string ink = row.substr(1, 6);
-        EXPECT_EQ(ink, std::string(ink.rbegin(), ink.rend())) << row;
+    std::vector<std::string> ink;
+    for (const std::string &row : Shape(92 - 32, 0)) {
+        if (row.find('#') != std::string::npos) {
+            ink.push_back(row);
+        }
     }
-    EXPECT_NE(yen, Shape('Y' - 32, 0));
+    ASSERT_FALSE(ink.empty());
+    const std::string &top = ink.front(), &bottom = ink.back();
+    EXPECT_NE(top.substr(0, 4).find('#'), std::string::npos) << top;
+    EXPECT_NE(top.substr(4).find('#'), std::string::npos) << top;
+    EXPECT_EQ(bottom.find_first_of('#'), bottom.find_last_of('#') - 1) << bottom;
+    const auto crossbars = std::count_if(ink.begin(), ink.end(), [](const std::string &row) {
+        return std::count(row.begin(), row.end(), '#') >= 5;
+    });
+    EXPECT_GE(crossbars, 2);
 }
 
 TEST(GlyphSheet, BandsDifferOnlyInColour) {

@@ -12,8 +12,9 @@ constexpr int CELL_WIDTH = 8;
 constexpr int CELL_HEIGHT = 16;
 constexpr int GLYPH_BANDS = 5;
 
-// A glyph grid cell becomes two rows of two columns shifted by one (a bold stroke),
-// within columns 1 to 6 and rows 1 to 14 of its cell; the top row stays empty.
+// A glyph grid cell becomes two pixel rows in column 1 + its grid column, and for a
+// bolder stroke also in the column to its right unless that would close a one-cell
+// gap; all within columns 1 to 6 and rows 1 to 14 of its cell, the top row empty.
 void DrawGlyph(Canvas &canvas, int code, int band) {
     const Indices &ramp = Palette().glyphRamps[static_cast<std::size_t>(band)];
     const int left = CELL_WIDTH * (code - FIRST_GLYPH);
@@ -22,7 +23,9 @@ void DrawGlyph(Canvas &canvas, int code, int band) {
         const std::uint8_t color = ramp[static_cast<std::size_t>((y - 1) * 7 / 13)];
         for (int x = 1; x <= GLYPH_COLUMNS + 1; ++x) {
             const int row = (y - 1) / 2;
-            if (GlyphInk(code, x - 1, row) || GlyphInk(code, x - 2, row)) {
+            const bool stroke = GlyphInk(code, x - 1, row);
+            const bool bold = GlyphInk(code, x - 2, row) && !GlyphInk(code, x, row);
+            if (stroke || bold) {
                 Put(canvas, left + x, top + y, color);
             }
         }
