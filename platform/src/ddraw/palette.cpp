@@ -1,0 +1,71 @@
+// Palettes: 256 entries, copied at creation, with a reference count; each holds a
+// reference on its device.
+#include "ddraw/objects.h"
+
+#include "control.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+std::vector<Palette *> livePalettes;
+
+Palette::Palette(Device *device, const PALETTEENTRY *source) : device(device) {
+    std::memcpy(entries, source, sizeof entries);
+    device->Hold();
+    livePalettes.push_back(this);
+}
+
+Palette::~Palette() {
+    std::erase(livePalettes, this);
+}
+
+ULONG Palette::AddRef() {
+    host::Record("AddRef", this, 0);
+    return ++references;
+}
+
+Palette *FindPalette(const void *palette) {
+    auto it = std::find(livePalettes.begin(), livePalettes.end(), palette);
+    return it == livePalettes.end() ? nullptr : *it;
+}
+
+void Palette::Drop() {
+    if (--references == 0) {
+        Device *owner = device;
+        delete this;
+        owner->Drop();
+    }
+}
+
+ULONG Palette::Release() {
+    HRESULT fault;
+    if (Intercept("Release", this, &fault)) {
+        Record("Release", this, fault);
+        return references;
+    }
+    Record("Release", this, 0);
+    ULONG left = --references;
+    if (left == 0) {
+        // The surface that still holds it has a reference, so none does.
+        Device *owner = device;
+        delete this;
+        owner->Drop();
+    }
+    return left;
+}
+
+HRESULT Palette::GetEntries(DWORD, DWORD base, DWORD count, LPPALETTEENTRY out) {
+    HRESULT fault;
+    if (Intercept("GetEntries", this, &fault)) {
+        return Record("GetEntries", this, fault);
+    }
+    if (out == nullptr || base > 256 || count > 256 - base) {
+        return Record("GetEntries", this, DDERR_INVALIDPARAMS);
+    }
+    std::copy_n(entries + base, count, out);
+    return Record("GetEntries", this, DD_OK);
+}
+
+} // namespace host

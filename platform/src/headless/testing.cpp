@@ -1,0 +1,248 @@
+// Test control of the headless platform: reset, time, keys, window events, faults and
+// hooks (installed as the platform's call interceptor only while any is armed), the
+// call log (the recorder, only while recording), resources and read-back.
+#include "testing.h"
+
+#include "control.h"
+#include "ddraw/objects.h"
+#include "headless/headless_state.h"
+#include "kernel/kernel_state.h"
+#include "reset.h"
+#include "user/windows_state.h"
+#include "video.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+struct Fault {
+    std::string operation;
+    const void *object;
+    HRESULT code;
+    int remaining;
+};
+
+struct Hook {
+    std::string operation;
+    std::function<void()> run;
+};
+
+std::vector<Fault> faults;
+std::vector<Hook> hooks;
+std::vector<TestCall> calls;
+
+bool Intercept(const char *operation, const void *object, HRESULT *code) {
+    for (const Hook &hook : hooks) {
+        if (hook.operation == operation) {
+            // A copy: the hook may change the hooks.
+            std::function<void()> run = hook.run;
+            run();
+            break;
+        }
+    }
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+        if (it->operation == operation && (it->object == nullptr || it->object == object)) {
+            *code = it->code;
+            if (--it->remaining <= 0) {
+                faults.erase(it);
+            }
+            host::callInterceptor = faults.empty() && hooks.empty() ? nullptr : Intercept;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Arm() {
+    host::callInterceptor = faults.empty() && hooks.empty() ? nullptr : Intercept;
+}
+
+void RecordCall(const char *operation, const void *object, HRESULT result) {
+    calls.push_back({operation, object, result});
+}
+
+TestPixels Pixels(const std::uint8_t *bits, int pitch, int width, int height, int bytesPerPixel) {
+    TestPixels pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.bytesPerPixel = bytesPerPixel;
+    auto rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
+    pixels.bytes.resize(rowBytes * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(pixels.bytes.data() + rowBytes * static_cast<std::size_t>(y),
+                    bits + static_cast<std::ptrdiff_t>(y) * pitch, rowBytes);
+    }
+    return pixels;
+}
+
+} // namespace
+
+void TestReset() {
+    host::callInterceptor = nullptr;
+    host::callRecorder = nullptr;
+    host::ResetPlatform();
+    headless::Reset();
+    faults.clear();
+    hooks.clear();
+    calls.clear();
+    host::callRecorder = RecordCall;
+}
+
+void TestSetTick(DWORD tick) {
+    headless::state.tick = tick;
+}
+
+void TestAdvanceTick(DWORD ms) {
+    headless::state.tick += ms;
+}
+
+void TestKeyDown(int vk) {
+    host::KeyEvent(vk, true);
+}
+
+void TestKeyUp(int vk) {
+    host::KeyEvent(vk, false);
+}
+
+// A real tap posts both messages; afterwards only the pressed-since bit is left.
+void TestKeyTap(int vk) {
+    host::KeyEvent(vk, true);
+    host::KeyEvent(vk, false);
+}
+
+void TestActivate(bool minimized) {
+    host::Activate(minimized);
+}
+
+void TestClose() {
+    host::RequestClose();
+}
+
+HWND TestWindow() {
+    return host::MainWindow();
+}
+
+bool TestCursorHidden() {
+    return host::CursorHidden();
+}
+
+void TestFail(const char *operation, const void *object, HRESULT code, int times) {
+    if (operation != nullptr && times > 0) {
+        faults.push_back({operation, object, code, times});
+        Arm();
+    }
+}
+
+void TestLoseAllSurfaces() {
+    host::LoseAllSurfaces();
+}
+
+void TestLoseSurface(IDirectDrawSurface7 *surface) {
+    if (host::Surface *found = host::FindSurface(surface); found != nullptr) {
+        host::LoseSurface(found);
+    }
+}
+
+bool TestSurfaceLost(IDirectDrawSurface7 *surface) {
+    const host::Surface *found = host::FindSurface(surface);
+    return found != nullptr && found->lost;
+}
+
+void TestSetHook(const char *operation, std::function<void()> hook) {
+    if (operation == nullptr) {
+        return;
+    }
+    std::erase_if(hooks, [operation](const Hook &h) { return h.operation == operation; });
+    if (hook) {
+        hooks.push_back({operation, std::move(hook)});
+    }
+    Arm();
+}
+
+void TestHideResource(const char *name) {
+    if (name != nullptr) {
+        host::HideResource(name);
+    }
+}
+
+void TestAddResource(const char *name, const void *bytes, std::size_t size) {
+    if (name != nullptr && (bytes != nullptr || size == 0)) {
+        host::AddResource(name, bytes, size);
+    }
+}
+
+const std::vector<TestCall> &TestCalls() {
+    return calls;
+}
+
+std::vector<TestCall> TestCallsOf(const char *operation) {
+    std::vector<TestCall> matching;
+    for (const TestCall &call : calls) {
+        if (std::strcmp(call.operation, operation) == 0) {
+            matching.push_back(call);
+        }
+    }
+    return matching;
+}
+
+void TestClearCalls() {
+    calls.clear();
+}
+
+void TestRecordCalls(bool on) {
+    host::callRecorder = on ? RecordCall : nullptr;
+}
+
+const std::vector<std::string> &TestTraceLines() {
+    return headless::state.traceLines;
+}
+
+const std::vector<TestMessageBox> &TestMessageBoxes() {
+    // Kept in the backend's own form; converted on each read (tests only).
+    static std::vector<TestMessageBox> boxes;
+    boxes.clear();
+    for (const headless::MessageBoxRecord &box : headless::state.messageBoxes) {
+        boxes.push_back({box.text, box.caption});
+    }
+    return boxes;
+}
+
+TestPixels TestReadSurface(IDirectDrawSurface7 *surface) {
+    const host::Surface *found = host::FindSurface(surface);
+    if (found == nullptr) {
+        return {};
+    }
+    return Pixels(found->memory.data(), found->pitch, found->width, found->height,
+                  found->bitCount / 8);
+}
+
+bool TestSurfaceColorKey(IDirectDrawSurface7 *surface, DDCOLORKEY *key) {
+    const host::Surface *found = host::FindSurface(surface);
+    if (found == nullptr || !found->hasKey) {
+        return false;
+    }
+    if (key != nullptr) {
+        *key = found->key;
+    }
+    return true;
+}
+
+std::vector<PALETTEENTRY> TestPaletteInForce() {
+    std::vector<PALETTEENTRY> entries(256, PALETTEENTRY{});
+    if (host::primarySurface != nullptr && host::primarySurface->palette != nullptr) {
+        std::copy_n(host::primarySurface->palette->entries, 256, entries.begin());
+    }
+    return entries;
+}
+
+TestFrame TestPresentedFrame() {
+    const headless::State &state = headless::state;
+    TestFrame frame;
+    frame.presents = state.presents;
+    frame.indices =
+        Pixels(state.frame.data(), state.frameWidth, state.frameWidth, state.frameHeight, 1);
+    frame.palette.assign(state.framePalette, state.framePalette + 256);
+    return frame;
+}

@@ -1,0 +1,98 @@
+// The old file functions over POSIX files: read-only opening, reads that return the
+// byte count, closing. Only files opened here can be read or closed here.
+#include "kernel/kernel_state.h"
+
+#include "control.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+std::vector<int> openFiles;
+
+bool IsOpen(HFILE file) {
+    return std::find(openFiles.begin(), openFiles.end(), file) != openFiles.end();
+}
+
+} // namespace
+
+namespace host {
+
+void ResetFiles() {
+    for (int file : openFiles) {
+        close(file);
+    }
+    openFiles.clear();
+}
+
+} // namespace host
+
+extern "C" {
+
+HFILE WINAPI _lopen(LPCSTR path, int mode) {
+    if (host::Refused("_lopen")) {
+        return HFILE_ERROR;
+    }
+    // Only reading is offered; the sharing bits above the access bits are ignored.
+    if (path == nullptr || (mode & 3) != OF_READ) {
+        host::Record("_lopen", nullptr, 0);
+        return HFILE_ERROR;
+    }
+    int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        host::Record("_lopen", nullptr, 0);
+        return HFILE_ERROR;
+    }
+    openFiles.push_back(file);
+    host::Record("_lopen", nullptr, 1);
+    return file;
+}
+
+UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) {
+    if (host::Refused("_lread")) {
+        return static_cast<UINT>(HFILE_ERROR);
+    }
+    if (!IsOpen(file) || (buffer == nullptr && bytes != 0)) {
+        host::Record("_lread", nullptr, 0);
+        return static_cast<UINT>(HFILE_ERROR);
+    }
+    UINT total = 0;
+    auto *out = static_cast<char *>(buffer);
+    while (total < bytes) {
+        ssize_t got = read(file, out + total, bytes - total);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            host::Record("_lread", nullptr, 0);
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<UINT>(got);
+    }
+    host::Record("_lread", nullptr, 1);
+    return total;
+}
+
+HFILE WINAPI _lclose(HFILE file) {
+    if (host::Refused("_lclose")) {
+        return HFILE_ERROR;
+    }
+    if (!IsOpen(file)) {
+        host::Record("_lclose", nullptr, 0);
+        return HFILE_ERROR;
+    }
+    std::erase(openFiles, file);
+    close(file);
+    host::Record("_lclose", nullptr, 1);
+    return 0;
+}
+
+} // extern "C"

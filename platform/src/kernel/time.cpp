@@ -1,0 +1,28 @@
+// The tick count and the sleep, both kept by the video backend.
+#include "control.h"
+#include "video.h"
+
+extern "C" {
+
+DWORD WINAPI GetTickCount(void) {
+    HRESULT fault;
+    if (host::Intercept("GetTickCount", nullptr, &fault)) {
+        host::Record("GetTickCount", nullptr, 0);
+        return 0;
+    }
+    DWORD tick = video::Ticks();
+    host::Record("GetTickCount", nullptr, 1);
+    return tick;
+}
+
+void WINAPI Sleep(DWORD milliseconds) {
+    HRESULT fault;
+    if (host::Intercept("Sleep", nullptr, &fault)) {
+        host::Record("Sleep", nullptr, 0);
+        return;
+    }
+    video::Sleep(milliseconds);
+    host::Record("Sleep", nullptr, 1);
+}
+
+} // extern "C"

@@ -1,0 +1,22 @@
+// Resets each family of the platform, the objects that refer to others first.
+#include "reset.h"
+
+#include "ddraw/objects.h"
+#include "gdi/gdi_state.h"
+#include "kernel/kernel_state.h"
+#include "user/windows_state.h"
+
+namespace host {
+
+void ResetPlatform() {
+    ResetDirectDraw();
+    ResetGdi();
+    ResetMessages();
+    ResetWindows();
+    ResetKeys();
+    ResetCursor();
+    ResetFiles();
+    ResetResources();
+}
+
+} // namespace host

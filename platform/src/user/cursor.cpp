@@ -1,0 +1,49 @@
+// The cursor over the window and the system's stock icon and arrow cursor.
+#include "user/windows_state.h"
+
+#include "control.h"
+#include "video.h"
+
+namespace {
+
+// Distinct, never-dereferenced values: the one icon and the one cursor there are.
+const auto APPLICATION_ICON = reinterpret_cast<HICON>(0x7F00);
+const auto ARROW_CURSOR = reinterpret_cast<HCURSOR>(0x7F01);
+
+HCURSOR currentCursor = ARROW_CURSOR;
+
+} // namespace
+
+namespace host {
+
+bool CursorHidden() {
+    return currentCursor == nullptr;
+}
+
+void ResetCursor() {
+    currentCursor = ARROW_CURSOR;
+}
+
+} // namespace host
+
+extern "C" {
+
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+    host::Record("SetCursor", nullptr, 1);
+    HCURSOR previous = currentCursor;
+    currentCursor = cursor;
+    video::ShowCursor(cursor != nullptr);
+    return previous;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+    bool stock = instance == nullptr && name == IDI_APPLICATION;
+    return host::RecordValue("LoadIconA", stock ? APPLICATION_ICON : nullptr);
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    bool stock = instance == nullptr && name == IDC_ARROW;
+    return host::RecordValue("LoadCursorA", stock ? ARROW_CURSOR : nullptr);
+}
+
+} // extern "C"

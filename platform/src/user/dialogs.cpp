@@ -1,0 +1,21 @@
+// Message boxes and rectangles.
+#include "control.h"
+#include "video.h"
+
+extern "C" {
+
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    host::Record("MessageBoxA", nullptr, IDOK);
+    video::ShowMessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "Error");
+    return IDOK;
+}
+
+BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+    if (rect == nullptr) {
+        return host::RecordValue<BOOL>("SetRect", FALSE);
+    }
+    *rect = RECT{left, top, right, bottom};
+    return host::RecordValue<BOOL>("SetRect", TRUE);
+}
+
+} // extern "C"

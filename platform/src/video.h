@@ -1,0 +1,69 @@
+// The seam between the platform core and a video backend (headless in tests, SDL in
+// the program). The backend provides the screen, presenting, input, time and message
+// boxes; the core offers the backend the events it turns input into. One backend is
+// linked into a program.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Provided by the backend.
+namespace video {
+
+// Takes the screen exclusively for `window` (from SetCooperativeLevel); false when
+// there is no screen to take. CloseScreen gives it back (level dropped, device freed).
+bool OpenScreen(HWND window);
+void CloseScreen();
+
+// Sets the display mode on the open screen; false when it cannot be shown.
+bool SetMode(int width, int height, int bitsPerPixel);
+// False while the screen is taken away (minimised): lost surfaces cannot be restored.
+bool ScreenOwned();
+
+// Shows width x height palette indices (rows `pitch` bytes apart) through the 256
+// entries of `palette` (from Flip). The memory is only valid during the call.
+void Present(const std::uint8_t *indices, int pitch, int width, int height,
+             const PALETTEENTRY *palette);
+
+// Turns waiting input into key state and window messages through the core's
+// functions below, without waiting (from PeekMessageA and GetMessageA).
+void PumpEvents();
+// Waits until input may have arrived (GetMessageA on an empty queue); false when
+// nothing can ever arrive, so that the caller does not wait for ever.
+bool WaitForEvents();
+
+// Milliseconds, unsigned 32-bit, and the sleep that lets them pass.
+DWORD Ticks();
+void Sleep(DWORD milliseconds);
+
+// A message box with one OK button, returning when it is closed.
+void ShowMessageBox(const char *text, const char *caption);
+// A debugger text, after the core has written it to standard error.
+void DebugText(const char *text);
+// Whether the cursor is shown over the window (from SetCursor).
+void ShowCursor(bool shown);
+
+} // namespace video
+
+// Offered by the core to the backend.
+namespace host {
+
+// The window the screen belongs to: the latest window created and not destroyed.
+HWND MainWindow();
+
+// A key went down or up: sets the asynchronous key state (down sets the
+// pressed-since bit) and posts WM_KEYDOWN or WM_KEYUP to the window.
+void KeyEvent(int vk, bool down);
+
+// Sends WM_ACTIVATE to the window at once (active, or minimised).
+void Activate(bool minimized);
+// Posts WM_CLOSE to the window (its close button).
+void RequestClose();
+// Sends WM_SETCURSOR to the window (the mouse is over it).
+void CursorOverWindow();
+
+// The screen was taken away: every surface answers DDERR_SURFACELOST until restored.
+void LoseAllSurfaces();
+
+} // namespace host

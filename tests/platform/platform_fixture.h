@@ -1,0 +1,53 @@
+// Shared set-up of the platform tests: a fresh headless platform per test, a window
+// whose procedure records what it receives, and a display brought up as the game
+// brings it up (exclusive 640 x 480 x 8, primary with one back buffer, a palette).
+#pragma once
+
+#include "testing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+struct ReceivedMessage {
+    UINT message;
+    WPARAM wParam;
+};
+// What the window of MakeWindow received, in order.
+extern std::vector<ReceivedMessage> receivedMessages;
+
+class PlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers a class and creates a window whose procedure appends to
+    // receivedMessages and passes everything to DefWindowProcA.
+    HWND MakeWindow();
+
+    // Device, exclusive level, 640 x 480 x 8, primary surface with its back buffer,
+    // and `palette` (entry i = (i, 255 - i, i / 2)) set on the primary.
+    void BringUpDisplay();
+    IDirectDrawSurface7 *MakeSurface(int width, int height, int bitCount = 8);
+
+    HWND window = nullptr;
+    IDirectDraw7 *directDraw = nullptr;
+    IDirectDrawSurface7 *primary = nullptr;
+    IDirectDrawSurface7 *back = nullptr;
+    IDirectDrawPalette *palette = nullptr;
+    PALETTEENTRY entries[256] = {};
+};
+
+// Fills a surface's pixels through Lock, pixel (x, y) = value(x, y) at 8 bits.
+template <typename Value> void Paint(IDirectDrawSurface7 *surface, Value value) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    ASSERT_EQ(surface->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+    auto *bits = static_cast<BYTE *>(desc.lpSurface);
+    for (DWORD y = 0; y < desc.dwHeight; ++y) {
+        for (DWORD x = 0; x < desc.dwWidth; ++x) {
+            bits[y * desc.lPitch + x] = static_cast<BYTE>(value(x, y));
+        }
+    }
+    ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
+}
