@@ -1,0 +1,98 @@
+// Brings the conformance display up once and releases it when the tests end.
+#include "tests/conformance/display_session.h"
+
+#include "bitmaps/palette.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DisplaySession session{};
+bool up = false;
+
+LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETCURSOR) {
+        SetCursor(nullptr);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class SessionEnvironment : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        if (!up) {
+            return;
+        }
+        session.palette->Release();
+        session.primary->Release();
+        session.directDraw->Release();
+        DestroyWindow(session.window);
+        up = false;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const environment =
+    ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+
+void BringUp() {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = SessionWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = "BrintoConformance";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    session.window =
+        CreateWindowExA(WS_EX_TOPMOST, "BrintoConformance", "Brinto conformance",
+                        WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, instance, nullptr);
+    ASSERT_NE(session.window, nullptr);
+    ShowWindow(session.window, SW_SHOWNORMAL);
+    UpdateWindow(session.window);
+    SetFocus(session.window);
+
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&session.directDraw),
+                                 IID_IDirectDraw7, nullptr),
+              DD_OK);
+    ASSERT_EQ(session.directDraw->SetCooperativeLevel(
+                  session.window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE),
+              DD_OK);
+    ASSERT_EQ(session.directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
+
+    DDSURFACEDESC2 description{};
+    description.dwSize = sizeof(description);
+    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    description.dwBackBufferCount = 1;
+    ASSERT_EQ(session.directDraw->CreateSurface(&description, &session.primary, nullptr), DD_OK);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    ASSERT_EQ(session.primary->GetAttachedSurface(&caps, &session.backBuffer), DD_OK);
+
+    session.palette = DDLoadPalette(session.directDraw, "BACKIMG");
+    ASSERT_NE(session.palette, nullptr);
+    ASSERT_EQ(session.primary->SetPalette(session.palette), DD_OK);
+    up = true;
+}
+
+} // namespace
+
+const DisplaySession &Display() {
+    if (!up) {
+        BringUp();
+    }
+    return session;
+}
+
+LPDIRECTDRAWSURFACE7 MakeOffscreenSurface(int width, int height) {
+    DDSURFACEDESC2 description{};
+    description.dwSize = sizeof(description);
+    description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    description.dwWidth = static_cast<DWORD>(width);
+    description.dwHeight = static_cast<DWORD>(height);
+    LPDIRECTDRAWSURFACE7 surface = nullptr;
+    EXPECT_EQ(Display().directDraw->CreateSurface(&description, &surface, nullptr), DD_OK);
+    return surface;
+}
