@@ -55,10 +55,10 @@ Rgb Lighten(Rgb c, int percent) {
     return Mix(c, {255, 255, 255}, percent, 100);
 }
 
-// Appends `count` entries from `from` to `to` inclusive.
+// Appends `count` entries from `from` to `to` inclusive (just `from` when count is 1).
 void AddRamp(Builder &builder, Indices &out, Rgb from, Rgb to, int count) {
     for (int i = 0; i < count; ++i) {
-        out.push_back(builder.Add(Mix(from, to, i, count - 1)));
+        out.push_back(builder.Add(count == 1 ? from : Mix(from, to, i, count - 1)));
     }
 }
 
