@@ -2,7 +2,11 @@
 
 Reads 8-bit uncompressed BMP files (standard library only), places their regions as
 the title and play scenes do, and turns palette indices into the RGB the screen
-shows through the BACKIMG colour table. Frames are 640 x 480, rows top-down.
+shows. The display palette is the BACKIMG colour table, but created without
+DDPCAPS_ALLOW256 it keeps entries 0 and 255 black and white; GDI copies each bitmap
+colour into the surfaces as the index of the nearest colour shown (lowest index
+first), so the bitmaps' own indices 0 and 255 arrive as other indices. Frames are
+640 x 480, rows top-down.
 """
 
 import struct
@@ -43,13 +47,21 @@ class Assets:
         self.strings = Bitmap(f"{directory}/STRINGS.bmp")
         self.title = Bitmap(f"{directory}/TITLE.bmp")
         self.chara = Bitmap(f"{directory}/CHARA.bmp")
-        self.palette = self.backimg.palette
+        table = self.backimg.palette
+        self.palette = [(0, 0, 0)] + table[1:255] + [(255, 255, 255)]
+        self.arriving = bytes(nearest(self.palette, color) for color in table)
 
 
-def blit(frame, bitmap, left, top, right, bottom, x, y, keyed):
-    """Copies bitmap rectangle {left, top, right, bottom} to (x, y) of the frame."""
+def nearest(palette, color):
+    """The index GDI matches `color` to: least squared distance, lowest index first."""
+    distances = [sum((a - b) ** 2 for a, b in zip(entry, color)) for entry in palette]
+    return distances.index(min(distances))
+
+
+def blit(frame, assets, bitmap, left, top, right, bottom, x, y, keyed):
+    """Copies the surface of `bitmap`, rectangle {left, top, right, bottom}, to (x, y)."""
     for row in range(bottom - top):
-        source = bitmap.rows[top + row]
+        source = bitmap.rows[top + row].translate(assets.arriving)
         base = (y + row) * WIDTH + x
         for column in range(right - left):
             index = source[left + column]
@@ -59,20 +71,20 @@ def blit(frame, bitmap, left, top, right, bottom, x, y, keyed):
 
 def title_frame(assets):
     frame = bytearray([TITLE_FILL]) * (WIDTH * HEIGHT)
-    blit(frame, assets.title, 0, 0, 640, 100, 0, 100, True)
-    blit(frame, assets.title, 0, 100, 640, 135, 0, 350, True)
+    blit(frame, assets, assets.title, 0, 0, 640, 100, 0, 100, True)
+    blit(frame, assets, assets.title, 0, 100, 640, 135, 0, 350, True)
     return frame
 
 
 def background_frame(assets):
     frame = bytearray(WIDTH * HEIGHT)
-    blit(frame, assets.backimg, 0, 0, 640, 480, 0, 0, False)
+    blit(frame, assets, assets.backimg, 0, 0, 640, 480, 0, 0, False)
     return frame
 
 
 def play_frame(assets, x=386, y=400):
     frame = background_frame(assets)
-    blit(frame, assets.chara, 0, 104, 8, 112, x, y, True)
+    blit(frame, assets, assets.chara, 0, 104, 8, 112, x, y, True)
     return frame
 
 
@@ -82,7 +94,7 @@ def glyph_cell(assets, character, fill):
     left = (ord(character) - 32) * 8
     for row in range(16):
         for column in range(8):
-            index = assets.strings.at(left + column, row)
+            index = assets.arriving[assets.strings.at(left + column, row)]
             if index != KEY:
                 cell[row * 8 + column] = index
     return cell
