@@ -11,7 +11,7 @@
 struct Dib {
     int width = 0;
     int height = 0;
-    int bitCount = 0;                 // 1, 4, 8, 24 or 32
+    int bitCount = 0;                  // 1, 4, 8, 24 or 32
     std::vector<std::uint32_t> colors; // colour table as 0x00RRGGBB, 2^bitCount entries
                                        // for depths up to 8 (missing entries black), else empty
     int stride = 0;                    // bytes per row: width * bitCount / 8 rounded up to 4
