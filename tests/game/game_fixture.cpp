@@ -1,0 +1,265 @@
+// The game tests' fixture, asset reading and picture composition.
+#include "game_fixture.h"
+
+#include "display/display_objects.h"
+#include "display/lifecycle.h"
+#include "scenes/game_state.h"
+#include "app/frame.h"
+#include "app/main_window.h"
+#include "src/dib.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+AssetImage ReadAsset(const char *name) {
+    const std::string path = std::string(BRINTO_ASSET_DIR) + "/" + name + ".bmp";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    Dib dib;
+    AssetImage image;
+    if (!DibFromFile(bytes.data(), bytes.size(), &dib) || dib.bitCount != 8) {
+        ADD_FAILURE() << "cannot read the asset " << path;
+        return image;
+    }
+    image.width = dib.width;
+    image.height = dib.height;
+    image.colors = dib.colors;
+    for (int y = 0; y < dib.height; ++y) {
+        const std::uint8_t *row = dib.bits.data() + static_cast<std::size_t>(y) * dib.stride;
+        image.indices.insert(image.indices.end(), row, row + dib.width);
+    }
+    return image;
+}
+
+std::vector<PALETTEENTRY> PaletteOf(const AssetImage &image) {
+    std::vector<PALETTEENTRY> palette(256);
+    for (std::size_t i = 0; i < palette.size() && i < image.colors.size(); ++i) {
+        palette[i].peRed = static_cast<BYTE>(image.colors[i] >> 16);
+        palette[i].peGreen = static_cast<BYTE>(image.colors[i] >> 8);
+        palette[i].peBlue = static_cast<BYTE>(image.colors[i]);
+    }
+    return palette;
+}
+
+} // namespace
+
+const AssetImage &Asset(const char *name) {
+    static std::map<std::string, AssetImage> cache;
+    auto found = cache.find(name);
+    if (found == cache.end()) {
+        found = cache.emplace(name, ReadAsset(name)).first;
+    }
+    return found->second;
+}
+
+std::uint8_t KeyIndex() {
+    // COLORREF is 0x00BBGGRR, the colour table 0x00RRGGBB.
+    const std::uint32_t key = ((TRANSPARENT_COLOR & 0xFF) << 16) | (TRANSPARENT_COLOR & 0xFF00) |
+                              ((TRANSPARENT_COLOR >> 16) & 0xFF);
+    const std::vector<std::uint32_t> &colors = Asset("BACKIMG").colors;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (colors[i] == key) {
+            return static_cast<std::uint8_t>(i);
+        }
+    }
+    ADD_FAILURE() << "the transparent colour is not in the assets' colour table";
+    return 0;
+}
+
+void Picture::Draw(const AssetImage &source, RECT rect, int x, int y, bool keyed) {
+    const std::uint8_t key = KeyIndex();
+    for (int row = rect.top; row < rect.bottom; ++row) {
+        for (int column = rect.left; column < rect.right; ++column) {
+            const std::uint8_t pixel = source.At(column, row);
+            if (!keyed || pixel != key) {
+                At(x + column - rect.left, y + row - rect.top) = pixel;
+            }
+        }
+    }
+}
+
+Picture TitlePicture() {
+    Picture picture;
+    picture.indices.assign(picture.indices.size(), 128);
+    picture.Draw(Asset("TITLE"), {0, 0, 640, 100}, 0, 100, true);
+    picture.Draw(Asset("TITLE"), {0, 100, 640, 135}, 0, 350, true);
+    return picture;
+}
+
+Picture PlayPicture(int charaX, int charaY) {
+    Picture picture;
+    picture.Draw(Asset("BACKIMG"), {0, 0, 640, 480}, 0, 0, false);
+    picture.Draw(Asset("CHARA"), {0, 104, 8, 112}, charaX, charaY, true);
+    return picture;
+}
+
+void DrawLine(Picture &picture, const std::string &text, int missing) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<int>(i) == missing) {
+            continue;
+        }
+        const int left = (static_cast<unsigned char>(text[i]) - 32) * 8;
+        picture.Draw(Asset("STRINGS"), {left, 0, left + 8, 16}, static_cast<int>(i) * 8, 0, true);
+    }
+}
+
+void GameTest::SetUp() {
+    TestReset();
+    sceneState = SCENE_TITLE_INIT;
+    charaX = 0;
+    charaY = 0;
+    charaVX = 0;
+    charaVY = 0;
+    charaSrcRect = {0, 0, 0, 0};
+    titleLogoRect = {0, 0, 0, 0};
+    titlePromptRect = {0, 0, 0, 0};
+    appActive = 0;
+    frameTick = 0;
+    fpsWindowStart = 0;
+    fpsFrameCount = 0;
+    std::memset(fpsText, 0, sizeof fpsText);
+    glyphRect = {0, 0, 0, 16};
+    directDraw = nullptr;
+    primarySurface = nullptr;
+    backBuffer = nullptr;
+    backImageSurface = nullptr;
+    stringsSurface = nullptr;
+    titleSurface = nullptr;
+    charaSurface = nullptr;
+    displayPalette = nullptr;
+
+    // The chosen blits of a frame fail: the fault is armed as each one is entered.
+    TestSetHook("BltFast", [this] {
+        ++blitInFrame;
+        if (failBlits.count(blitInFrame) != 0) {
+            TestFail("BltFast", nullptr, failure, 1);
+        }
+    });
+}
+
+void GameTest::TearDown() {
+    TestSetHook("BltFast", {});
+    ReleaseDisplay();
+    if (TestWindow() != nullptr) {
+        DestroyWindow(TestWindow());
+    }
+}
+
+void GameTest::StartGame(DWORD start) {
+    TestSetTick(start);
+    window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(InitDisplay(window), 0);
+    frameTick = GetTickCount();
+    fpsWindowStart = frameTick;
+    TestClearCalls();
+}
+
+void GameTest::Frame(const std::set<int> &failingBlits) {
+    blitInFrame = 0;
+    failBlits = failingBlits;
+    RunFrame();
+    failBlits.clear();
+}
+
+void GameTest::Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Frame();
+    }
+}
+
+void GameTest::LeaveTitle() {
+    Hold({VK_SPACE});
+    Frame();
+    Release({VK_SPACE});
+    ASSERT_EQ(sceneState, SCENE_PLAY_INIT);
+}
+
+void GameTest::StartPlay(const std::vector<int> &held) {
+    StartGame();
+    LeaveTitle();
+    Hold(held);
+    Frame();
+    Release(held);
+    ASSERT_EQ(sceneState, SCENE_PLAY);
+}
+
+void GameTest::Hold(const std::vector<int> &keys) {
+    for (int key : keys) {
+        TestKeyDown(key);
+    }
+}
+
+void GameTest::Release(const std::vector<int> &keys) {
+    for (int key : keys) {
+        TestKeyUp(key);
+    }
+    // A release leaves the pressed-since bit of a key never read: read it away.
+    for (int key : keys) {
+        GetAsyncKeyState(key);
+    }
+}
+
+void GameTest::ExpectPicture(const TestPixels &actual, Picture &expected, const std::string &name,
+                             RECT ignore) {
+    ASSERT_EQ(actual.width, Picture::WIDTH);
+    ASSERT_EQ(actual.height, Picture::HEIGHT);
+    ASSERT_EQ(actual.bytesPerPixel, 1);
+    int differences = 0;
+    std::string first;
+    for (int y = 0; y < Picture::HEIGHT; ++y) {
+        for (int x = 0; x < Picture::WIDTH; ++x) {
+            if (x >= ignore.left && x < ignore.right && y >= ignore.top && y < ignore.bottom) {
+                continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(y) * Picture::WIDTH + x;
+            if (actual.bytes[at] != expected.indices[at]) {
+                if (differences == 0) {
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) +
+                            "): " + std::to_string(actual.bytes[at]) + " instead of " +
+                            std::to_string(expected.indices[at]);
+                }
+                ++differences;
+            }
+        }
+    }
+    if (differences == 0) {
+        return;
+    }
+    const std::vector<PALETTEENTRY> palette = PaletteOf(Asset("BACKIMG"));
+    const std::string base = ::testing::TempDir() + "game_" + name;
+    TestPixels wanted;
+    wanted.width = Picture::WIDTH;
+    wanted.height = Picture::HEIGHT;
+    wanted.bytesPerPixel = 1;
+    wanted.bytes = expected.indices;
+    TestWritePng((base + "_actual.png").c_str(), actual, palette);
+    TestWritePng((base + "_expected.png").c_str(), wanted, palette);
+    ADD_FAILURE() << name << ": " << differences << " pixels differ, the first at " << first
+                  << "; see " << base << "_actual.png and " << base << "_expected.png";
+}
+
+TestPixels GameTest::Presented() {
+    return TestPresentedFrame().indices;
+}
+
+int GameTest::Presents() {
+    return TestPresentedFrame().presents;
+}
+
+std::string CallTrace(const std::vector<const char *> &operations, const std::string &letters) {
+    std::string trace;
+    for (const TestCall &call : TestCalls()) {
+        for (std::size_t i = 0; i < operations.size(); ++i) {
+            if (std::strcmp(call.operation, operations[i]) == 0) {
+                trace += letters[i];
+            }
+        }
+    }
+    return trace;
+}

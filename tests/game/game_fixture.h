@@ -1,0 +1,94 @@
+// The fixture of the game tests: a fresh platform and the game state and display
+// variables at their load-time values before each test; helpers that bring the
+// game up the way WinMain does, run whole frames, hold keys, make chosen blits of
+// a frame fail, and read the presented frame and the asset bitmaps back.
+#pragma once
+
+#include "platform/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tests' table cases (in each test file's unnamed namespace, like this) show as
+// their names where GoogleTest prints a parameter.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream &operator<<(std::ostream &os, const Case &c) {
+    return os << c.name;
+}
+
+} // namespace
+
+// An asset bitmap read from its file in assets/: palette indices, rows top-down.
+struct AssetImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;
+    std::vector<std::uint32_t> colors; // 256 entries, 0x00RRGGBB
+    std::uint8_t At(int x, int y) const {
+        return indices[static_cast<std::size_t>(y) * width + x];
+    }
+};
+const AssetImage &Asset(const char *name);
+// The palette index of TRANSPARENT_COLOR in the assets' shared colour table.
+std::uint8_t KeyIndex();
+
+// A 640 x 480 picture of palette indices composed in a test.
+struct Picture {
+    static constexpr int WIDTH = 640;
+    static constexpr int HEIGHT = 480;
+    std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(WIDTH * HEIGHT, 0);
+    std::uint8_t &At(int x, int y) {
+        return indices[static_cast<std::size_t>(y) * WIDTH + x];
+    }
+    // Copies `source`'s rectangle to (x, y); with `keyed`, key pixels are skipped.
+    void Draw(const AssetImage &source, RECT rect, int x, int y, bool keyed);
+};
+Picture TitlePicture();                      // the navy fill with both bands keyed over it
+Picture PlayPicture(int charaX, int charaY); // BACKIMG's top rows with the ball keyed
+// The frame-rate line's glyphs over `picture`, leaving out the glyph at `missing`.
+void DrawLine(Picture &picture, const std::string &text, int missing = -1);
+
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The window and the display as WinMain brings them up, with the first
+    // counting window starting at tick `start`.
+    void StartGame(DWORD start = 0);
+    // One frame at the current tick; the blits of the frame numbered in
+    // `failingBlits` (1 for its first BltFast) fail with `failure`.
+    void Frame(const std::set<int> &failingBlits = {});
+    void Frames(int count);
+    // Holds Space for one title frame and lets it go: the next frame is a play frame.
+    void LeaveTitle();
+    // StartGame, then the first play frame with `held` keys down (released after).
+    void StartPlay(const std::vector<int> &held = {});
+
+    static void Hold(const std::vector<int> &keys);
+    static void Release(const std::vector<int> &keys);
+
+    // Expects `actual` to equal `expected` everywhere outside `ignore`; on a
+    // difference writes both as PNG files and names them.
+    void ExpectPicture(const TestPixels &actual, Picture &expected, const std::string &name,
+                       RECT ignore = {0, 0, 0, 0});
+    static TestPixels Presented();
+    static int Presents();
+
+    HWND window = nullptr;
+    int blitInFrame = 0;
+    std::set<int> failBlits;
+    HRESULT failure = DDERR_GENERIC;
+};
+
+// Every platform call of `operations` since the last TestClearCalls, as one
+// letter each in order, from `letters` (operations[i] gives letters[i]).
+std::string CallTrace(const std::vector<const char *> &operations, const std::string &letters);

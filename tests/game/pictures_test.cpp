@@ -1,0 +1,47 @@
+// Whole pictures against frames composed here from the asset files themselves: the
+// title screen and the first play frame, pixel for pixel, shown through the
+// palette of BACKIMG.
+#include "game_fixture.h"
+
+#include "scenes/game_state.h"
+
+namespace {
+
+using PicturesTest = GameTest;
+
+// The first row in [top, bottom) holding a pixel other than `fill`, or -1.
+int FirstInkRow(const TestPixels &frame, int top, int bottom, std::uint8_t fill) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (frame.bytes[static_cast<std::size_t>(y) * frame.width + x] != fill) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+TEST_F(PicturesTest, TitleFrameIsTheNavyFillWithBothBandsKeyedOverIt) {
+    StartGame(0);
+    Frame();
+    Picture expected = TitlePicture();
+    ExpectPicture(Presented(), expected, "title");
+    EXPECT_EQ(FirstInkRow(Presented(), 100, 200, 128), 109);
+    EXPECT_EQ(FirstInkRow(Presented(), 350, 385, 128), 353);
+
+    // Later title frames are drawn anew, with the line now at the top left.
+    TestSetTick(1000);
+    Frame();
+    DrawLine(expected, "0002 FPS");
+    ExpectPicture(Presented(), expected, "title_with_line");
+}
+
+TEST_F(PicturesTest, FirstPlayFrameIsTheBackgroundWithTheBallAtTheStart) {
+    StartGame(0);
+    LeaveTitle();
+    Frame();
+    Picture expected = PlayPicture(386, 400);
+    ExpectPicture(Presented(), expected, "first_play");
+}
+
+} // namespace
