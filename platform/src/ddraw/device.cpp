@@ -154,8 +154,6 @@ HRESULT Device::CreatePrimary(const DDSURFACEDESC2 &desc, LPDIRECTDRAWSURFACE7 *
     for (DWORD i = 0; i < backBuffers; ++i) {
         auto *back = new Surface(this, modeWidth, modeHeight, modeBitCount,
                                  DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX);
-        // The chain holds one reference on the device, through the primary.
-        Drop();
         back->front = primary;
         primary->backBuffers.push_back(back);
     }
