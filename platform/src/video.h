@@ -51,6 +51,8 @@ namespace host {
 
 // The window the screen belongs to: the latest window created and not destroyed.
 HWND MainWindow();
+// The window's title as it was created ("" for no such window).
+const char *WindowTitle(HWND window);
 
 // A key went down or up: sets the asynchronous key state (down sets the
 // pressed-since bit) and posts WM_KEYDOWN or WM_KEYUP to the window.

@@ -22,6 +22,7 @@ struct WindowClass {
 struct Window {
     HWND handle;
     WNDPROC procedure;
+    std::string title;
     bool visible;
     bool destroying;
 };
@@ -94,6 +95,11 @@ HWND MainWindow() {
     return nullptr;
 }
 
+const char *WindowTitle(HWND window) {
+    const Window *record = FindWindowRecord(window);
+    return record != nullptr ? record->title.c_str() : "";
+}
+
 void Activate(bool minimized) {
     HWND window = MainWindow();
     if (window != nullptr) {
@@ -139,8 +145,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *windowClass) {
     return host::RecordValue("RegisterClassA", atom);
 }
 
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
-                            HINSTANCE, LPVOID) {
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND,
+                            HMENU, HINSTANCE, LPVOID) {
     if (host::Refused("CreateWindowExA")) {
         return nullptr;
     }
@@ -150,7 +156,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR, DWORD, int, int, in
     }
     // Handles are never reused, so a destroyed window's handle stays invalid.
     auto handle = reinterpret_cast<HWND>(0x10000 + 4 * nextWindowNumber++);
-    windows.push_back({handle, windowClass->procedure, false, false});
+    windows.push_back(
+        {handle, windowClass->procedure, title != nullptr ? title : "", false, false});
     return host::RecordValue("CreateWindowExA", handle);
 }
 

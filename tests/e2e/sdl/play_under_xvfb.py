@@ -62,12 +62,17 @@ class Game:
         # An empty current directory: no bitmap file there can stand in for a resource.
         self.process = subprocess.Popen([brinto], cwd=work / "cwd", env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
-        self.window = self._find_window()
+        self._find_window()
         self.shots = 0
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True,
                        stdout=subprocess.DEVNULL)
+
+    def window(self):
+        """The game's window as it is now (SDL may replace its first window while
+        choosing a renderer)."""
+        return self._find_window()
 
     def _find_window(self, timeout=20):
         deadline = time.monotonic() + timeout
@@ -146,10 +151,11 @@ def play(game, assets):
     # Minimised, the game loses its screen and every surface; restored, the recovery
     # reloads the bitmaps and the frames are whole again. Xvfb has no window manager:
     # unmapping and mapping the window is what one does for a minimise and a restore.
-    game.xdotool("windowunmap", "--sync", game.window)
+    game.xdotool("windowunmap", "--sync", game.window())
     time.sleep(0.5)
-    game.xdotool("windowmap", "--sync", game.window)
-    game.xdotool("windowfocus", "--sync", game.window)
+    window = game.window()
+    game.xdotool("windowmap", "--sync", window)
+    game.xdotool("windowfocus", "--sync", window)
     game.wait_for("play frame after a restore", start)
 
     game.xdotool("keydown", "Right")
@@ -193,7 +199,7 @@ def main():
     try:
         game = Game(brinto, screen, work)
         {"play": play, "f12": f12}[scenario](game, assets)
-    except Failure as failure:
+    except (Failure, subprocess.CalledProcessError) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
     finally:

@@ -1,0 +1,302 @@
+// The SDL backend under the platform core, on SDL's dummy video driver: SDL events
+// in, window messages, key state, surface loss and presented pixels out.
+#include "reset.h"
+#include "sdl/sdl_screen.h"
+
+#include <windows.h>
+#include <ddraw.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Message> received;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    received.push_back({message, wParam, lParam});
+    if (message == WM_SETCURSOR) {
+        SetCursor(nullptr);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class SdlBackendTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        host::ResetPlatform();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = RecordingProc;
+        windowClass.lpszClassName = "SdlBackendTest";
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        window = CreateWindowExA(0, "SdlBackendTest", "2D Game Brinto", WS_OVERLAPPEDWINDOW, 0, 0,
+                                 640, 480, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&directDraw),
+                                     IID_IDirectDraw7, nullptr),
+                  DD_OK);
+        ASSERT_EQ(directDraw->SetCooperativeLevel(window, 0x13), DD_OK);
+        ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof desc;
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        ASSERT_EQ(directDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        DDSCAPS2 caps{};
+        caps.dwCaps = DDSCAPS_BACKBUFFER;
+        ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+        // The window's own start-up events are not the test's.
+        Drain();
+        received.clear();
+    }
+
+    void TearDown() override {
+        host::ResetPlatform();
+        EXPECT_EQ(SdlWindow(), nullptr) << "the window outlives its DirectDraw device";
+    }
+
+    // Pumps SDL's events into the queue and dispatches every message.
+    void Drain() {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&msg);
+        }
+    }
+
+    void Push(const SDL_Event &event) {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1);
+        Drain();
+    }
+
+    void PushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = id;
+        event.window.windowID = SDL_GetWindowID(SdlWindow());
+        Push(event);
+    }
+
+    void PushKey(SDL_Scancode scancode, bool down, bool repeat = false) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat ? 1 : 0;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        Push(event);
+    }
+
+    std::vector<Message> ReceivedOf(UINT message) {
+        std::vector<Message> found;
+        for (const Message &m : received) {
+            if (m.message == message) {
+                found.push_back(m);
+            }
+        }
+        return found;
+    }
+
+    HRESULT BlitToBack() {
+        RECT rect{0, 0, 8, 8};
+        return back->BltFast(0, 0, back, &rect, DDBLTFAST_NOCOLORKEY);
+    }
+
+    HWND window = nullptr;
+    IDirectDraw7 *directDraw = nullptr;
+    IDirectDrawSurface7 *primary = nullptr;
+    IDirectDrawSurface7 *back = nullptr;
+};
+
+TEST_F(SdlBackendTest, WindowHasTheTitleAndTakesTheWholeScreen) {
+    ASSERT_NE(SdlWindow(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(SdlWindow()), "2D Game Brinto");
+    EXPECT_EQ(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+TEST_F(SdlBackendTest, MinimiseLosesTheSurfacesUntilTheRestore) {
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    auto activations = ReceivedOf(WM_ACTIVATE);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_NE(HIWORD(activations[0].wParam), 0) << "the minimised flag";
+    EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+    EXPECT_NE(primary->Restore(), DD_OK) << "the screen is not the program's while minimised";
+    EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
+
+    // SDL reports a minimise as hidden and minimised: one activation message only.
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(ReceivedOf(WM_ACTIVATE).size(), 1u);
+
+    received.clear();
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    activations = ReceivedOf(WM_ACTIVATE);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(HIWORD(activations[0].wParam), 0) << "the minimised flag";
+    EXPECT_EQ(primary->Restore(), DD_OK);
+    EXPECT_EQ(BlitToBack(), DD_OK);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+}
+
+TEST_F(SdlBackendTest, FocusLostLosesTheScreenUntilTheFocusReturns) {
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
+    EXPECT_NE(primary->Restore(), DD_OK);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(primary->Restore(), DD_OK);
+    EXPECT_EQ(BlitToBack(), DD_OK);
+}
+
+TEST_F(SdlBackendTest, KeysPostMessagesAndSetTheAsynchronousState) {
+    PushKey(SDL_SCANCODE_S, true);
+    auto downs = ReceivedOf(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].wParam, WPARAM{'S'});
+    EXPECT_EQ(GetAsyncKeyState('S'), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState('S'), static_cast<SHORT>(0x8000));
+
+    // Held down, the key repeats its message marked as already down; no new press.
+    PushKey(SDL_SCANCODE_S, true, true);
+    downs = ReceivedOf(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_NE(downs[1].lParam & (LPARAM{1} << 30), 0);
+    EXPECT_EQ(GetAsyncKeyState('S'), static_cast<SHORT>(0x8000));
+
+    PushKey(SDL_SCANCODE_S, false);
+    auto ups = ReceivedOf(WM_KEYUP);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].wParam, WPARAM{'S'});
+    EXPECT_EQ(GetAsyncKeyState('S'), 0);
+}
+
+TEST_F(SdlBackendTest, KeyPressedAndReleasedBetweenTwoQueriesReadsOnce) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    event.key.keysym.sym = SDLK_SPACE;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    event.type = SDL_KEYUP;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    Drain();
+    EXPECT_EQ(GetAsyncKeyState(VK_SPACE), 1);
+    EXPECT_EQ(GetAsyncKeyState(VK_SPACE), 0);
+}
+
+TEST_F(SdlBackendTest, BothShiftKeysAreOneShiftKey) {
+    PushKey(SDL_SCANCODE_LSHIFT, true);
+    PushKey(SDL_SCANCODE_RSHIFT, true);
+    PushKey(SDL_SCANCODE_LSHIFT, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0x8000) << "the right Shift is still down";
+    EXPECT_TRUE(ReceivedOf(WM_KEYUP).empty());
+    PushKey(SDL_SCANCODE_RSHIFT, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+    auto downs = ReceivedOf(WM_KEYDOWN);
+    auto ups = ReceivedOf(WM_KEYUP);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].wParam, WPARAM{VK_SHIFT});
+    EXPECT_EQ(downs[1].wParam, WPARAM{VK_SHIFT});
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].wParam, WPARAM{VK_SHIFT});
+}
+
+TEST_F(SdlBackendTest, CloseButtonAndSignalsCloseTheWindow) {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_EQ(ReceivedOf(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(ReceivedOf(WM_DESTROY).size(), 1u);
+
+    received.clear();
+    window = CreateWindowExA(0, "SdlBackendTest", "2D Game Brinto", WS_OVERLAPPEDWINDOW, 0, 0, 640,
+                             480, nullptr, nullptr, nullptr, nullptr);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_EQ(ReceivedOf(WM_CLOSE).size(), 1u);
+}
+
+TEST_F(SdlBackendTest, MouseOverTheWindowAsksForTheCursorAndNullHidesIt) {
+    ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(SdlWindow());
+    Push(motion);
+    EXPECT_EQ(ReceivedOf(WM_SETCURSOR).size(), 1u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+// The left half of the back buffer holds index 1, the right half index 2; the dummy
+// display's 1024 x 768 shows the 640 x 480 picture scaled by 1.6.
+TEST_F(SdlBackendTest, FlipShowsTheBackBufferThroughThePalette) {
+    PALETTEENTRY entries[256] = {};
+    entries[1] = {200, 10, 30, 0};
+    entries[2] = {5, 150, 250, 0};
+    IDirectDrawPalette *palette = nullptr;
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+    ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    ASSERT_EQ(back->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+    auto *pixels = static_cast<std::uint8_t *>(desc.lpSurface);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            pixels[y * desc.lPitch + x] = x < 320 ? 1 : 2;
+        }
+    }
+    ASSERT_EQ(back->Unlock(nullptr), DD_OK);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+
+    SDL_Renderer *renderer = SDL_GetRenderer(SdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    SDL_RenderSetLogicalSize(renderer, 0, 0); // read in window pixels
+    const struct {
+        int x, y;
+        Uint32 argb;
+    } probes[] = {{0, 0, 0xFFC80A1E},
+                  {510, 400, 0xFFC80A1E},
+                  {513, 400, 0xFF0596FA},
+                  {1023, 767, 0xFF0596FA}};
+    for (const auto &probe : probes) {
+        SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
+        SDL_Rect rect{probe.x, probe.y, 1, 1};
+        Uint32 seen = 0;
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &seen, 4), 0);
+        EXPECT_EQ(seen, probe.argb);
+    }
+    SDL_RenderSetLogicalSize(renderer, 640, 480);
+    palette->Release();
+}
+
+// Without a display the box's text goes to standard error, and the call returns.
+TEST(SdlMessageBox, FallsBackToStandardErrorWithoutADisplay) {
+    const char *display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "SetDisplayMode FAILED", "2D Game Brinto", MB_OK), IDOK);
+    const std::string written = testing::internal::GetCapturedStderr();
+    if (display) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+    EXPECT_NE(written.find("2D Game Brinto: SetDisplayMode FAILED"), std::string::npos) << written;
+}
+
+} // namespace
