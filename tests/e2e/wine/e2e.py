@@ -10,6 +10,7 @@ frames composed from the asset files (frames.py), outside the frame-rate line.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -142,6 +143,7 @@ class Checks:
         self.assets = frames.Assets(arguments.assets)
         self.artifacts = os.path.abspath(arguments.artifacts)
         self.work = tempfile.mkdtemp(prefix="brinto-e2e-")
+        self.title_rgb = self.rgb(frames.title_frame(self.assets))
 
     def rgb(self, frame):
         return frames.to_rgb(frame, self.assets.palette)
@@ -167,8 +169,24 @@ class Checks:
                     f"saw {self.save('seen', shot)}, expected {self.save('expected', expected)}")
             time.sleep(0.2)
 
-    def start(self, exe=None, cwd=None, debug="+debugstr"):
-        return Game(self.session, exe or self.arguments.exe, cwd or self.work, debug)
+    def start(self, exe=None, debug="+debugstr"):
+        return Game(self.session, exe or self.arguments.exe, self.work, debug)
+
+    @contextlib.contextmanager
+    def start_to_title(self, exe=None):
+        """Starts the program and waits for its title screen."""
+        with self.start(exe) as game:
+            game.wait_started()
+            self.expect_screen(self.title_rgb, "the title screen")
+            yield game
+
+    def space_to_play(self):
+        self.session.key("space")
+        self.expect_screen(self.rgb(frames.play_frame(self.assets)), "the first play frame")
+
+    def escape_to_exit(self, game):
+        self.session.key("Escape")
+        self.expect_exit_zero(game)
 
     def expect_exit_zero(self, game):
         code = game.exit_code()
@@ -187,27 +205,20 @@ class Checks:
             game.wait_started()
             time.sleep(0.5)  # nothing more is traced while frames run
             self.expect_startup_lines(game, STARTUP_LINES)
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+            self.escape_to_exit(game)
 
     def title(self):
-        with self.start() as game:
-            game.wait_started()
-            self.expect_screen(self.rgb(frames.title_frame(self.assets)), "the title screen")
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+        with self.start_to_title() as game:
+            self.escape_to_exit(game)
 
     def fps(self):
-        with self.start() as game:
-            game.wait_started()
-            self.expect_screen(self.rgb(frames.title_frame(self.assets)), "the title screen")
+        with self.start_to_title() as game:
             time.sleep(1.5)
             line = self.read_fps_line(self.session.screenshot())
             if not re.fullmatch(r"\d{4,} FPS", line):
                 raise Failure(f"the frame-rate line reads {line!r}")
             print(f"frame-rate line: {line}")
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+            self.escape_to_exit(game)
 
     def read_fps_line(self, shot):
         """The text of the top-left line, glyph by glyph over the title's fill."""
@@ -225,29 +236,19 @@ class Checks:
         return text.rstrip()
 
     def play(self):
-        with self.start() as game:
-            game.wait_started()
-            self.expect_screen(self.rgb(frames.title_frame(self.assets)), "the title screen")
-            self.session.key("space")
-            self.expect_screen(self.rgb(frames.play_frame(self.assets)),
-                               "the first play frame")
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+        with self.start_to_title() as game:
+            self.space_to_play()
+            self.escape_to_exit(game)
 
     def move(self):
-        with self.start() as game:
-            game.wait_started()
-            self.expect_screen(self.rgb(frames.title_frame(self.assets)), "the title screen")
-            self.session.key("space")
-            self.expect_screen(self.rgb(frames.play_frame(self.assets)),
-                               "the first play frame")
+        with self.start_to_title() as game:
+            self.space_to_play()
             self.session.hold("Right", 0.3)
             x = self.ball_x(self.session.screenshot())
             if x is None or x == 386:
                 raise Failure(f"after holding Right the ball is at x {x}, not moved")
             print(f"ball at x {x}")
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+            self.escape_to_exit(game)
 
     def ball_x(self, shot, tries=10):
         """The x at which the screen is exactly the background with the ball at row 400."""
@@ -267,22 +268,14 @@ class Checks:
         return None
 
     def back(self):
-        with self.start() as game:
-            game.wait_started()
-            title = self.rgb(frames.title_frame(self.assets))
-            self.expect_screen(title, "the title screen")
-            self.session.key("space")
-            self.expect_screen(self.rgb(frames.play_frame(self.assets)),
-                               "the first play frame")
+        with self.start_to_title() as game:
+            self.space_to_play()
             self.session.key("s")
-            self.expect_screen(title, "the title screen again after S")
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+            self.expect_screen(self.title_rgb, "the title screen again after S")
+            self.escape_to_exit(game)
 
     def close_with(self, key):
-        with self.start() as game:
-            game.wait_started()
-            self.expect_screen(self.rgb(frames.title_frame(self.assets)), "the title screen")
+        with self.start_to_title() as game:
             self.session.key(key)
             self.expect_exit_zero(game)
 
@@ -313,13 +306,9 @@ class Checks:
     def notitle_file(self):
         shutil.copyfile(os.path.join(self.arguments.assets, "TITLE.bmp"),
                         os.path.join(self.work, "TITLE"))
-        with self.start(self.arguments.notitle_exe) as game:
-            game.wait_started()
+        with self.start_to_title(self.arguments.notitle_exe) as game:
             self.expect_startup_lines(game, STARTUP_LINES)
-            self.expect_screen(self.rgb(frames.title_frame(self.assets)),
-                               "the title screen from the TITLE file")
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+            self.escape_to_exit(game)
 
     def parity(self):
         tool = self.arguments.host_frames_tool
@@ -336,8 +325,7 @@ class Checks:
             self.expect_screen(host["title"], "the host build's title frame")
             self.session.key("space")
             self.expect_screen(host["play"], "the host build's first play frame")
-            self.session.key("Escape")
-            self.expect_exit_zero(game)
+            self.escape_to_exit(game)
 
 
 CHECKS = {
