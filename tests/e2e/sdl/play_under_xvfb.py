@@ -1,7 +1,7 @@
 """Plays the Linux game `brinto` as a person would, on a private 640 x 480 Xvfb
 screen with SDL's X11 driver: keys through xdotool, screenshots through ImageMagick's
 import, each compared pixel for pixel (outside the frame-rate line) with a frame
-composed from the asset files.
+composed from the asset files as the platform shows them (the Wine checks' frames.py).
 
     play_under_xvfb.py BRINTO ASSETS_DIR WORK_DIR play|f12
 
@@ -16,9 +16,11 @@ import tempfile
 import time
 from pathlib import Path
 
-import compose
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "wine"))
+import frames  # noqa: E402
 
 TITLE = "2D Game Brinto"
+START = (386, 400)  # the character's place in the first play frame
 STARTUP_TRACE = [
     "DirectDrawCreateEx OK", "SetCooperativeLevel OK", "SetDisplayMode OK",
     "CreateSurface OK", "GetAttachedSurface OK", "DDLoadPalette OK", "SetPalette OK",
@@ -105,13 +107,13 @@ class Game:
         deadline = time.monotonic() + timeout
         while True:
             shot = self.screenshot()
-            found = compose.differences(shot, expected)
-            if not found:
+            count, first = frames.differences(shot, expected)
+            if not count:
                 return shot
             if time.monotonic() > deadline:
                 path = self.save(shot, name)
-                x, y, seen, wanted = found[0]
-                raise Failure(f"{name}: {len(found)} pixels differ, the first at ({x}, {y}): "
+                x, y, seen, wanted = first[0]
+                raise Failure(f"{name}: {count} pixels differ, the first at ({x}, {y}): "
                               f"{seen} instead of {wanted}; the screen is in {path}")
             time.sleep(0.2)
 
@@ -128,24 +130,30 @@ class Game:
         self.stderr.close()
 
 
+def rgb(assets, frame):
+    return frames.to_rgb(frame, assets.palette)
+
+
 def chara_position(shot, assets):
     """Where the character cell is on a play frame: the position at which the play
     frame composed with it equals the screenshot, or None."""
-    found = compose.differences(shot, compose.play_frame(assets, chara=None))
-    if not found:
+    _, first = frames.differences(shot, rgb(assets, frames.background_frame(assets)),
+                                  limit=8 * 8)
+    if not first:
         return None
-    left, top = min(x for x, _, _, _ in found), min(y for _, y, _, _ in found)
-    for y in range(top - 7, top + 1):
-        for x in range(left - 7, left + 1):
-            if not compose.differences(shot, compose.play_frame(assets, chara=(x, y))):
+    left, top = min(x for x, _, _, _ in first), min(y for _, y, _, _ in first)
+    for y in range(top, top - 8, -1):
+        for x in range(left, left - 8, -1):
+            if not frames.differences(shot, rgb(assets, frames.play_frame(assets, x, y)))[0]:
                 return x, y
     return None
 
 
 def play(game, assets):
-    game.wait_for("title", compose.title_frame(assets))
+    title = rgb(assets, frames.title_frame(assets))
+    game.wait_for("title", title)
     game.xdotool("key", "space")
-    start = compose.play_frame(assets)
+    start = rgb(assets, frames.play_frame(assets))
     game.wait_for("first play frame", start)
 
     # Minimised, the game loses its screen and every surface; restored, the recovery
@@ -163,13 +171,13 @@ def play(game, assets):
     game.xdotool("keyup", "Right")
     shot = game.screenshot()
     where = chara_position(shot, assets)
-    if where is None or where[0] == compose.CHARA_START[0] or where[1] != compose.CHARA_START[1]:
+    if where is None or where[0] == START[0] or where[1] != START[1]:
         path = game.save(shot, "after-right")
         raise Failure(f"after Right the character is at {where}, not further right on its "
                       f"row; the screen is in {path}")
 
     game.xdotool("key", "s")
-    game.wait_for("title after S", compose.title_frame(assets))
+    game.wait_for("title after S", title)
     game.xdotool("key", "Escape")
     code = game.wait_exit()
     if code != 0:
@@ -177,7 +185,7 @@ def play(game, assets):
 
 
 def f12(game, assets):
-    game.wait_for("title", compose.title_frame(assets))
+    game.wait_for("title", rgb(assets, frames.title_frame(assets)))
     game.xdotool("key", "F12")
     code = game.wait_exit()
     if code != 0:
@@ -190,7 +198,7 @@ def f12(game, assets):
 
 def main():
     brinto, assets_dir, work_dir, scenario = sys.argv[1:5]
-    assets = compose.load_assets(assets_dir)
+    assets = frames.Assets(assets_dir)
     Path(work_dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))
     (work / "cwd").mkdir()
