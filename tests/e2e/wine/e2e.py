@@ -214,25 +214,27 @@ class Checks:
     def fps(self):
         with self.start_to_title() as game:
             time.sleep(1.5)
-            line = self.read_fps_line(self.session.screenshot())
-            if not re.fullmatch(r"\d{4,} FPS", line):
+            line = ""
+            for _ in range(10):  # a screenshot taken during a present may show no line
+                line = self.read_fps_line(self.session.screenshot())
+                if re.fullmatch(r"\d{4,} FPS", line):
+                    break
+                time.sleep(0.2)
+            else:
                 raise Failure(f"the frame-rate line reads {line!r}")
             print(f"frame-rate line: {line}")
             self.escape_to_exit(game)
 
     def read_fps_line(self, shot):
-        """The text of the top-left line, glyph by glyph over the title's fill."""
+        """The text of the top-left line, glyph by glyph over the title's fill ('?' for
+        a cell that shows no glyph)."""
         cells = {c: self.rgb(frames.glyph_cell(self.assets, c, frames.TITLE_FILL))
                  for c in "0123456789 FPS"}
         text = ""
         for i in range(frames.WIDTH // 8):
             cell = b"".join(shot[(y * frames.WIDTH + i * 8) * 3:(y * frames.WIDTH + i * 8 + 8) * 3]
                             for y in range(16))
-            matches = [c for c, picture in cells.items() if picture == cell]
-            if not matches:
-                raise Failure(f"cell {i} of the frame-rate line is no glyph "
-                              f"(read so far {text!r}); saw {self.save('seen', shot)}")
-            text += matches[0]
+            text += next((c for c, picture in cells.items() if picture == cell), "?")
         return text.rstrip()
 
     def play(self):
