@@ -63,6 +63,10 @@ struct LoadCase {
     int width, height, firstIndex;
 };
 
+void PrintTo(const LoadCase &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
+
 class LoadBitmapTest : public BitmapSurfaceTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadBitmapTest, LoadsTheResourceElseTheFileAtItsOwnSize) {
@@ -140,6 +144,10 @@ struct RefreshFailure {
     const char *trace;
 };
 
+void PrintTo(const RefreshFailure &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
+
 class RefreshFailureTest : public BitmapSurfaceTest,
                            public ::testing::WithParamInterface<RefreshFailure> {};
 
@@ -188,6 +196,10 @@ struct CopyFailure {
     std::vector<std::string> traces;
     std::vector<std::string> calls; // the GDI and surface calls made, in order
 };
+
+void PrintTo(const CopyFailure &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
 
 class CopyFailureTest : public BitmapSurfaceTest,
                         public ::testing::WithParamInterface<CopyFailure> {};

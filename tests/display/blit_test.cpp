@@ -21,6 +21,10 @@ struct BlitCase {
     bool placed;
 };
 
+void PrintTo(const BlitCase &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
+
 class BlitTest : public DisplayTest, public ::testing::WithParamInterface<BlitCase> {
   protected:
     void SetUp() override {
@@ -108,6 +112,10 @@ struct FlipCase {
     std::size_t flips;
     int presents;
 };
+
+void PrintTo(const FlipCase &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
 
 class FlipTest : public DisplayTest, public ::testing::WithParamInterface<FlipCase> {
   protected:

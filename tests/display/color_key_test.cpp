@@ -23,6 +23,10 @@ struct MatchCase {
     std::size_t setPixels; // GDI writes: the colour and the saved pixel, or none
 };
 
+void PrintTo(const MatchCase &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
+
 class ColorMatchTest : public ColorKeyTest, public ::testing::WithParamInterface<MatchCase> {};
 
 // The bytes after the first pixel are set so that reading past it would show.
@@ -50,13 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(ColorKeyTest, ThirtyTwoBitSurfaceGivesTheWholeFirstPixel) {
-    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
-    LPDIRECTDRAWSURFACE7 surface = MakeSurface(4, 2);
+    LPDIRECTDRAWSURFACE7 surface = MakeSurface(4, 2, true);
+    ASSERT_NE(surface, nullptr);
     PokeFirstRow(surface, {0x78, 0x56, 0x34, 0x12});
 
     EXPECT_EQ(DDFindColorValue(surface, CLR_INVALID), 0x12345678u);
     EXPECT_EQ(DDFindColorValue(surface, RGB(21, 141, 91)), 0x00158D5Bu);
-    EXPECT_EQ(DDFindColorValue(surface, CLR_INVALID), 0x12345678u);
+    // The colour is put back through GDI, which keeps no unused top byte.
+    EXPECT_EQ(DDFindColorValue(surface, CLR_INVALID), 0x00345678u);
 }
 
 struct FaultCase {
@@ -67,6 +72,10 @@ struct FaultCase {
     DWORD value;
     std::vector<std::string> calls; // GetDC, Lock and Unlock in order
 };
+
+void PrintTo(const FaultCase &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
 
 class ColorMatchFaultTest : public ColorKeyTest, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -88,10 +88,19 @@ void DisplayTest::UsePaletteOf(const char *name) {
     TestClearCalls();
 }
 
-LPDIRECTDRAWSURFACE7 DisplayTest::MakeSurface(int width, int height) {
+LPDIRECTDRAWSURFACE7 DisplayTest::MakeSurface(int width, int height, bool rgb32) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    if (rgb32) {
+        desc.dwFlags |= DDSD_PIXELFORMAT;
+        desc.ddpfPixelFormat.dwSize = sizeof desc.ddpfPixelFormat;
+        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+        desc.ddpfPixelFormat.dwRGBBitCount = 32;
+        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
+        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
+        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
+    }
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
     desc.dwWidth = static_cast<DWORD>(width);
     desc.dwHeight = static_cast<DWORD>(height);

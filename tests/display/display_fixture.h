@@ -27,8 +27,9 @@ class DisplayTest : public ::testing::Test {
     std::vector<PALETTEENTRY> EntriesOf(LPDIRECTDRAWPALETTE palette);
     // Sets the palette built from bitmap `name` on the primary surface.
     void UsePaletteOf(const char *name);
-    // A new off-screen surface in the display's format; released in TearDown.
-    LPDIRECTDRAWSURFACE7 MakeSurface(int width, int height);
+    // A new off-screen surface in the display's format, or in 32-bit RGB; released
+    // in TearDown.
+    LPDIRECTDRAWSURFACE7 MakeSurface(int width, int height, bool rgb32 = false);
     // Writes bytes at the start of the surface's first row (through a lock).
     void PokeFirstRow(LPDIRECTDRAWSURFACE7 surface, const std::vector<std::uint8_t> &bytes);
 

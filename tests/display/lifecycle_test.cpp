@@ -33,6 +33,7 @@ bool OnlyBackBufferLeft() {
            displayPalette == nullptr;
 }
 
+// Position of the first call of `operation`, or the number of calls when none.
 std::size_t IndexOf(const char *operation) {
     const std::vector<TestCall> &calls = TestCalls();
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -41,6 +42,17 @@ std::size_t IndexOf(const char *operation) {
         }
     }
     return calls.size();
+}
+
+// No Release follows the message box: every object was gone when it was shown.
+bool ReleasedBeforeTheBox() {
+    const std::vector<TestCall> &calls = TestCalls();
+    for (std::size_t i = IndexOf("MessageBoxA"); i < calls.size(); ++i) {
+        if (std::string(calls[i].operation) == "Release") {
+            return false;
+        }
+    }
+    return IndexOf("MessageBoxA") < calls.size();
 }
 
 using LifecycleTest = DisplayTest;
@@ -86,6 +98,10 @@ struct StepFailure {
     std::vector<Object> released;
 };
 
+void PrintTo(const StepFailure &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
+
 class StartUpFailureTest : public DisplayTest, public ::testing::WithParamInterface<StepFailure> {};
 
 TEST_P(StartUpFailureTest, ReleasesWhatExistsShowsTheBoxAndDestroysTheWindow) {
@@ -97,11 +113,15 @@ TEST_P(StartUpFailureTest, ReleasesWhatExistsShowsTheBoxAndDestroysTheWindow) {
     if (failure.hidden != nullptr) {
         TestHideResource(failure.hidden);
     }
-    // Each trace line follows its step's store: the last one sees what exists.
+    // The first Release sees every object that start-up had made.
     Snapshot existing{};
-    TestSetHook("OutputDebugStringA", [&existing] { existing = TakeSnapshot(); });
-    bool upDuringBox = true;
-    TestSetHook("MessageBoxA", [&upDuringBox] { upDuringBox = directDraw != nullptr; });
+    bool noted = false;
+    TestSetHook("Release", [&existing, &noted] {
+        if (!noted) {
+            existing = TakeSnapshot();
+            noted = true;
+        }
+    });
 
     EXPECT_EQ(InitDisplay(window), failure.result);
 
@@ -113,7 +133,7 @@ TEST_P(StartUpFailureTest, ReleasesWhatExistsShowsTheBoxAndDestroysTheWindow) {
         released.push_back(existing[object]);
     }
     EXPECT_EQ(ObjectsOf("Release"), released);
-    EXPECT_FALSE(upDuringBox);
+    EXPECT_TRUE(ReleasedBeforeTheBox());
     EXPECT_LT(IndexOf("MessageBoxA"), IndexOf("DestroyWindow"));
     EXPECT_EQ(TestWindow(), nullptr);
     EXPECT_TRUE(OnlyBackBufferLeft());
@@ -229,22 +249,27 @@ struct FatalReport {
     std::string text;
 };
 
+void PrintTo(const FatalReport &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
+
 class FatalReportTest : public DisplayTest, public ::testing::WithParamInterface<FatalReport> {};
 
 TEST_P(FatalReportTest, ReleasesShowsTheBoxDestroysTheWindowAndReturnsTheCode) {
     const FatalReport &report = GetParam();
     BringUpDisplay();
-    bool upDuringBox = true;
-    TestSetHook("MessageBoxA", [&upDuringBox] { upDuringBox = directDraw != nullptr; });
+    std::size_t traces = TestTraceLines().size();
 
     EXPECT_EQ(ReportFatalError(window, report.code, "%s", report.argument.c_str()), report.code);
 
     ASSERT_EQ(TestMessageBoxes().size(), 1u);
     EXPECT_EQ(TestMessageBoxes()[0].text, report.text);
     EXPECT_EQ(TestMessageBoxes()[0].caption, "2D Game Brinto");
-    EXPECT_FALSE(upDuringBox);
+    EXPECT_EQ(TestCallsOf("Release").size(), 7u);
+    EXPECT_TRUE(ReleasedBeforeTheBox());
+    EXPECT_TRUE(OnlyBackBufferLeft());
     EXPECT_EQ(TestWindow(), nullptr);
-    EXPECT_TRUE(TestTraceLines().empty());
+    EXPECT_EQ(TestTraceLines().size(), traces);
 }
 
 // The message buffer holds 127 characters and the terminating zero.
@@ -263,6 +288,10 @@ struct RestoreCase {
     HRESULT result;
     std::vector<LPDIRECTDRAWSURFACE7 *> reloaded;
 };
+
+void PrintTo(const RestoreCase &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
 
 const HRESULT RESTORE_FAILURE = static_cast<HRESULT>(0x8876024B);
 const HRESULT OTHER_RESTORE_FAILURE = static_cast<HRESULT>(0x88760091);

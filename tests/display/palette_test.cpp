@@ -19,8 +19,8 @@ struct PaletteCase {
     int fromBitmap; // entries below this come from TestColors, the rest are default
 };
 
-void PrintTo(const PaletteCase &palette, std::ostream *out) {
-    *out << palette.label;
+void PrintTo(const PaletteCase &testCase, std::ostream *out) {
+    *out << testCase.label;
 }
 
 DibSpec Spec(int bitCount, std::uint32_t clrUsed, int colors, std::uint8_t reserved = 0,

@@ -79,7 +79,8 @@ void WriteFile(const std::string &path, const std::vector<std::uint8_t> &bytes) 
     std::fclose(file);
 }
 
-ScopedWorkingDirectory::ScopedWorkingDirectory() : previous_(std::filesystem::current_path().string()) {
+ScopedWorkingDirectory::ScopedWorkingDirectory()
+    : previous_(std::filesystem::current_path().string()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "display_test_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary directory");
