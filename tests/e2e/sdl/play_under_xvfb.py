@@ -62,8 +62,9 @@ class Game:
         self.env = dict(os.environ, DISPLAY=screen.display, SDL_VIDEODRIVER="x11")
         self.stderr = open(work / "brinto.stderr", "wb")
         # An empty current directory: no bitmap file there can stand in for a resource.
-        self.process = subprocess.Popen([brinto], cwd=work / "cwd", env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.process = subprocess.Popen([Path(brinto).resolve()], cwd=work / "cwd",
+                                        env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr)
         self._find_window()
         self.shots = 0
 
