@@ -16,6 +16,8 @@ import tempfile
 import time
 from pathlib import Path
 
+# The composer is shared with the Wine checks; no byte code lands in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "wine"))
 import frames  # noqa: E402
 
