@@ -200,3 +200,32 @@ TEST_F(GdiTest, TheStockWhiteBrushIsAlwaysThere) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GdiTest, WithoutAllow256EntriesZeroAnd255ShowBlackAndWhite) {
+    BringUpDisplay();
+    IDirectDrawPalette *reserved = nullptr;
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &reserved, nullptr), DD_OK);
+    ASSERT_EQ(primary->SetPalette(reserved), DD_OK);
+    IDirectDrawSurface7 *surface = MakeSurface(4, 1);
+    Paint(surface, [](DWORD x, DWORD) { return x == 0 ? 0 : 255; });
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
+    // The colour given for entry 0 now matches entry 1, its nearest shown neighbour.
+    EXPECT_EQ(SetPixel(dc, 2, 0, RGB(0, 255, 0)), RGB(1, 254, 0));
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+    // The entries themselves are kept as given.
+    PALETTEENTRY first{};
+    ASSERT_EQ(reserved->GetEntries(0, 0, 1, &first), DD_OK);
+    EXPECT_EQ(first.peGreen, 255);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    TestFrame frame = TestPresentedFrame();
+    EXPECT_EQ(frame.palette[0].peGreen, 0);
+    EXPECT_EQ(frame.palette[255].peBlue, 255);
+    EXPECT_EQ(frame.palette[1].peGreen, 254);
+}
+
+} // namespace

@@ -56,7 +56,9 @@ void PlatformTest::BringUpDisplay() {
     DDSCAPS2 caps{};
     caps.dwCaps = DDSCAPS_BACKBUFFER;
     ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
-    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+    ASSERT_EQ(
+        directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr),
+        DD_OK);
     ASSERT_EQ(primary->SetPalette(palette), DD_OK);
 }
 

@@ -26,7 +26,7 @@ class PlatformTest : public ::testing::Test {
     HWND MakeWindow();
 
     // Device, exclusive level, 640 x 480 x 8, primary surface with its back buffer,
-    // and `palette` (entry i = (i, 255 - i, i / 2)) set on the primary.
+    // and `palette` (entry i = (i, 255 - i, i / 2), all 256 shown) set on the primary.
     void BringUpDisplay();
     IDirectDrawSurface7 *MakeSurface(int width, int height, int bitCount = 8);
 

@@ -131,7 +131,7 @@ HRESULT Device::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWP
     if (palette == nullptr || entries == nullptr || outer != nullptr || !(flags & DDPCAPS_8BIT)) {
         return Record("CreatePalette", this, DDERR_INVALIDPARAMS);
     }
-    *palette = new Palette(this, entries);
+    *palette = new Palette(this, entries, (flags & DDPCAPS_ALLOW256) != 0);
     return Record("CreatePalette", this, DD_OK);
 }
 

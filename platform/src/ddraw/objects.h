@@ -13,9 +13,11 @@ namespace host {
 
 class Device;
 
+// The entries as given, and the colours shown: without DDPCAPS_ALLOW256 the system
+// keeps entries 0 and 255 black and white on the screen and in GDI's matching.
 class Palette final : public IDirectDrawPalette {
   public:
-    Palette(Device *device, const PALETTEENTRY *entries);
+    Palette(Device *device, const PALETTEENTRY *entries, bool allow256);
     ~Palette();
 
     ULONG AddRef() override;
@@ -29,6 +31,7 @@ class Palette final : public IDirectDrawPalette {
     void Drop();
 
     PALETTEENTRY entries[256];
+    PALETTEENTRY shown[256];
 
   private:
     Device *device;

@@ -1,5 +1,6 @@
 // Palettes: 256 entries, copied at creation, with a reference count; each holds a
-// reference on its device.
+// reference on its device. Entries 0 and 255 show black and white unless all 256
+// were allowed.
 #include "ddraw/objects.h"
 
 #include "control.h"
@@ -11,8 +12,13 @@ namespace host {
 
 std::vector<Palette *> livePalettes;
 
-Palette::Palette(Device *device, const PALETTEENTRY *source) : device(device) {
+Palette::Palette(Device *device, const PALETTEENTRY *source, bool allow256) : device(device) {
     std::memcpy(entries, source, sizeof entries);
+    std::memcpy(shown, source, sizeof shown);
+    if (!allow256) {
+        shown[0] = PALETTEENTRY{0, 0, 0, 0};
+        shown[255] = PALETTEENTRY{255, 255, 255, 0};
+    }
     device->Hold();
     livePalettes.push_back(this);
 }

@@ -26,7 +26,7 @@ void DescribeForGdi(void *owner, Canvas *canvas) {
     canvas->colorCount = surface->bitCount == 8 ? 256 : 0;
     const Palette *palette = surface->PaletteInForce();
     for (int i = 0; i < canvas->colorCount; ++i) {
-        const PALETTEENTRY &entry = palette != nullptr ? palette->entries[i] : PALETTEENTRY{};
+        const PALETTEENTRY &entry = palette != nullptr ? palette->shown[i] : PALETTEENTRY{};
         canvas->colors[i] =
             (std::uint32_t{entry.peRed} << 16) | (std::uint32_t{entry.peGreen} << 8) | entry.peBlue;
     }

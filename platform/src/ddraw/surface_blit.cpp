@@ -149,7 +149,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD) {
         static const PALETTEENTRY black[256] = {};
         const Palette *shown = PaletteInForce();
         video::Present(memory.data(), pitch, width, height,
-                       shown != nullptr ? shown->entries : black);
+                       shown != nullptr ? shown->shown : black);
     }
     return Record("Flip", this, DD_OK);
 }
