@@ -1,0 +1,115 @@
+// The platform's pixel work on the frame path, each beside its floor (memcpy or
+// memset of the same bytes) and its peer (SDL's software blit or fill of the same
+// pixels): the unkeyed background copy, the keyed title bands, the keyed sprite and
+// glyph cells, and the colour fill.
+#include "beside.h"
+#include "stage.h"
+
+#include "display/display_objects.h"
+
+namespace {
+
+using bench::Floor;
+using bench::Peer;
+
+SDL_Rect SdlRect(const RECT &rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The blit checked once before it is timed: a failing call would be quick and wrong.
+bool Blits(benchmark::State &state, HRESULT result) {
+    if (result != DD_OK) {
+        state.SkipWithError("BltFast failed");
+        return false;
+    }
+    return true;
+}
+
+// A BltFast from `source` at (x, y) beside memcpy of the same bytes (`withFloor`) and
+// SDL_BlitSurface of the same pixels.
+void MeasureBlit(benchmark::State &state, IDirectDrawSurface7 *source, RECT rect, int x, int y,
+                 DWORD flags, bool withFloor) {
+    IDirectDrawSurface7 *destination = backBuffer;
+    if (!Blits(state, destination->BltFast(x, y, source, &rect, flags))) {
+        return;
+    }
+    const bool keyed = flags == DDBLTFAST_SRCCOLORKEY;
+    const bench::Rows from = bench::Part(bench::RowsOf(source), rect);
+    const bench::Rows to = bench::Part(
+        bench::RowsOf(destination),
+        {x, y, x + static_cast<LONG>(rect.right - rect.left), y + (rect.bottom - rect.top)});
+    bench::SdlSurface sdlSource = bench::SdlTwin(source, keyed);
+    bench::SdlSurface sdlScreen = bench::SdlScreen();
+    const SDL_Rect sdlRect = SdlRect(rect);
+    auto subject = [&] { destination->BltFast(x, y, source, &rect, flags); };
+    auto sdl = [&] {
+        SDL_Rect at{x, y, 0, 0};
+        SDL_BlitSurface(sdlSource.get(), &sdlRect, sdlScreen.get(), &at);
+    };
+    const std::int64_t bytes = std::int64_t{from.rowBytes} * from.rows;
+    if (withFloor) {
+        bench::MeasureBeside(state, bytes, subject,
+                             Floor("vs_memcpy", [&] { bench::CopyFloor(to, from); }),
+                             Peer("faster_than_sdl", sdl));
+    } else {
+        bench::MeasureBeside(state, bytes, subject, Peer("faster_than_sdl", sdl));
+    }
+}
+
+void BM_BackgroundUnkeyed(benchmark::State &state) {
+    bench::BringUpGame();
+    MeasureBlit(state, backImageSurface, {0, 0, 640, 480}, 0, 0, DDBLTFAST_NOCOLORKEY, true);
+}
+
+void BM_TitleLogoKeyed(benchmark::State &state) {
+    bench::BringUpGame();
+    MeasureBlit(state, titleSurface, {0, 0, 640, 100}, 0, 100, DDBLTFAST_SRCCOLORKEY, true);
+}
+
+void BM_TitlePromptKeyed(benchmark::State &state) {
+    bench::BringUpGame();
+    MeasureBlit(state, titleSurface, {0, 100, 640, 135}, 0, 350, DDBLTFAST_SRCCOLORKEY, true);
+}
+
+// The character cell where the play scene starts it.
+void BM_SpriteKeyed(benchmark::State &state) {
+    bench::BringUpGame();
+    MeasureBlit(state, charaSurface, {0, 104, 8, 112}, 386, 400, DDBLTFAST_SRCCOLORKEY, false);
+}
+
+// The glyph of the digit 0 at the first place of the frame-rate line.
+void BM_GlyphKeyed(benchmark::State &state) {
+    bench::BringUpGame();
+    MeasureBlit(state, stringsSurface, {128, 0, 136, 16}, 0, 0, DDBLTFAST_SRCCOLORKEY, false);
+}
+
+// The title scene's fill of the whole back buffer with index 128.
+void BM_ColorFill(benchmark::State &state) {
+    bench::BringUpGame();
+    IDirectDrawSurface7 *destination = backBuffer;
+    DDBLTFX effects{};
+    effects.dwSize = sizeof effects;
+    effects.dwFillColor = 128;
+    auto subject = [&] {
+        return destination->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects);
+    };
+    if (subject() != DD_OK) {
+        state.SkipWithError("the colour fill failed");
+        return;
+    }
+    const bench::Rows to = bench::RowsOf(destination);
+    bench::SdlSurface sdlScreen = bench::SdlScreen();
+    bench::MeasureBeside(
+        state, std::int64_t{to.rowBytes} * to.rows, subject,
+        Floor("vs_memset", [&] { bench::FillFloor(to, 128); }),
+        Peer("faster_than_sdl", [&] { SDL_FillRect(sdlScreen.get(), nullptr, 128); }));
+}
+
+} // namespace
+
+BENCHMARK(BM_BackgroundUnkeyed)->UseManualTime();
+BENCHMARK(BM_TitleLogoKeyed)->UseManualTime();
+BENCHMARK(BM_TitlePromptKeyed)->UseManualTime();
+BENCHMARK(BM_SpriteKeyed)->UseManualTime();
+BENCHMARK(BM_GlyphKeyed)->UseManualTime();
+BENCHMARK(BM_ColorFill)->UseManualTime();

@@ -1,0 +1,156 @@
+// Whole headless frames through RunFrame, in the title scene and in the play scene,
+// beside their floor (the memset and memcpy of every byte the frame writes, the
+// headless present's copy of the finished frame included) and beside SDL drawing
+// the same frame with its own fill and blits.
+#include "beside.h"
+#include "stage.h"
+
+#include "app/frame.h"
+#include "display/display_objects.h"
+#include "platform/testing.h"
+#include "scenes/game_state.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using bench::Floor;
+using bench::Peer;
+using bench::Rows;
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+
+// The game up in `scene`'s set-up code, one frame run a second after the start so
+// that the frame-rate line holds its eight characters; later frames keep the tick,
+// so every measured frame does the same work. False (and the benchmark skipped) when
+// a frame is not presented.
+bool StartScene(benchmark::State &state, BYTE scene) {
+    bench::BringUpGame();
+    sceneState = scene;
+    frameTick = GetTickCount();
+    fpsWindowStart = frameTick;
+    fpsFrameCount = 0;
+    TestAdvanceTick(1000);
+    RunFrame();
+    const int presents = TestPresentedFrame().presents;
+    RunFrame();
+    if (TestPresentedFrame().presents != presents + 1 || std::strlen(fpsText) != 8) {
+        state.SkipWithError("the frame was not presented");
+        return false;
+    }
+    return true;
+}
+
+// The glyph cells of the frame-rate line as it stands, and where each one goes.
+struct Cell {
+    RECT source;
+    RECT target;
+};
+std::vector<Cell> LineCells() {
+    std::vector<Cell> cells;
+    for (int i = 0; fpsText[i] != '\0'; ++i) {
+        const LONG left = (static_cast<unsigned char>(fpsText[i]) - 32) * 8;
+        cells.push_back({{left, 0, left + 8, 16}, {8 * i, 0, 8 * i + 8, 16}});
+    }
+    return cells;
+}
+
+SDL_Rect SdlRect(const RECT &rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void SdlBlit(SDL_Surface *source, const RECT &rect, SDL_Surface *screen, int x, int y) {
+    const SDL_Rect from = SdlRect(rect);
+    SDL_Rect at{x, y, 0, 0};
+    SDL_BlitSurface(source, &from, screen, &at);
+}
+
+// The headless present keeps a copy of every frame: its floor is one more copy.
+struct Present {
+    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(WIDTH * HEIGHT);
+    Rows rows{frame.data(), WIDTH, WIDTH, HEIGHT};
+};
+
+void BM_TitleFrame(benchmark::State &state) {
+    if (!StartScene(state, SCENE_TITLE_INIT)) {
+        return;
+    }
+    const Rows back = bench::RowsOf(backBuffer);
+    const Rows title = bench::RowsOf(titleSurface);
+    const Rows strings = bench::RowsOf(stringsSurface);
+    const std::vector<Cell> cells = LineCells();
+    Present present;
+    auto floor = [&] {
+        bench::FillFloor(back, 128);
+        bench::CopyFloor(bench::Part(back, {0, 100, 640, 200}), bench::Part(title, titleLogoRect));
+        bench::CopyFloor(bench::Part(back, {0, 350, 640, 385}),
+                         bench::Part(title, titlePromptRect));
+        for (const Cell &cell : cells) {
+            bench::CopyFloor(bench::Part(back, cell.target), bench::Part(strings, cell.source));
+        }
+        bench::CopyFloor(present.rows, back);
+    };
+    bench::SdlSurface sdlTitle = bench::SdlTwin(titleSurface, true);
+    bench::SdlSurface sdlStrings = bench::SdlTwin(stringsSurface, true);
+    bench::SdlSurface sdlScreen = bench::SdlScreen();
+    const Rows sdlRows{static_cast<std::uint8_t *>(sdlScreen->pixels), sdlScreen->pitch, WIDTH,
+                       HEIGHT};
+    auto sdl = [&] {
+        SDL_FillRect(sdlScreen.get(), nullptr, 128);
+        SdlBlit(sdlTitle.get(), titleLogoRect, sdlScreen.get(), 0, 100);
+        SdlBlit(sdlTitle.get(), titlePromptRect, sdlScreen.get(), 0, 350);
+        for (const Cell &cell : cells) {
+            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left, 0);
+        }
+        bench::CopyFloor(present.rows, sdlRows);
+    };
+    bench::MeasureBeside(state, WIDTH * HEIGHT, RunFrame, Floor("vs_floor", floor),
+                         Peer("faster_than_sdl", sdl));
+}
+
+void BM_PlayFrame(benchmark::State &state) {
+    if (!StartScene(state, SCENE_PLAY_INIT)) {
+        return;
+    }
+    // Right held throughout: the character runs at full speed and wraps.
+    TestKeyDown(VK_RIGHT);
+    const Rows back = bench::RowsOf(backBuffer);
+    const Rows background = bench::RowsOf(backImageSurface);
+    const Rows chara = bench::RowsOf(charaSurface);
+    const Rows strings = bench::RowsOf(stringsSurface);
+    const std::vector<Cell> cells = LineCells();
+    Present present;
+    auto floor = [&] {
+        bench::CopyFloor(back, bench::Part(background, backgroundRect));
+        bench::CopyFloor(bench::Part(back, {charaX, charaY, charaX + 8, charaY + 8}),
+                         bench::Part(chara, charaSrcRect));
+        for (const Cell &cell : cells) {
+            bench::CopyFloor(bench::Part(back, cell.target), bench::Part(strings, cell.source));
+        }
+        bench::CopyFloor(present.rows, back);
+    };
+    bench::SdlSurface sdlBackground = bench::SdlTwin(backImageSurface, false);
+    bench::SdlSurface sdlChara = bench::SdlTwin(charaSurface, true);
+    bench::SdlSurface sdlStrings = bench::SdlTwin(stringsSurface, true);
+    bench::SdlSurface sdlScreen = bench::SdlScreen();
+    const Rows sdlRows{static_cast<std::uint8_t *>(sdlScreen->pixels), sdlScreen->pitch, WIDTH,
+                       HEIGHT};
+    auto sdl = [&] {
+        SdlBlit(sdlBackground.get(), backgroundRect, sdlScreen.get(), 0, 0);
+        SdlBlit(sdlChara.get(), charaSrcRect, sdlScreen.get(), charaX, charaY);
+        for (const Cell &cell : cells) {
+            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left, 0);
+        }
+        bench::CopyFloor(present.rows, sdlRows);
+    };
+    bench::MeasureBeside(state, WIDTH * HEIGHT, RunFrame, Floor("vs_floor", floor),
+                         Peer("faster_than_sdl", sdl));
+    TestKeyUp(VK_RIGHT);
+}
+
+} // namespace
+
+BENCHMARK(BM_TitleFrame)->UseManualTime();
+BENCHMARK(BM_PlayFrame)->UseManualTime();

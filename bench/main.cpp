@@ -1,0 +1,124 @@
+// The benchmark driver: runs every benchmark with the console report, keeps each
+// ratio counter (the median when the run has repetitions), and ends with a table of
+// the ratios against the targets for this frame path.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A ratio counter of one benchmark and the bound it should keep: at most `bound`
+// for a time ratio to a floor, at least `bound` for a speed-up over SDL.
+struct Target {
+    const char *benchmark;
+    const char *counter;
+    const char *what;
+    bool atMost;
+    double bound;
+};
+
+constexpr Target TARGETS[] = {
+    {"BM_BackgroundUnkeyed", "vs_memcpy", "unkeyed BltFast 640 x 480, time / memcpy", true, 1.2},
+    {"BM_BackgroundUnkeyed", "faster_than_sdl", "unkeyed BltFast 640 x 480, SDL / ours", false,
+     1.0},
+    {"BM_TitleLogoKeyed", "vs_memcpy", "keyed band 640 x 100, time / memcpy", true, 3.0},
+    {"BM_TitleLogoKeyed", "faster_than_sdl", "keyed band 640 x 100, SDL / ours", false, 10.0},
+    {"BM_TitlePromptKeyed", "vs_memcpy", "keyed band 640 x 35, time / memcpy", true, 3.0},
+    {"BM_TitlePromptKeyed", "faster_than_sdl", "keyed band 640 x 35, SDL / ours", false, 10.0},
+    {"BM_SpriteKeyed", "faster_than_sdl", "keyed sprite 8 x 8 per call, SDL / ours", false, 2.0},
+    {"BM_GlyphKeyed", "faster_than_sdl", "keyed glyph 8 x 16 per call, SDL / ours", false, 2.0},
+    {"BM_ColorFill", "vs_memset", "colour fill 640 x 480, time / memset", true, 1.2},
+    {"BM_ColorFill", "faster_than_sdl", "colour fill 640 x 480, SDL / ours", false, 1.0},
+    {"BM_PresentConversion", "vs_memcpy", "present 8 -> 32 bit, time / memcpy 32-bit", true, 1.5},
+    {"BM_TitleFrame", "vs_floor", "title frame, time / floor", true, 2.0},
+    {"BM_TitleFrame", "faster_than_sdl", "title frame, SDL / ours", false, 1.0},
+    {"BM_PlayFrame", "vs_floor", "play frame, time / floor", true, 2.0},
+    {"BM_PlayFrame", "faster_than_sdl", "play frame, SDL / ours", false, 1.0},
+    {"BM_Startup", "faster_than_sdl", "start-up, SDL load+convert / InitDisplay", false, 1.0},
+};
+
+// Counters by benchmark: a median replaces the single runs' values.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration;
+            std::map<std::string, double> &counters = found[run.run_name.function_name];
+            if (run.error_occurred || !(median || single)) {
+                continue;
+            }
+            if (median) {
+                medians.insert(run.run_name.function_name);
+            } else if (medians.count(run.run_name.function_name) != 0) {
+                continue;
+            }
+            for (const auto &[name, counter] : run.counters) {
+                counters[name] = counter.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The table, in Markdown, and how many targets were missed.
+    void PrintSummary() const {
+        std::printf("\n| case | median | target | |\n|---|---:|---:|---|\n");
+        int missed = 0;
+        for (const Target &target : TARGETS) {
+            auto benchmark = found.find(target.benchmark);
+            if (benchmark == found.end()) {
+                continue; // filtered out of this run
+            }
+            auto counter = benchmark->second.find(target.counter);
+            const char *bound = target.atMost ? "<=" : ">=";
+            if (counter == benchmark->second.end()) {
+                std::printf("| %s | not measured | %s %.1f | missed |\n", target.what, bound,
+                            target.bound);
+                ++missed;
+                continue;
+            }
+            const double value = counter->second;
+            const bool met = target.atMost ? value <= target.bound : value >= target.bound;
+            missed += met ? 0 : 1;
+            std::printf("| %s | %.2f | %s %.1f | %s |\n", target.what, value, bound, target.bound,
+                        met ? "met" : "missed");
+        }
+        std::printf("\n%d target(s) missed; machine: %u cores, %s\n", missed,
+                    std::thread::hardware_concurrency(), CpuModel().c_str());
+    }
+
+  private:
+    static std::string CpuModel() {
+        std::ifstream cpuinfo("/proc/cpuinfo");
+        std::string line;
+        while (std::getline(cpuinfo, line)) {
+            if (line.rfind("model name", 0) == 0) {
+                return line.substr(line.find(':') + 2);
+            }
+        }
+        return "unknown processor";
+    }
+
+    std::map<std::string, std::map<std::string, double>> found;
+    std::set<std::string> medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintSummary();
+    return 0;
+}

@@ -1,0 +1,132 @@
+// Bringing the game up headless for the benchmarks, the floors, and the SDL twins.
+#include "stage.h"
+
+#include "app/main_window.h"
+#include "display/display_objects.h"
+#include "display/lifecycle.h"
+#include "platform/testing.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+[[noreturn]] void Die(const char *what) {
+    std::fprintf(stderr, "brinto_bench: %s\n", what);
+    std::exit(1);
+}
+
+} // namespace
+
+HWND BringUpGame() {
+    QuietStderr quiet;
+    ReleaseDisplay();
+    TestReset();
+    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    if (window == nullptr || InitDisplay(window) != 0) {
+        Die("the game's display could not be brought up headless");
+    }
+    TestRecordCalls(false);
+    return window;
+}
+
+Rows RowsOf(IDirectDrawSurface7 *surface) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    if (surface->Lock(nullptr, &desc, 0, nullptr) != DD_OK) {
+        Die("a surface could not be locked");
+    }
+    surface->Unlock(nullptr);
+    const int bytesPerPixel = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    return {static_cast<std::uint8_t *>(desc.lpSurface), static_cast<int>(desc.lPitch),
+            static_cast<int>(desc.dwWidth) * bytesPerPixel, static_cast<int>(desc.dwHeight)};
+}
+
+Rows Part(const Rows &rows, const RECT &rect) {
+    return {rows.bits + static_cast<std::ptrdiff_t>(rect.top) * rows.pitch + rect.left, rows.pitch,
+            static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top)};
+}
+
+void CopyFloor(const Rows &to, const Rows &from) {
+    if (to.pitch == from.rowBytes && from.pitch == from.rowBytes) {
+        std::memcpy(to.bits, from.bits, static_cast<std::size_t>(from.rowBytes) * from.rows);
+        return;
+    }
+    for (int row = 0; row < from.rows; ++row) {
+        std::memcpy(to.bits + static_cast<std::ptrdiff_t>(row) * to.pitch,
+                    from.bits + static_cast<std::ptrdiff_t>(row) * from.pitch,
+                    static_cast<std::size_t>(from.rowBytes));
+    }
+}
+
+void FillFloor(const Rows &to, std::uint8_t value) {
+    if (to.pitch == to.rowBytes) {
+        std::memset(to.bits, value, static_cast<std::size_t>(to.rowBytes) * to.rows);
+        return;
+    }
+    for (int row = 0; row < to.rows; ++row) {
+        std::memset(to.bits + static_cast<std::ptrdiff_t>(row) * to.pitch, value,
+                    static_cast<std::size_t>(to.rowBytes));
+    }
+}
+
+void DisplayColors(SDL_Color *colors) {
+    const std::vector<PALETTEENTRY> palette = TestPaletteInForce();
+    for (int i = 0; i < 256; ++i) {
+        colors[i] = {palette[i].peRed, palette[i].peGreen, palette[i].peBlue, 255};
+    }
+}
+
+namespace {
+
+SdlSurface EightBitSurface(int width, int height) {
+    SdlSurface surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8),
+                       SDL_FreeSurface);
+    if (!surface) {
+        Die(SDL_GetError());
+    }
+    SDL_Color colors[256];
+    DisplayColors(colors);
+    SDL_SetPaletteColors(surface->format->palette, colors, 0, 256);
+    return surface;
+}
+
+} // namespace
+
+SdlSurface SdlTwin(IDirectDrawSurface7 *surface, bool keyed) {
+    const Rows from = RowsOf(surface);
+    SdlSurface twin = EightBitSurface(from.rowBytes, from.rows);
+    CopyFloor({static_cast<std::uint8_t *>(twin->pixels), twin->pitch, from.rowBytes, from.rows},
+              from);
+    DDCOLORKEY key{};
+    if (keyed && TestSurfaceColorKey(surface, &key)) {
+        SDL_SetColorKey(twin.get(), SDL_TRUE, key.dwColorSpaceLowValue);
+    }
+    return twin;
+}
+
+SdlSurface SdlScreen() {
+    return EightBitSurface(640, 480);
+}
+
+QuietStderr::QuietStderr() : saved(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+}
+
+QuietStderr::~QuietStderr() {
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
+
+} // namespace bench

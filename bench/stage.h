@@ -1,0 +1,58 @@
+// The common ground of the benchmarks: the game brought up on the headless platform
+// as the program brings it up (window, InitDisplay, call recording off), direct views
+// of its surfaces' pixels for the memcpy and memset floors, and SDL twins of its
+// surfaces: 8-bit SDL surfaces with the same pixels, palette and colour key.
+#pragma once
+
+#include <windows.h>
+#include <ddraw.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace bench {
+
+// A fresh platform with the game's display up; ends the process when it cannot be
+// brought up, since no number measured without it would mean anything.
+HWND BringUpGame();
+
+// The pixels of a surface: `rows` rows of `rowBytes` bytes, `pitch` bytes apart.
+struct Rows {
+    std::uint8_t *bits;
+    int pitch;
+    int rowBytes;
+    int rows;
+};
+Rows RowsOf(IDirectDrawSurface7 *surface);
+// The part of `rows` that `rect` covers (8-bit pixels).
+Rows Part(const Rows &rows, const RECT &rect);
+
+// The floors: the same bytes moved by memcpy and set by memset, in one call where
+// the rows lie back to back on both sides.
+void CopyFloor(const Rows &to, const Rows &from);
+void FillFloor(const Rows &to, std::uint8_t value);
+
+using SdlSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+// An 8-bit SDL surface holding `surface`'s pixels, with the display palette and, when
+// `keyed`, the surface's colour key (no RLE).
+SdlSurface SdlTwin(IDirectDrawSurface7 *surface, bool keyed);
+// A 640 x 480 8-bit SDL surface with the display palette: the SDL back buffer.
+SdlSurface SdlScreen();
+// The display palette as SDL colours, into `colors` (256 entries).
+void DisplayColors(SDL_Color *colors);
+
+// Standard error goes nowhere while one is alive (start-up writes trace lines there).
+class QuietStderr {
+  public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+  private:
+    int saved;
+};
+
+} // namespace bench
