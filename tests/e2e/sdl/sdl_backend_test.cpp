@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -238,50 +239,84 @@ TEST_F(SdlBackendTest, MouseOverTheWindowAsksForTheCursorAndNullHidesIt) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
-// The left half of the back buffer holds index 1, the right half index 2; the dummy
-// display's 1024 x 768 shows the 640 x 480 picture scaled by 1.6.
-TEST_F(SdlBackendTest, FlipShowsTheBackBufferThroughThePalette) {
-    PALETTEENTRY entries[256] = {};
-    entries[1] = {200, 10, 30, 0};
-    entries[2] = {5, 150, 250, 0};
-    IDirectDrawPalette *palette = nullptr;
-    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
-    ASSERT_EQ(primary->SetPalette(palette), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    ASSERT_EQ(back->Lock(nullptr, &desc, 0, nullptr), DD_OK);
-    auto *pixels = static_cast<std::uint8_t *>(desc.lpSurface);
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            pixels[y * desc.lPitch + x] = x < 320 ? 1 : 2;
-        }
-    }
-    ASSERT_EQ(back->Unlock(nullptr), DD_OK);
-    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+// A back buffer whose left half holds index 1 and right half index 2, flipped
+// through a palette that shows them as LEFT and RIGHT.
+constexpr Uint32 LEFT = 0xFFC80A1E;
+constexpr Uint32 RIGHT = 0xFF0596FA;
 
-    SDL_Renderer *renderer = SDL_GetRenderer(SdlWindow());
-    ASSERT_NE(renderer, nullptr);
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    ASSERT_EQ(width, 1024);
-    ASSERT_EQ(height, 768);
-    SDL_RenderSetLogicalSize(renderer, 0, 0); // read in window pixels
-    const struct {
+class SdlPresentTest : public SdlBackendTest {
+  protected:
+    void FlipHalves() {
+        PALETTEENTRY entries[256] = {};
+        entries[1] = {0xC8, 0x0A, 0x1E, 0};
+        entries[2] = {0x05, 0x96, 0xFA, 0};
+        ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+        ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof desc;
+        ASSERT_EQ(back->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+        auto *pixels = static_cast<std::uint8_t *>(desc.lpSurface);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                pixels[y * desc.lPitch + x] = x < 320 ? 1 : 2;
+            }
+        }
+        ASSERT_EQ(back->Unlock(nullptr), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    }
+
+    struct Probe {
         int x, y;
         Uint32 argb;
-    } probes[] = {{0, 0, 0xFFC80A1E},
-                  {510, 400, 0xFFC80A1E},
-                  {513, 400, 0xFF0596FA},
-                  {1023, 767, 0xFF0596FA}};
-    for (const auto &probe : probes) {
-        SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
-        SDL_Rect rect{probe.x, probe.y, 1, 1};
-        Uint32 seen = 0;
-        ASSERT_EQ(SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &seen, 4), 0);
-        EXPECT_EQ(seen, probe.argb);
+    };
+
+    // Reads the shown pixels in window coordinates.
+    void ExpectPixels(std::initializer_list<Probe> probes) {
+        SDL_Renderer *renderer = SDL_GetRenderer(SdlWindow());
+        ASSERT_NE(renderer, nullptr);
+        SDL_RenderSetLogicalSize(renderer, 0, 0);
+        for (const Probe &probe : probes) {
+            SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
+            SDL_Rect rect{probe.x, probe.y, 1, 1};
+            Uint32 seen = 0;
+            ASSERT_EQ(SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &seen, 4), 0);
+            EXPECT_EQ(seen, probe.argb);
+        }
+        SDL_RenderSetLogicalSize(renderer, 640, 480);
     }
-    SDL_RenderSetLogicalSize(renderer, 640, 480);
-    palette->Release();
+
+    void TearDown() override {
+        if (palette) {
+            palette->Release();
+        }
+        SdlBackendTest::TearDown();
+    }
+
+    IDirectDrawPalette *palette = nullptr;
+};
+
+// The dummy display's 1024 x 768 shows the 640 x 480 picture scaled by 1.6.
+TEST_F(SdlPresentTest, FlipShowsTheBackBufferThroughThePaletteScaledToTheScreen) {
+    FlipHalves();
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(SdlWindow()), &width, &height);
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    ExpectPixels({{0, 0, LEFT}, {510, 400, LEFT}, {513, 400, RIGHT}, {1023, 767, RIGHT}});
+}
+
+// On a screen wider than 4 : 3 the picture keeps its aspect between black bars.
+TEST_F(SdlPresentTest, PictureKeepsItsAspectOnAWiderScreen) {
+    ASSERT_EQ(SDL_SetWindowFullscreen(SdlWindow(), 0), 0);
+    SDL_SetWindowSize(SdlWindow(), 800, 480);
+    Drain();
+    FlipHalves();
+    ExpectPixels({{79, 240, 0xFF000000},
+                  {80, 240, LEFT},
+                  {399, 0, LEFT},
+                  {400, 479, RIGHT},
+                  {719, 240, RIGHT},
+                  {720, 240, 0xFF000000}});
 }
 
 // Without a display the box's text goes to standard error, and the call returns.
