@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 Asset LoadAsset(const char *name) {
@@ -45,6 +46,26 @@ Asset LoadAsset(const char *name) {
                     rows + static_cast<std::size_t>(height - 1 - y) * width, width);
     }
     return asset;
+}
+
+bool WriteAssetFile(const char *name, const char *path) {
+    HRSRC found = FindResourceA(nullptr, name, RT_BITMAP);
+    const void *bytes = found ? LockResource(LoadResource(nullptr, found)) : nullptr;
+    const DWORD size = found ? SizeofResource(nullptr, found) : 0;
+    if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER) + 1024) {
+        return false;
+    }
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42; // "BM"
+    header.bfSize = static_cast<DWORD>(sizeof(header) + size);
+    header.bfOffBits = static_cast<DWORD>(sizeof(header) + sizeof(BITMAPINFOHEADER) + 1024);
+    std::FILE *file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(&header, sizeof(header), 1, file) == 1 &&
+                         std::fwrite(bytes, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
 }
 
 Indices ReadSurface(LPDIRECTDRAWSURFACE7 surface) {

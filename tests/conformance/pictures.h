@@ -28,6 +28,10 @@ struct Asset {
 // The resource `name`; an incomplete or unexpected resource fails the calling test.
 Asset LoadAsset(const char *name);
 
+// Writes the bitmap resource `name` as a BMP file at `path` (a file header, then
+// the resource's bytes), for the loaders' file fallback. False when it cannot.
+bool WriteAssetFile(const char *name, const char *path);
+
 // The surface's pixels through Lock (flags 0, repeated while busy) and Unlock.
 Indices ReadSurface(LPDIRECTDRAWSURFACE7 surface);
 
