@@ -10,6 +10,7 @@ whole again), Right (the character moves), S (the title again), Esc (exit code 0
 f12: the start-up trace lines, title, F12 (exit code 0)."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -217,7 +218,9 @@ def main():
         if game:
             game.close()
         screen.close()
-    print(f"passed ({work})")
+    # What a failure leaves behind stays for a look; a pass leaves nothing.
+    shutil.rmtree(work)
+    print("passed")
     return 0
 
 
