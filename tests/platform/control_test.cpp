@@ -114,8 +114,8 @@ TEST_F(ControlTest, ResetForgetsEverything) {
     EXPECT_TRUE(TestTraceLines().empty());
     EXPECT_EQ(TestPresentedFrame().presents, 0);
     EXPECT_EQ(TestReadSurface(primary).width, 0); // no longer a surface
-    directDraw = nullptr;
-    BringUpDisplay();
+    window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BringUpDisplay());
     EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK); // the fault is gone
 }
 

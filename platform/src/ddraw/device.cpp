@@ -4,6 +4,7 @@
 #include "ddraw/objects.h"
 
 #include "control.h"
+#include "user/windows_state.h"
 #include "video.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ HRESULT Device::SetCooperativeLevel(HWND window, DWORD flags) {
     }
     bool exclusive = (flags & EXCLUSIVE_LEVEL) == EXCLUSIVE_LEVEL;
     // Full screen and exclusive go together, and need a window; else the normal level.
-    bool valid = exclusive ? window != nullptr
+    bool valid = exclusive ? IsLiveWindow(window)
                            : (flags & EXCLUSIVE_LEVEL) == 0 && (flags & DDSCL_NORMAL) != 0;
     if (!valid) {
         return Record("SetCooperativeLevel", this, DDERR_INVALIDPARAMS);

@@ -129,6 +129,9 @@ void ResetGdi() {
 extern "C" {
 
 HGDIOBJ WINAPI GetStockObject(int object) {
+    if (host::Refused("GetStockObject")) {
+        return nullptr;
+    }
     MakeStockObjects();
     return host::RecordValue("GetStockObject", object == WHITE_BRUSH ? whiteBrush : nullptr);
 }

@@ -5,6 +5,9 @@
 #include <cstdio>
 
 extern "C" void WINAPI OutputDebugStringA(LPCSTR text) {
+    if (host::Refused("OutputDebugStringA")) {
+        return;
+    }
     host::Record("OutputDebugStringA", nullptr, 1);
     if (text == nullptr) {
         return;

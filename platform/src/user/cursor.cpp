@@ -29,6 +29,9 @@ void ResetCursor() {
 extern "C" {
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+    if (host::Refused("SetCursor")) {
+        return nullptr;
+    }
     host::Record("SetCursor", nullptr, 1);
     HCURSOR previous = currentCursor;
     currentCursor = cursor;
@@ -37,11 +40,17 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+    if (host::Refused("LoadIconA")) {
+        return nullptr;
+    }
     bool stock = instance == nullptr && name == IDI_APPLICATION;
     return host::RecordValue("LoadIconA", stock ? APPLICATION_ICON : nullptr);
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    if (host::Refused("LoadCursorA")) {
+        return nullptr;
+    }
     bool stock = instance == nullptr && name == IDC_ARROW;
     return host::RecordValue("LoadCursorA", stock ? ARROW_CURSOR : nullptr);
 }

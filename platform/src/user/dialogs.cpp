@@ -5,12 +5,18 @@
 extern "C" {
 
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    if (host::Refused("MessageBoxA")) {
+        return 0;
+    }
     host::Record("MessageBoxA", nullptr, IDOK);
     video::ShowMessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "Error");
     return IDOK;
 }
 
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+    if (host::Refused("SetRect")) {
+        return FALSE;
+    }
     if (rect == nullptr) {
         return host::RecordValue<BOOL>("SetRect", FALSE);
     }

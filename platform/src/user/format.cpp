@@ -90,6 +90,9 @@ void Number(Output &out, const Spec &spec, std::uint32_t magnitude, bool negativ
 } // namespace
 
 extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
+    if (host::Refused("wsprintfA")) {
+        return 0;
+    }
     if (buffer == nullptr || format == nullptr) {
         host::Record("wsprintfA", nullptr, 0);
         return 0;

@@ -103,17 +103,24 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
 
 // Character messages are not produced: nothing here reads them.
 BOOL WINAPI TranslateMessage(const MSG *msg) {
+    if (host::Refused("TranslateMessage")) {
+        return FALSE;
+    }
     BOOL keyMessage = msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP);
     host::Record("TranslateMessage", nullptr, keyMessage);
     return keyMessage;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG *msg) {
-    host::Record("DispatchMessageA", nullptr, 0);
-    if (msg == nullptr || msg->hwnd == nullptr) {
+    if (host::Refused("DispatchMessageA")) {
         return 0;
     }
-    return host::SendToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT result = 0;
+    if (msg != nullptr && msg->hwnd != nullptr) {
+        result = host::SendToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    }
+    host::Record("DispatchMessageA", nullptr, static_cast<HRESULT>(result));
+    return result;
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,7 +132,10 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
-    host::Record("PostQuitMessage", nullptr, 0);
+    if (host::Refused("PostQuitMessage")) {
+        return;
+    }
+    host::Record("PostQuitMessage", nullptr, 1);
     quitPending = true;
     quitCode = exitCode;
 }

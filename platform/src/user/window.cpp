@@ -209,10 +209,13 @@ BOOL WINAPI DestroyWindow(HWND window) {
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-    host::Record("DefWindowProcA", nullptr, 0);
+    if (host::Refused("DefWindowProcA")) {
+        return 0;
+    }
     if (message == WM_CLOSE) {
         host::DestroyWindowNow(window);
     }
+    host::Record("DefWindowProcA", nullptr, 0);
     return 0;
 }
 
