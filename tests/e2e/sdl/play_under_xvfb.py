@@ -173,12 +173,18 @@ def play(game, assets):
     game.xdotool("keydown", "Right")
     time.sleep(0.3)
     game.xdotool("keyup", "Right")
-    shot = game.screenshot()
-    where = chara_position(shot, assets)
-    if where is None or where[0] == START[0] or where[1] != START[1]:
-        path = game.save(shot, "after-right")
-        raise Failure(f"after Right the character is at {where}, not further right on its "
-                      f"row; the screen is in {path}")
+    # The velocity stays: the character glides on along its row, wrapping at the edge.
+    deadline = time.monotonic() + 10
+    while True:
+        shot = game.screenshot()
+        where = chara_position(shot, assets)
+        if where is not None and where[0] != START[0] and where[1] == START[1]:
+            break
+        if time.monotonic() > deadline:
+            path = game.save(shot, "after-right")
+            raise Failure(f"after Right the character is at {where}, not elsewhere on its "
+                          f"row; the screen is in {path}")
+        time.sleep(0.2)
 
     game.xdotool("key", "s")
     game.wait_for("title after S", title)
