@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the bitmap reader's fuzzer: small valid bitmaps of every
-depth, row order and form, and broken ones (truncated, lying fields, compressed)."""
+"""Writes the seed corpora of the fuzzers: for the bitmap readers, small valid bitmaps of
+every depth, row order and form, and broken ones (truncated, lying fields, compressed);
+for the palette loader, colour tables of every length behind honest and lying headers."""
 import os
 import struct
 import sys
 
 
-def info_bytes(width, height, bits, colors_used=0, header=40, compression=0, planes=1):
+def info_bytes(width, height, bits, colors_used=0, header=40, compression=0, planes=1,
+               reserved=0, entries=None):
     head = struct.pack("<IiiHHIIiiII", header, width, height, planes, bits, compression,
                        0, 0, 0, colors_used, 0)
     head += bytes(header - 40)
-    entries = colors_used or (1 << bits if bits <= 8 else 0)
-    table = b"".join(bytes((i * 7 & 255, i * 5 & 255, i * 3 & 255, 0)) for i in range(entries))
+    if entries is None:
+        entries = colors_used or (1 << bits if bits <= 8 else 0)
+    table = b"".join(bytes((i * 7 & 255, i * 5 & 255, i * 3 & 255, reserved))
+                     for i in range(entries))
     stride = (abs(width) * bits + 31) // 32 * 4
     rows = bytes((i * 37 + 11) & 255 for i in range(stride * abs(height)))
     return head + table, rows
@@ -49,12 +53,33 @@ def seeds():
     yield "height_min.res", resource(1, 1, 8)[:8] + struct.pack("<i", -2**31) + resource(1, 1, 8)[12:]
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus", "dib")
+def palette_seeds():
+    for form, make in (("res", resource), ("bmp", bmp_file)):
+        yield f"8bit_full.{form}", make(2, 2, 8)
+        yield f"4bit.{form}", make(2, 2, 4)
+        yield f"1bit.{form}", make(2, 2, 1)
+        yield f"used200.{form}", make(2, 2, 8, colors_used=200)
+        yield f"24bit.{form}", make(2, 2, 24)
+        yield f"bits0.{form}", make(2, 2, 0, entries=1)
+        yield f"header124.{form}", make(2, 2, 8, header=124)
+        yield f"reserved_set.{form}", make(2, 2, 8, reserved=0xA5)
+        yield f"used100000.{form}", make(2, 2, 8, colors_used=100000, entries=256)
+        yield f"ends_in_table.{form}", make(2, 2, 8)[:14 * (form == "bmp") + 40 + 4 * 10 + 3]
+        yield f"ends_in_header.{form}", make(2, 2, 8)[:30]
+    yield "header_beyond_end.res", struct.pack("<I", 1 << 31) + resource(2, 2, 8)[4:]
+
+
+def write(out, named):
     os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
+    for name, data in named:
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
+    write(os.path.join(out, "dib"), seeds())
+    write(os.path.join(out, "palette"), palette_seeds())
 
 
 if __name__ == "__main__":

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Builds the bitmap reader's fuzzer with clang (libFuzzer, ASan, UBSan) into build/fuzz/
-# and runs it for SECONDS (default 60) from the committed seeds. New inputs go to
-# build/fuzz/corpus, crashing ones to build/fuzz/findings; exits 1 when there are any.
+# Builds the fuzz harnesses with clang (libFuzzer, ASan, UBSan) into build/fuzz/ and
+# runs each for SECONDS (default 60) from the committed seeds: the bitmap reader, the
+# bitmaps loaded by name (LoadImageA and the bitmap-surface routines), and the palette
+# loader's resource and file paths. New inputs go to build/fuzz/corpus/<harness>,
+# crashing ones to build/fuzz/findings/<harness>; exits 1 when any harness found one.
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/fuzz
-rm -rf "$out/findings"
-mkdir -p "$out/corpus" "$out/findings"
-clang++-14 -std=c++20 -g -O1 -Wall -Wextra -Werror \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I"$root/platform" "$root/fuzz/dib_fuzz.cpp" "$root/platform/src/dib.cpp" \
-    -o "$out/dib_fuzz"
-status=0
-"$out/dib_fuzz" -max_total_time="$seconds" -print_final_stats=1 -max_len=8192 \
-    -artifact_prefix="$out/findings/" "$out/corpus" "$root/fuzz/corpus/dib" \
-    >"$out/dib_fuzz.log" 2>&1 || status=$?
-grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$out/dib_fuzz.log" || true
-findings=$(find "$out/findings" -type f | wc -l)
-echo "findings: $findings (in $out/findings, log $out/dib_fuzz.log)"
-if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
-    tail -n 40 "$out/dib_fuzz.log"
-    exit 1
-fi
+seeds=$root/fuzz/corpus
+
+mkdir -p "$out"
+cmake -S "$root/fuzz" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 >"$out/configure.log" 2>&1 ||
+    { cat "$out/configure.log"; exit 1; }
+cmake --build "$out" --target dib_fuzz load_image_fuzz palette_resource_fuzz palette_file_fuzz
+
+# Each harness with the seed directories it starts from.
+harnesses=(
+    "dib_fuzz $seeds/dib"
+    "load_image_fuzz $seeds/dib"
+    "palette_resource_fuzz $seeds/palette $seeds/dib"
+    "palette_file_fuzz $seeds/palette $seeds/dib"
+)
+failed=0
+for entry in "${harnesses[@]}"; do
+    read -r harness dirs <<<"$entry"
+    findings=$out/findings/$harness
+    rm -rf "$findings"
+    mkdir -p "$out/corpus/$harness" "$findings"
+    status=0
+    # shellcheck disable=SC2086 # the seed directories are separate arguments
+    "$out/$harness" -max_total_time="$seconds" -print_final_stats=1 -max_len=8192 \
+        -artifact_prefix="$findings/" "$out/corpus/$harness" $dirs \
+        >"$out/$harness.log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$harness.log")
+    found=$(find "$findings" -type f | wc -l)
+    echo "$harness: ${runs:-0} executions, $found findings (log $out/$harness.log)"
+    if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
+        tail -n 40 "$out/$harness.log"
+        failed=1
+    fi
+done
+exit "$failed"
