@@ -61,16 +61,11 @@ void Device::Drop() {
 }
 
 ULONG Device::Release() {
-    HRESULT fault;
-    if (Intercept("Release", this, &fault)) {
-        Record("Release", this, fault);
+    if (!Releasing(this)) {
         return references;
     }
-    Record("Release", this, 0);
-    ULONG left = --references;
-    if (left == 0) {
-        delete this;
-    }
+    ULONG left = references - 1;
+    Drop();
     return left;
 }
 

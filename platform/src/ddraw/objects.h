@@ -130,6 +130,10 @@ extern std::vector<Palette *> livePalettes;
 extern std::vector<Device *> liveDevices;
 extern Surface *primarySurface; // the live primary surface, or null
 
+// Runs the hook of Release on `object` and records the call; false when a fault
+// answers it instead (the object is kept).
+bool Releasing(const void *object);
+
 Surface *FindSurface(const void *surface); // null unless it is a live surface
 Palette *FindPalette(const void *palette); // null unless it is a live palette
 void LoseSurface(Surface *surface);        // a primary surface takes its chain along

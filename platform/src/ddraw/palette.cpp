@@ -46,19 +46,11 @@ void Palette::Drop() {
 }
 
 ULONG Palette::Release() {
-    HRESULT fault;
-    if (Intercept("Release", this, &fault)) {
-        Record("Release", this, fault);
+    if (!Releasing(this)) {
         return references;
     }
-    Record("Release", this, 0);
-    ULONG left = --references;
-    if (left == 0) {
-        // The surface that still holds it has a reference, so none does.
-        Device *owner = device;
-        delete this;
-        owner->Drop();
-    }
+    ULONG left = references - 1;
+    Drop();
     return left;
 }
 

@@ -128,13 +128,20 @@ ULONG Surface::AddRef() {
     return ++references;
 }
 
-ULONG Surface::Release() {
+bool Releasing(const void *object) {
     HRESULT fault;
-    if (Intercept("Release", this, &fault)) {
-        Record("Release", this, fault);
+    if (Intercept("Release", object, &fault)) {
+        Record("Release", object, fault);
+        return false;
+    }
+    Record("Release", object, 0);
+    return true;
+}
+
+ULONG Surface::Release() {
+    if (!Releasing(this)) {
         return references;
     }
-    Record("Release", this, 0);
     // A back buffer lives as long as its primary surface, whatever its own count.
     if (front != nullptr) {
         references -= references > 0 ? 1 : 0;
