@@ -71,13 +71,40 @@ std::uint8_t KeyIndex() {
     return 0;
 }
 
+std::uint8_t SurfaceIndex(std::uint8_t assetIndex) {
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint32_t> shown = Asset("BACKIMG").colors;
+        shown.resize(256);
+        shown[0] = 0x000000;
+        shown[255] = 0xFFFFFF;
+        std::vector<std::uint8_t> indices(256);
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            const std::uint32_t wanted =
+                i < Asset("BACKIMG").colors.size() ? Asset("BACKIMG").colors[i] : 0;
+            long best = -1;
+            for (std::size_t j = 0; j < shown.size(); ++j) {
+                const long red = long(wanted >> 16 & 0xFF) - long(shown[j] >> 16 & 0xFF);
+                const long green = long(wanted >> 8 & 0xFF) - long(shown[j] >> 8 & 0xFF);
+                const long blue = long(wanted & 0xFF) - long(shown[j] & 0xFF);
+                const long distance = red * red + green * green + blue * blue;
+                if (best < 0 || distance < best) {
+                    best = distance;
+                    indices[i] = static_cast<std::uint8_t>(j);
+                }
+            }
+        }
+        return indices;
+    }();
+    return table[assetIndex];
+}
+
 void Picture::Draw(const AssetImage &source, RECT rect, int x, int y, bool keyed) {
     const std::uint8_t key = KeyIndex();
     for (int row = rect.top; row < rect.bottom; ++row) {
         for (int column = rect.left; column < rect.right; ++column) {
             const std::uint8_t pixel = source.At(column, row);
             if (!keyed || pixel != key) {
-                At(x + column - rect.left, y + row - rect.top) = pixel;
+                At(x + column - rect.left, y + row - rect.top) = SurfaceIndex(pixel);
             }
         }
     }
@@ -108,22 +135,43 @@ void DrawLine(Picture &picture, const std::string &text, int missing) {
     }
 }
 
-void GameTest::SetUp() {
-    TestReset();
-    sceneState = SCENE_TITLE_INIT;
-    charaX = 0;
-    charaY = 0;
-    charaVX = 0;
-    charaVY = 0;
-    charaSrcRect = {0, 0, 0, 0};
-    titleLogoRect = {0, 0, 0, 0};
-    titlePromptRect = {0, 0, 0, 0};
-    appActive = 0;
-    frameTick = 0;
-    fpsWindowStart = 0;
-    fpsFrameCount = 0;
-    std::memset(fpsText, 0, sizeof fpsText);
-    glyphRect = {0, 0, 0, 16};
+GameState TakeGameState() {
+    GameState state;
+    state.sceneState = sceneState;
+    state.charaX = charaX;
+    state.charaY = charaY;
+    state.charaVX = charaVX;
+    state.charaVY = charaVY;
+    state.charaSrcRect = charaSrcRect;
+    state.titleLogoRect = titleLogoRect;
+    state.titlePromptRect = titlePromptRect;
+    state.appActive = appActive;
+    state.frameTick = frameTick;
+    state.fpsWindowStart = fpsWindowStart;
+    state.fpsFrameCount = fpsFrameCount;
+    std::memcpy(state.fpsText, fpsText, sizeof state.fpsText);
+    state.glyphRect = glyphRect;
+    state.display = {directDraw,     primarySurface, backBuffer,   backImageSurface,
+                     stringsSurface, titleSurface,   charaSurface, displayPalette};
+    return state;
+}
+
+void PutGameState(const GameState &state) {
+    sceneState = state.sceneState;
+    charaX = state.charaX;
+    charaY = state.charaY;
+    charaVX = state.charaVX;
+    charaVY = state.charaVY;
+    charaSrcRect = state.charaSrcRect;
+    titleLogoRect = state.titleLogoRect;
+    titlePromptRect = state.titlePromptRect;
+    appActive = state.appActive;
+    frameTick = state.frameTick;
+    fpsWindowStart = state.fpsWindowStart;
+    fpsFrameCount = state.fpsFrameCount;
+    std::memcpy(fpsText, state.fpsText, sizeof fpsText);
+    glyphRect = state.glyphRect;
+    // Only the load-time values are ever put back: every display object is null.
     directDraw = nullptr;
     primarySurface = nullptr;
     backBuffer = nullptr;
@@ -132,6 +180,23 @@ void GameTest::SetUp() {
     titleSurface = nullptr;
     charaSurface = nullptr;
     displayPalette = nullptr;
+}
+
+namespace {
+
+// Taken while the test program starts, before any test runs: the game's variables
+// have constant initialisers, so they already hold their load-time values here.
+const GameState gameStateAtLoad = TakeGameState();
+
+} // namespace
+
+const GameState &GameStateAtLoad() {
+    return gameStateAtLoad;
+}
+
+void GameTest::SetUp() {
+    TestReset();
+    PutGameState(GameStateAtLoad());
 
     // The chosen blits of a frame fail: the fault is armed as each one is entered.
     TestSetHook("BltFast", [this] {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/testing.h"
+#include "scenes/game_state.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,15 @@ const AssetImage &Asset(const char *name);
 // The palette index of TRANSPARENT_COLOR in the assets' shared colour table.
 std::uint8_t KeyIndex();
 
-// A 640 x 480 picture of palette indices composed in a test.
+// The index that a pixel of the assets holds once copied into an 8-bit surface
+// under the display palette. That palette is made without DDPCAPS_ALLOW256, so the
+// system shows entries 0 and 255 as black and white, and the copy matches each
+// colour to the nearest entry as shown (squared distance, the lowest index on a
+// tie): every other index stays as it is.
+std::uint8_t SurfaceIndex(std::uint8_t assetIndex);
+
+// A 640 x 480 picture of palette indices composed in a test; Draw puts asset pixels
+// in as SurfaceIndex gives them.
 struct Picture {
     static constexpr int WIDTH = 640;
     static constexpr int HEIGHT = 480;
@@ -55,6 +64,30 @@ Picture TitlePicture();                      // the navy fill with both bands ke
 Picture PlayPicture(int charaX, int charaY); // BACKIMG's top rows with the ball keyed
 // The frame-rate line's glyphs over `picture`, leaving out the glyph at `missing`.
 void DrawLine(Picture &picture, const std::string &text, int missing = -1);
+
+// Every variable of the game state and the eight display objects.
+struct GameState {
+    BYTE sceneState = 0;
+    int charaX = 0;
+    int charaY = 0;
+    int charaVX = 0;
+    int charaVY = 0;
+    RECT charaSrcRect = {};
+    RECT titleLogoRect = {};
+    RECT titlePromptRect = {};
+    int appActive = 0;
+    DWORD frameTick = 0;
+    DWORD fpsWindowStart = 0;
+    int fpsFrameCount = 0;
+    char fpsText[FPS_TEXT_SIZE] = {};
+    RECT glyphRect = {};
+    std::vector<const void *> display;
+};
+GameState TakeGameState();
+// Puts a state back that holds no display objects (as at load).
+void PutGameState(const GameState &state);
+// The state as the program was loaded, before any test ran.
+const GameState &GameStateAtLoad();
 
 class GameTest : public ::testing::Test {
   protected:

@@ -74,6 +74,23 @@ TEST_F(LoopTest, MessagesComeBeforeFramesOnePerIteration) {
     EXPECT_TRUE(std::regex_match(trace, std::regex("(PGD)*PFS(PGD){3}PFS(PGD)+PG"))) << trace;
 }
 
+// The first counting window starts at the tick taken just before the loop.
+TEST_F(LoopTest, TheFirstLineComesASecondAfterTheLoopBegins) {
+    TestSetTick(5000);
+    std::vector<std::string> lines;
+    const int exitCode = RunGame([&](int frame) {
+        lines.push_back(fpsText);
+        // With the sleep's own millisecond, frames run 200 ms apart from 5000.
+        TestAdvanceTick(199);
+        if (frame == 6) {
+            TestClose();
+        }
+    });
+    EXPECT_EQ(exitCode, 0);
+    const std::vector<std::string> expected = {"", "", "", "", "", "0006 FPS"};
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(LoopTest, MinimisedStopsFramesAndRestoringStartsThem) {
     int peeksWhenMinimised = 0;
     int framesWhenRestored = -1;
@@ -254,6 +271,8 @@ TEST_P(StartFailureTest, ShowsOneBoxAndRunsNoFrame) {
     EXPECT_EQ(TestMessageBoxes()[0].text, c.text);
     EXPECT_EQ(TestMessageBoxes()[0].caption, "2D Game Brinto");
     EXPECT_EQ(frames, 0);
+    // Every failed bring-up answers non-zero: WinMain returns before the loop.
+    EXPECT_EQ(peeks, 0);
     EXPECT_TRUE(TestCallsOf("BltFast").empty());
     EXPECT_TRUE(TestCallsOf("Flip").empty());
     EXPECT_EQ(TestWindow(), nullptr);
@@ -270,7 +289,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailureCase{"PrimarySurface",
                                        [] { TestFail("CreateSurface", nullptr, DDERR_GENERIC, 1); },
                                        "CreateSurface FAILED"},
-                      // The loaders' failures return 0: the loop runs until the waiting quit.
                       StartFailureCase{"TitleBitmap", [] { TestHideResource("TITLE"); },
                                        "DDLoadBitmap Title FAILED"}),
     [](const auto &info) { return std::string(info.param.name); });
