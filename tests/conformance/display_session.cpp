@@ -9,8 +9,12 @@ namespace {
 
 DisplaySession session{};
 bool up = false;
+bool showing = false;
 
 LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE && showing) {
+        session.activationsWhileShowing.push_back(wParam);
+    }
     if (message == WM_SETCURSOR) {
         SetCursor(nullptr);
         return 1;
@@ -48,7 +52,9 @@ void BringUp() {
         CreateWindowExA(WS_EX_TOPMOST, "BrintoConformance", "Brinto conformance",
                         WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, instance, nullptr);
     ASSERT_NE(session.window, nullptr);
+    showing = true;
     ShowWindow(session.window, SW_SHOWNORMAL);
+    showing = false;
     UpdateWindow(session.window);
     SetFocus(session.window);
 

@@ -7,12 +7,16 @@
 #include <windows.h>
 #include <ddraw.h>
 
+#include <vector>
+
 struct DisplaySession {
     HWND window;
     LPDIRECTDRAW7 directDraw;
     LPDIRECTDRAWSURFACE7 primary;
     LPDIRECTDRAWSURFACE7 backBuffer;
     LPDIRECTDRAWPALETTE palette;
+    // The wParam of each WM_ACTIVATE the window received inside ShowWindow.
+    std::vector<WPARAM> activationsWhileShowing;
 };
 
 // The session, brought up on first use; a failed step fails the calling test.
