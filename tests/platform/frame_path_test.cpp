@@ -12,8 +12,9 @@ long allocations = 0;
 
 } // namespace
 
-// The library's operator delete frees with std::free, so it pairs with this.
-void *operator new(std::size_t size) {
+// Replaced together, so that every allocation and release meets its own kind. Kept
+// out of line: the compiler is not to pair a free it inlines with the new it sees.
+[[gnu::noinline]] void *operator new(std::size_t size) {
     if (counting) {
         ++allocations;
     }
@@ -21,6 +22,14 @@ void *operator new(std::size_t size) {
         return memory;
     }
     throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void *memory) noexcept {
+    std::free(memory);
+}
+
+[[gnu::noinline]] void operator delete(void *memory, std::size_t) noexcept {
+    std::free(memory);
 }
 
 namespace {
