@@ -274,8 +274,9 @@ HRESULT Surface::Restore() {
     if (!chainLost) {
         return Record("Restore", this, DD_OK);
     }
+    // While the screen is taken away the display is not in the program's mode.
     if (!video::ScreenOwned()) {
-        return Record("Restore", this, DDERR_NOEXCLUSIVEMODE);
+        return Record("Restore", this, DDERR_WRONGMODE);
     }
     FillWithJunk();
     lost = false;

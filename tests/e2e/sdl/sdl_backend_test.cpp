@@ -136,7 +136,7 @@ TEST_F(SdlBackendTest, MinimiseLosesTheSurfacesUntilTheRestore) {
     EXPECT_NE(HIWORD(activations[0].wParam), 0) << "the minimised flag";
     EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
     EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
-    EXPECT_NE(primary->Restore(), DD_OK) << "the screen is not the program's while minimised";
+    EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE) << "the screen is not the program's";
     EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
 
     // SDL reports a minimise as hidden and minimised: one activation message only.
@@ -157,7 +157,7 @@ TEST_F(SdlBackendTest, MinimiseLosesTheSurfacesUntilTheRestore) {
 TEST_F(SdlBackendTest, FocusLostLosesTheScreenUntilTheFocusReturns) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
-    EXPECT_NE(primary->Restore(), DD_OK);
+    EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(primary->Restore(), DD_OK);
     EXPECT_EQ(BlitToBack(), DD_OK);
