@@ -37,6 +37,31 @@ std::vector<std::uint8_t> BitmapResource(int width, int height,
     return bytes;
 }
 
+// A 24-bit bitmap resource: pixel (x, y) = color(x, y) as 0x00RRGGBB.
+template <typename Color>
+std::vector<std::uint8_t> BitmapResource24(int width, int height, Color color) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    std::vector<std::uint8_t> bytes(sizeof header);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    int stride = (3 * width + 3) / 4 * 4;
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t value = color(x, y);
+            bytes.push_back(static_cast<std::uint8_t>(value));
+            bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+            bytes.push_back(static_cast<std::uint8_t>(value >> 16));
+        }
+        bytes.insert(bytes.end(), static_cast<std::size_t>(stride - 3 * width), 0);
+    }
+    return bytes;
+}
+
 inline std::vector<std::uint8_t> AsFile(const std::vector<std::uint8_t> &resource) {
     BITMAPINFOHEADER header{};
     std::memcpy(&header, resource.data(), sizeof header);

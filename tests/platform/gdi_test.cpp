@@ -5,6 +5,8 @@
 #include "bitmap_bytes.h"
 #include "platform_fixture.h"
 
+#include <array>
+
 namespace {
 
 class GdiTest : public PlatformTest {
@@ -82,6 +84,26 @@ TEST_F(GdiTest, OtherColoursTakeTheNearestEntryOfThePaletteInForce) {
         SCOPED_TRACE(i);
         EXPECT_EQ(pixels.bytes[static_cast<std::size_t>(i)], cases[i].index);
     }
+}
+
+TEST_F(GdiTest, DirectColourSourcesMatchEachPixelAndPalettedOnesFill32BitSurfaces) {
+    BringUpDisplay();
+    // Entry i of the display palette is (i, 255 - i, i / 2).
+    HBITMAP direct = Load("DIRECT", BitmapResource24(3, 1, [](int x, int) {
+                              return std::array<std::uint32_t, 3>{0x28D714, 0x29D614, 0xFF0000}[x];
+                          }));
+    ASSERT_NE(direct, nullptr);
+    IDirectDrawSurface7 *indexed = MakeSurface(3, 1);
+    Copy(direct, indexed, 3, 1);
+    std::vector<std::uint8_t> expected = {40, 41, 227}; // (255, 0, 0): (227, 28, 113) is nearest
+    EXPECT_EQ(TestReadSurface(indexed).bytes, expected);
+
+    HBITMAP paletted =
+        Load("PALETTED", BitmapResource(2, 1, {0x102030, 0xA0B0C0}, [](int x, int) { return x; }));
+    IDirectDrawSurface7 *rgb = MakeSurface(2, 1, 32);
+    Copy(paletted, rgb, 2, 1);
+    std::vector<std::uint8_t> pixels = {0x30, 0x20, 0x10, 0, 0xC0, 0xB0, 0xA0, 0};
+    EXPECT_EQ(TestReadSurface(rgb).bytes, pixels);
 }
 
 TEST_F(GdiTest, StretchBltScalesSourceToDestinationSize) {
