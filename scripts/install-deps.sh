@@ -7,7 +7,7 @@ set -euo pipefail
 play=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
       libgtest-dev libgmock-dev libbenchmark-dev)
 all=("${play[@]}" googletest g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick
-     clang libclang-rt-14-dev valgrind)
+     clang libclang-rt-14-dev valgrind python3)
 
 case "${1:-}" in
 play) wanted=("${play[@]}") ;;
