@@ -225,6 +225,7 @@ TEST_F(ResourcesTest, OldFileFunctionsReadWhatIsThere) {
     EXPECT_EQ(_lclose(file), HFILE_ERROR);
     EXPECT_EQ(_lclose(0), HFILE_ERROR);
     EXPECT_EQ(_lopen("/nonexistent/brinto", OF_READ), HFILE_ERROR);
+    EXPECT_EQ(_lopen(std::filesystem::temp_directory_path().c_str(), OF_READ), HFILE_ERROR);
 }
 
 } // namespace

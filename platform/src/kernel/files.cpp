@@ -5,6 +5,7 @@
 #include "control.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,12 @@ HFILE WINAPI _lopen(LPCSTR path, int mode) {
         return HFILE_ERROR;
     }
     int file = open(path, O_RDONLY | O_CLOEXEC);
+    // A directory opens for reading here, but is no file to read on the platform.
+    struct stat status {};
+    if (file >= 0 && (fstat(file, &status) != 0 || S_ISDIR(status.st_mode))) {
+        close(file);
+        file = -1;
+    }
     if (file < 0) {
         host::Record("_lopen", nullptr, 0);
         return HFILE_ERROR;
