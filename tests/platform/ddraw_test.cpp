@@ -226,9 +226,12 @@ TEST_F(DirectDrawTest, WithoutTheKeyFlagOrWithoutAKeyEveryPixelIsCopied) {
     ASSERT_EQ(back->BltFast(0, 0, keyed, nullptr, DDBLTFAST_NOCOLORKEY), DD_OK);
     ASSERT_EQ(back->BltFast(0, 1, unkeyed, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
     ASSERT_EQ(back->BltFast(0, 2, keyed, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+    ASSERT_EQ(back->BltFast(0, 3, keyed, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
     EXPECT_EQ(PixelOf(back, 15, 0), 145);
     EXPECT_EQ(PixelOf(back, 15, 1), 145);
     EXPECT_EQ(PixelOf(back, 15, 2), 0);
+    EXPECT_EQ(PixelOf(back, 15, 3), 0);
+    EXPECT_EQ(back->BltFast(0, 4, keyed, nullptr, 0x8000), DDERR_INVALIDPARAMS);
 }
 
 TEST_F(DirectDrawTest, OverlappingCopiesWithinOneSurfaceReadTheOriginalPixels) {

@@ -25,7 +25,8 @@ PixelRect At(Surface &surface, std::int64_t x, std::int64_t y) {
 HRESULT CheckedBltFast(Surface &destination, DWORD x, DWORD y, IDirectDrawSurface7 *sourceSurface,
                        const RECT *sourceRect, DWORD flags) {
     Surface *source = FindSurface(sourceSurface);
-    if (source == nullptr || (flags & ~DWORD{DDBLTFAST_SRCCOLORKEY}) != 0) {
+    // A copy here never waits, so DDBLTFAST_WAIT changes nothing.
+    if (source == nullptr || (flags & ~DWORD{DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT}) != 0) {
         return DDERR_INVALIDPARAMS;
     }
     RECT area = sourceRect != nullptr ? *sourceRect : RECT{0, 0, source->width, source->height};
