@@ -45,19 +45,10 @@ long Stop() {
 
 #if defined(SANITIZED_ALLOCATOR)
 
-#include <sanitizer/allocator_interface.h>
-
-namespace {
-
-void OnAllocation(const volatile void *, std::size_t) {
+// The sanitizer runtime calls this hook on every allocation it makes.
+extern "C" void __sanitizer_malloc_hook(const volatile void *, std::size_t) {
     Count();
 }
-
-// Installed before main runs, so no test can start before the hook is in place.
-[[maybe_unused]] const int installed =
-    __sanitizer_install_malloc_and_free_hooks(OnAllocation, nullptr);
-
-} // namespace
 
 #else
 
