@@ -11,7 +11,9 @@ import subprocess
 import sys
 import tempfile
 
-import frames
+# frames.py sits beside this script: leave no byte code in the source tree.
+sys.dont_write_bytecode = True
+import frames  # noqa: E402
 
 
 def main():

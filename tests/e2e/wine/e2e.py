@@ -19,7 +19,9 @@ import sys
 import tempfile
 import time
 
-import frames
+# frames.py sits beside this script: leave no byte code in the source tree.
+sys.dont_write_bytecode = True
+import frames  # noqa: E402
 
 STARTUP_LINES = [
     "DirectDrawCreateEx OK", "SetCooperativeLevel OK", "SetDisplayMode OK",
