@@ -127,9 +127,16 @@ TEST_F(FpsLineTest, AFailedGlyphEndsTheFrameUnflipped) {
 TEST_F(FpsLineTest, AGlyphMeetingALostSurfaceIsMissingAndTheFrameFlips) {
     ShowFirstLine();
     const int presents = Presents();
-    failure = DDERR_SURFACELOST;
-    Frame({5});
-    EXPECT_EQ(blitInFrame, 10);
+    // The glyph sheet is lost as the third glyph is drawn; the restore succeeds.
+    int blits = 0;
+    TestSetHook("BltFast", [&blits] {
+        if (++blits == 5) {
+            TestLoseSurface(stringsSurface);
+        }
+    });
+    Frame();
+    EXPECT_EQ(blits, 10);
+    EXPECT_FALSE(TestSurfaceLost(stringsSurface));
     EXPECT_EQ(Presents(), presents + 1);
     Picture expected = TitlePicture();
     DrawLine(expected, "0001 FPS", 2);
