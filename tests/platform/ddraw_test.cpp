@@ -210,7 +210,8 @@ TEST_P(KeyedBltFastTest, SkipsExactlyTheKeyedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, KeyedBltFastTest,
-                         ::testing::Values(KeyedCase{1, 2}, KeyedCase{15, 3}, KeyedCase{16, 5},
+                         ::testing::Values(KeyedCase{1, 2}, KeyedCase{7, 3}, KeyedCase{8, 2},
+                                           KeyedCase{9, 4}, KeyedCase{15, 3}, KeyedCase{16, 5},
                                            KeyedCase{17, 2}, KeyedCase{31, 4}, KeyedCase{33, 1},
                                            KeyedCase{47, 6}, KeyedCase{64, 17},
                                            KeyedCase{99, 1000}));
