@@ -1,5 +1,5 @@
 // Measuring a subject beside its references in one loop. Every iteration times a
-// batch of subject calls and then the same batch of each reference, so all of them
+// batch of subject calls and the same batch of each reference, so all of them
 // run on the same machine state (clock, cache, neighbours) and their ratio holds
 // even when absolute times drift. The benchmark's time is the subject's batch; each
 // reference adds one counter with the ratio of the two totals.
@@ -59,12 +59,24 @@ void MeasureBeside(benchmark::State &state, std::int64_t bytes, Subject subject,
     const std::int64_t batch = BatchFor(subject);
     double subjectSeconds = 0;
     std::array<double, sizeof...(Runs)> referenceSeconds{};
+    auto runReferences = [&] {
+        std::size_t i = 0;
+        ((referenceSeconds[i++] += TimeBatch(references.run, batch)), ...);
+    };
+    // The order turns every iteration, so that neither side always runs on the
+    // cache state the other leaves behind.
+    bool referencesFirst = false;
     for (auto _ : state) {
+        if (referencesFirst) {
+            runReferences();
+        }
         const double seconds = TimeBatch(subject, batch);
         state.SetIterationTime(seconds);
         subjectSeconds += seconds;
-        std::size_t i = 0;
-        ((referenceSeconds[i++] += TimeBatch(references.run, batch)), ...);
+        if (!referencesFirst) {
+            runReferences();
+        }
+        referencesFirst = !referencesFirst;
     }
     const double calls = static_cast<double>(state.iterations()) * static_cast<double>(batch);
     state.counters["ns_per_call"] = subjectSeconds * 1e9 / calls;

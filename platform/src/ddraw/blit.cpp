@@ -1,9 +1,10 @@
-// Frame-path pixel loops: memcpy/memmove per row for plain copies, 16 pixels at a
-// time with SSE2 for 8-bit keyed copies (compare with the key, keep the destination
-// where equal), memset per row for 8-bit fills.
+// Frame-path pixel loops: memmove for plain copies and memset for 8-bit fills (one
+// call when the rows lie back to back), 32, 16 or 8 pixels at a time for 8-bit keyed
+// copies (compare with the key, keep the destination where equal): AVX2 where the
+// processor has it, else SSE2.
 #include "ddraw/blit.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -20,11 +21,67 @@ std::uint32_t Load32(const std::uint8_t *p) {
     return value;
 }
 
+// One block of 8-bit pixels: where the source holds the key the destination keeps
+// its pixel, elsewhere it takes the source's.
+__m128i Blend(__m128i under, __m128i pixels, __m128i keys) {
+    __m128i keyed = _mm_cmpeq_epi8(pixels, keys);
+    return _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, pixels));
+}
+
+void Blend16(std::uint8_t *to, const std::uint8_t *from, __m128i keys) {
+    __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), Blend(under, pixels, keys));
+}
+
+void Blend8(std::uint8_t *to, const std::uint8_t *from, __m128i keys) {
+    __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from));
+    __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(to));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(to), Blend(under, pixels, keys));
+}
+
+// Rows of 32 pixels or more, 32 at a time, where the processor has AVX2.
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+__attribute__((target("avx2"))) void Blend32(std::uint8_t *to, const std::uint8_t *from,
+                                             __m256i keys) {
+    __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(to));
+    __m256i keyed = _mm256_cmpeq_epi8(pixels, keys);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), _mm256_blendv_epi8(pixels, under, keyed));
+}
+
+// `width` is at least 32; the last block may reach back, as in CopyRowsKeyed8.
+__attribute__((target("avx2"))) void CopyRowsKeyedWide(PixelRect destination,
+                                                       const std::uint8_t *source, int sourcePitch,
+                                                       int width, int rows, std::uint8_t key) {
+    const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
+    for (int row = 0; row < rows; ++row) {
+        const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;
+        std::uint8_t *to = destination.bits + static_cast<std::ptrdiff_t>(row) * destination.pitch;
+        int x = 0;
+        for (; x + 32 <= width; x += 32) {
+            Blend32(to + x, from + x, keys);
+        }
+        if (x < width) {
+            Blend32(to + width - 32, from + width - 32, keys);
+        }
+    }
+}
+
 } // namespace
 
 void CopyRows(PixelRect destination, const std::uint8_t *source, int sourcePitch, int rowBytes,
               int rows) {
     auto size = static_cast<std::size_t>(rowBytes);
+    // Rows back to back on both sides are one block: one move.
+    if (destination.pitch == rowBytes && sourcePitch == rowBytes) {
+        std::memmove(destination.bits, source, size * static_cast<std::size_t>(rows));
+        return;
+    }
     // Going down would overwrite source rows not yet copied when the destination lies
     // below an overlapping source: then go up.
     bool upward = destination.bits > source;
@@ -37,22 +94,32 @@ void CopyRows(PixelRect destination, const std::uint8_t *source, int sourcePitch
 
 void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
                     int rows, std::uint8_t key) {
+    if (width >= 32 && HasAvx2()) {
+        CopyRowsKeyedWide(destination, source, sourcePitch, width, rows, key);
+        return;
+    }
     const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
     for (int row = 0; row < rows; ++row) {
         const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;
         std::uint8_t *to = destination.bits + static_cast<std::ptrdiff_t>(row) * destination.pitch;
-        int x = 0;
-        for (; x + 16 <= width; x += 16) {
-            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
-            __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + x));
-            __m128i keyed = _mm_cmpeq_epi8(pixels, keys);
-            __m128i blended =
-                _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, pixels));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), blended);
-        }
-        for (; x < width; ++x) {
-            if (from[x] != key) {
-                to[x] = from[x];
+        if (width >= 16) {
+            int x = 0;
+            for (; x + 16 <= width; x += 16) {
+                Blend16(to + x, from + x, keys);
+            }
+            // The last block may reach back over pixels already done: blending them
+            // again changes nothing, since source and destination do not overlap.
+            if (x < width) {
+                Blend16(to + width - 16, from + width - 16, keys);
+            }
+        } else if (width >= 8) {
+            Blend8(to, from, keys);
+            Blend8(to + width - 8, from + width - 8, keys);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                if (from[x] != key) {
+                    to[x] = from[x];
+                }
             }
         }
     }
@@ -94,6 +161,11 @@ void CopyRowsKeyedOverlapping(PixelRect destination, const std::uint8_t *source,
 }
 
 void FillRows8(PixelRect destination, int width, int rows, std::uint8_t value) {
+    if (destination.pitch == width) {
+        std::memset(destination.bits, value,
+                    static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+        return;
+    }
     for (int row = 0; row < rows; ++row) {
         std::memset(destination.bits + static_cast<std::ptrdiff_t>(row) * destination.pitch, value,
                     static_cast<std::size_t>(width));

@@ -25,6 +25,26 @@ void BuildIndexMap(const host::Canvas &source, const host::Canvas &destination, 
     }
 }
 
+// Whether the rectangle at (x, y) lies wholly inside the canvas.
+bool Covers(const host::Canvas &canvas, int x, int y, int width, int height) {
+    return x >= 0 && y >= 0 && width <= canvas.width - x && height <= canvas.height - y;
+}
+
+// The unscaled 8-bit copy of a rectangle inside both canvases, the way a bitmap
+// reaches a surface: whole rows through the index map.
+void CopyMapped(host::Canvas &destination, int x, int y, int width, int height,
+                const host::Canvas &source, int sourceX, int sourceY, const std::uint8_t *map) {
+    for (int j = 0; j < height; ++j) {
+        const std::uint8_t *in =
+            source.bits + static_cast<std::intptr_t>(sourceY + j) * source.pitch + sourceX;
+        std::uint8_t *out =
+            destination.bits + static_cast<std::intptr_t>(y + j) * destination.pitch + x;
+        for (int i = 0; i < width; ++i) {
+            out[i] = map[in[i]];
+        }
+    }
+}
+
 void Stretch(host::Canvas &destination, int x, int y, int width, int height,
              const host::Canvas &source, int sourceX, int sourceY, int sourceWidth,
              int sourceHeight) {
@@ -39,6 +59,12 @@ void Stretch(host::Canvas &destination, int x, int y, int width, int height,
     int lastColumn = std::min(width, destination.width - x);
     int firstRow = std::max(0, -y);
     int lastRow = std::min(height, destination.height - y);
+    if (indexed && source.bitCount == 8 && destination.bitCount == 8 && width == sourceWidth &&
+        height == sourceHeight && Covers(destination, x, y, width, height) &&
+        Covers(source, sourceX, sourceY, width, height)) {
+        CopyMapped(destination, x, y, width, height, source, sourceX, sourceY, map);
+        return;
+    }
     for (int j = firstRow; j < lastRow; ++j) {
         auto sy = static_cast<std::int64_t>(sourceY) +
                   static_cast<std::int64_t>(j) * sourceHeight / height;

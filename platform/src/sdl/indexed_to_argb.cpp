@@ -1,5 +1,47 @@
-// 8-bit indices through a palette into ARGB8888.
+// 8-bit indices through a palette into ARGB8888. A plain loop stores one pixel at a
+// time, and those stores bound it; here two neighbouring indices are looked up at
+// once in a table of every pair, and eight pixels leave in two 16-byte stores. The
+// pair table is derived from the 256-entry lookup and rebuilt only when that changes
+// (the palette rarely does); it is static, so presenting allocates nothing.
 #include "sdl/indexed_to_argb.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace {
+
+struct PairTable {
+    bool built = false;
+    std::uint32_t lookup[256];
+    // pairs[second << 8 | first]: the pixels of index `first` followed by `second`,
+    // as the two indices and the two pixels lie in memory (little-endian).
+    std::uint64_t pairs[1 << 16];
+};
+
+PairTable table;
+
+const std::uint64_t *PairsFor(const std::uint32_t *lookup) {
+    if (!table.built || std::memcmp(table.lookup, lookup, sizeof table.lookup) != 0) {
+        std::memcpy(table.lookup, lookup, sizeof table.lookup);
+        for (int second = 0; second < 256; ++second) {
+            const std::uint64_t high = std::uint64_t{lookup[second]} << 32;
+            for (int first = 0; first < 256; ++first) {
+                table.pairs[second << 8 | first] = high | lookup[first];
+            }
+        }
+        table.built = true;
+    }
+    return table.pairs;
+}
+
+// Four pixels from four indices held in the low 32 bits of `indices`.
+__m128i FourPixels(const std::uint64_t *pairs, std::uint64_t indices) {
+    return _mm_set_epi64x(static_cast<long long>(pairs[(indices >> 16) & 0xFFFF]),
+                          static_cast<long long>(pairs[indices & 0xFFFF]));
+}
+
+} // namespace
 
 void BuildArgbLookup(const PALETTEENTRY *palette, std::uint32_t *lookup) {
     for (int i = 0; i < 256; ++i) {
@@ -10,10 +52,19 @@ void BuildArgbLookup(const PALETTEENTRY *palette, std::uint32_t *lookup) {
 
 void ConvertIndexedToArgb(const std::uint8_t *indices, int indexPitch, const std::uint32_t *lookup,
                           void *argb, int argbPitch, int width, int height) {
+    const std::uint64_t *pairs = PairsFor(lookup);
     auto *row = static_cast<std::uint8_t *>(argb);
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<std::uint32_t *>(row);
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, indices + x, sizeof eight);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), FourPixels(pairs, eight));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x + 4),
+                             FourPixels(pairs, eight >> 32));
+        }
+        for (; x < width; ++x) {
             out[x] = lookup[indices[x]];
         }
         indices += indexPitch;

@@ -47,4 +47,37 @@ TEST(ConvertIndexedToArgb, ConvertsEveryRowAndTouchesNoPadding) {
     }
 }
 
+// Rows wide enough for the eight-pixel steps and a tail, converted through one
+// lookup and then another: every pixel follows the lookup of its own call, however
+// the indices pair up, and the padding stays as it was.
+TEST(ConvertIndexedToArgb, WideRowsFollowEachCallsLookup) {
+    constexpr int width = 45, height = 4, indexPitch = 48, argbPitch = 46 * 4;
+    std::vector<std::uint8_t> indices(indexPitch * height, 0xEE);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            indices[y * indexPitch + x] = static_cast<std::uint8_t>(x * 37 + y * 101);
+        }
+    }
+    std::uint32_t grey[256], mixed[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        grey[i] = 0xFF000000u | i * 0x010101u;
+        mixed[i] = 0xFF000000u | (255 - i) << 16 | (i ^ 0x5A) << 8 | i;
+    }
+    const std::uint32_t untouched = 0x12345678u;
+    std::vector<std::uint32_t> argb(argbPitch / 4 * height, untouched);
+    for (const std::uint32_t *lookup : {grey, mixed, grey}) {
+        ConvertIndexedToArgb(indices.data(), indexPitch, lookup, argb.data(), argbPitch, width,
+                             height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < argbPitch / 4; ++x) {
+                SCOPED_TRACE(testing::Message() << "lookup " << (lookup == grey ? "grey" : "mixed")
+                                                << " x " << x << " y " << y);
+                const std::uint32_t want =
+                    x < width ? lookup[indices[y * indexPitch + x]] : untouched;
+                ASSERT_EQ(argb[y * argbPitch / 4 + x], want);
+            }
+        }
+    }
+}
+
 } // namespace
