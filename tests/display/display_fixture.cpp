@@ -3,6 +3,7 @@
 
 #include "bitmaps/palette.h"
 #include "display/lifecycle.h"
+#include "flip_chain.h"
 
 #include <algorithm>
 #include <sstream>
@@ -52,22 +53,7 @@ void DisplayTest::TearDown() {
 }
 
 void DisplayTest::BringUpDevice() {
-    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&directDraw), IID_IDirectDraw7,
-                                 nullptr),
-              DD_OK);
-    ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT |
-                                                          DDSCL_EXCLUSIVE),
-              DD_OK);
-    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    ASSERT_EQ(directDraw->CreateSurface(&desc, &primarySurface, nullptr), DD_OK);
-    DDSCAPS2 caps{};
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    ASSERT_EQ(primarySurface->GetAttachedSurface(&caps, &backBuffer), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(BringUpFlipChain(window, &directDraw, &primarySurface, &backBuffer));
     TestClearCalls();
 }
 

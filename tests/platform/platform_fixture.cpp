@@ -1,6 +1,8 @@
 // Shared set-up of the platform tests.
 #include "platform_fixture.h"
 
+#include "flip_chain.h"
+
 std::vector<ReceivedMessage> receivedMessages;
 
 namespace {
@@ -40,22 +42,7 @@ void PlatformTest::BringUpDisplay() {
     if (window == nullptr) {
         MakeWindow();
     }
-    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<VOID **>(&directDraw), IID_IDirectDraw7,
-                                 nullptr),
-              DD_OK);
-    ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT |
-                                                          DDSCL_EXCLUSIVE),
-              DD_OK);
-    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    ASSERT_EQ(directDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    DDSCAPS2 caps{};
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(BringUpFlipChain(window, &directDraw, &primary, &back));
     ASSERT_EQ(
         directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr),
         DD_OK);

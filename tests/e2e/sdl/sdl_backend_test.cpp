@@ -1,5 +1,6 @@
 // The SDL backend under the platform core, on SDL's dummy video driver: SDL events
 // in, window messages, key state, surface loss and presented pixels out.
+#include "flip_chain.h"
 #include "reset.h"
 #include "sdl/sdl_screen.h"
 
@@ -45,20 +46,7 @@ class SdlBackendTest : public testing::Test {
         window = CreateWindowExA(0, "SdlBackendTest", "2D Game Brinto", WS_OVERLAPPEDWINDOW, 0, 0,
                                  640, 480, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&directDraw),
-                                     IID_IDirectDraw7, nullptr),
-                  DD_OK);
-        ASSERT_EQ(directDraw->SetCooperativeLevel(window, 0x13), DD_OK);
-        ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        desc.dwBackBufferCount = 1;
-        ASSERT_EQ(directDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
-        DDSCAPS2 caps{};
-        caps.dwCaps = DDSCAPS_BACKBUFFER;
-        ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+        ASSERT_NO_FATAL_FAILURE(BringUpFlipChain(window, &directDraw, &primary, &back));
         // The window's own start-up events are not the test's.
         Drain();
         received.clear();
