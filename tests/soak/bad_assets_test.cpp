@@ -3,6 +3,7 @@
 // The program either shows its one failure box or runs with what it could load, and
 // ends with exit code 0 either way.
 #include "game/game_fixture.h"
+#include "run_program.h"
 
 #include "display/display_objects.h"
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -152,8 +152,6 @@ class BadAssetTest : public GameTest, public ::testing::WithParamInterface<BadAs
     }
 
     void TearDown() override {
-        TestSetHook("Sleep", {});
-        TestSetHook("PeekMessageA", {});
         GameTest::TearDown();
         std::filesystem::current_path(home);
         std::filesystem::remove_all(directory);
@@ -161,26 +159,18 @@ class BadAssetTest : public GameTest, public ::testing::WithParamInterface<BadAs
 
     // WinMain to its end: F12 after FRAMES frames, the palette in force at the last.
     int RunGame() {
-        TestSetHook("Sleep", [this] {
+        return RunProgram([this] {
             if (++frames == FRAMES) {
                 palette = TestPaletteInForce();
                 TestKeyDown(VK_F12);
             }
             TestAdvanceTick(17);
         });
-        TestSetHook("PeekMessageA", [this] {
-            if (++polls > 100000) {
-                throw std::runtime_error("the message loop does not end");
-            }
-        });
-        char commandLine[] = "";
-        return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
     }
 
     std::filesystem::path home;
     std::filesystem::path directory;
     int frames = 0;
-    int polls = 0;
     std::vector<PALETTEENTRY> palette;
 };
 

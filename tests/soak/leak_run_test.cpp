@@ -2,10 +2,11 @@
 // plays some hundred frames through surface losses, failed restores and a minimise,
 // and ends with F12. Both runs end with exit code 0 and every object released.
 #include "game/game_fixture.h"
+#include "run_program.h"
 
 #include "display/display_objects.h"
 
-#include <stdexcept>
+#include <functional>
 
 namespace {
 
@@ -13,29 +14,18 @@ constexpr int FRAMES = 300;
 
 class LeakRunTest : public GameTest {
   protected:
-    void TearDown() override {
-        TestSetHook("Sleep", {});
-        TestSetHook("PeekMessageA", {});
-        GameTest::TearDown();
-    }
-
+    // A minimised window is restored at the next look at the queue.
     int RunGame(std::function<void(int)> afterFrame) {
         frames = 0;
-        TestSetHook("Sleep", [this, afterFrame] { afterFrame(++frames); });
-        TestSetHook("PeekMessageA", [this] {
-            if (appActive == 0) {
-                TestActivate(false);
-            }
-            if (++polls > 100000) {
-                throw std::runtime_error("the message loop does not end");
-            }
-        });
-        char commandLine[] = "";
-        return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+        return RunProgram([this, afterFrame] { afterFrame(++frames); },
+                          [] {
+                              if (appActive == 0) {
+                                  TestActivate(false);
+                              }
+                          });
     }
 
     int frames = 0;
-    int polls = 0;
 };
 
 TEST_F(LeakRunTest, FailedStartUpThenRecoveredFramesReleaseEverything) {

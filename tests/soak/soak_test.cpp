@@ -5,6 +5,7 @@
 // given back; once the faults stop, a clean loss and its recovery bring back frames
 // that match the composed pictures pixel for pixel.
 #include "game/game_fixture.h"
+#include "run_program.h"
 
 #include "display/display_objects.h"
 
@@ -102,15 +103,12 @@ class SoakTest : public GameTest {
               "CreateCompatibleDC", "SelectObject", "GetObjectA", "StretchBlt"}) {
             TestSetHook(operation, [this, operation] { MaybeFail(operation); });
         }
-        TestSetHook("Sleep", [this] { AfterFrame(); });
-        TestSetHook("PeekMessageA", [this] { OnPoll(); });
     }
 
     void TearDown() override {
         for (const char *operation :
              {"BltFast", "Flip", "Blt", "Restore", "GetDC", "Lock", "GetSurfaceDesc", "LoadImageA",
-              "CreateCompatibleDC", "SelectObject", "GetObjectA", "StretchBlt", "Sleep",
-              "PeekMessageA"}) {
+              "CreateCompatibleDC", "SelectObject", "GetObjectA", "StretchBlt"}) {
             TestSetHook(operation, {});
         }
         GameTest::TearDown();
@@ -138,9 +136,6 @@ class SoakTest : public GameTest {
 
     // While minimised the loop only polls: after a while the window comes back.
     void OnPoll() {
-        if (++pollsSinceFrame > 100000) {
-            throw std::runtime_error("the loop runs no frame and does not end");
-        }
         if (appActive == 0 && --minimisedPolls <= 0) {
             TestActivate(false);
         }
@@ -148,7 +143,6 @@ class SoakTest : public GameTest {
 
     // The frame that just ended: its checks, then the events before the next one.
     void AfterFrame() {
-        pollsSinceFrame = 0;
         ++frames;
         CheckFrame();
         TallyGiveBacks();
@@ -316,7 +310,6 @@ class SoakTest : public GameTest {
     int cleanFrames = 0;
     int movements = 0;
     int presentsBefore = 0;
-    int pollsSinceFrame = 0;
     int minimisedPolls = 0;
     std::map<int, bool> held;
     BYTE sceneBefore = SCENE_TITLE_INIT;
@@ -330,8 +323,7 @@ TEST_F(SoakTest, RandomKeysActivationAndFaultsNeverBreakTheGame) {
     sceneBefore = sceneState;
     characterBefore = CharacterNow();
     TestSetTick(START_TICK);
-    char commandLine[] = "";
-    const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    const int exitCode = RunProgram([this] { AfterFrame(); }, [this] { OnPoll(); });
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(TestWindow(), nullptr);
     EXPECT_EQ(directDraw, nullptr);
