@@ -129,6 +129,7 @@ class SoakTest : public GameTest {
         for (const CallFault &fault : CALL_FAULTS) {
             if (std::strcmp(fault.operation, operation) == 0 && Draw() < fault.probability) {
                 TestFail(operation, nullptr, fault.code, 1);
+                ++callFaults;
                 return;
             }
         }
@@ -238,17 +239,21 @@ class SoakTest : public GameTest {
         const double event = Draw();
         if (event < 0.001) {
             minimisedPolls = 1 + Below(40);
+            ++minimises;
             TestActivate(true);
             if (Draw() < 0.5) {
+                ++losses;
                 TestLoseAllSurfaces();
             }
         } else if (event < 0.002) {
             TestActivate(false);
         } else if (event < 0.003) {
+            ++losses;
             TestLoseAllSurfaces();
         } else if (event < 0.004) {
             IDirectDrawSurface7 *const surfaces[] = {primarySurface, backBuffer,   backImageSurface,
                                                      stringsSurface, titleSurface, charaSurface};
+            ++losses;
             TestLoseSurface(surfaces[Below(6)]);
         }
         TestAdvanceTick(Draw() < 0.01 ? 1000 + Below(3000) : Below(40));
@@ -309,6 +314,9 @@ class SoakTest : public GameTest {
     int frames = 0;
     int cleanFrames = 0;
     int movements = 0;
+    int callFaults = 0;
+    int losses = 0;
+    int minimises = 0;
     int presentsBefore = 0;
     int minimisedPolls = 0;
     std::map<int, bool> held;
@@ -328,7 +336,9 @@ TEST_F(SoakTest, RandomKeysActivationAndFaultsNeverBreakTheGame) {
     EXPECT_EQ(TestWindow(), nullptr);
     EXPECT_EQ(directDraw, nullptr);
     EXPECT_EQ(cleanFrames, CLEAN_FRAMES);
-    std::cout << "soak: " << frames << " frames, " << movements << " completed movements\n";
+    std::cout << "soak: " << frames << " frames, " << movements << " completed movements, "
+              << callFaults << " failed calls, " << losses << " surface losses, " << minimises
+              << " minimises\n";
 }
 
 } // namespace
