@@ -114,7 +114,9 @@ void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourc
             }
         } else if (width >= 8) {
             Blend8(to, from, keys);
-            Blend8(to + width - 8, from + width - 8, keys);
+            if (width > 8) {
+                Blend8(to + width - 8, from + width - 8, keys);
+            }
         } else {
             for (int x = 0; x < width; ++x) {
                 if (from[x] != key) {
