@@ -25,11 +25,14 @@ bool Blits(benchmark::State &state, HRESULT result) {
     return true;
 }
 
-// A BltFast from `source` at (x, y) beside memcpy of the same bytes (`withFloor`) and
-// SDL_BlitSurface of the same pixels.
-void MeasureBlit(benchmark::State &state, IDirectDrawSurface7 *source, RECT rect, int x, int y,
-                 DWORD flags, bool withFloor) {
+// A BltFast of `rect` from the asset surface `*source` (looked up after the bring-up)
+// to (x, y) of the back buffer, beside SDL_BlitSurface of the same pixels and, with
+// `withFloor`, memcpy of the same bytes.
+void BM_Blit(benchmark::State &state, IDirectDrawSurface7 **sourceVariable, RECT rect, int x, int y,
+             DWORD flags, bool withFloor) {
+    bench::BringUpGame();
     IDirectDrawSurface7 *destination = backBuffer;
+    IDirectDrawSurface7 *source = *sourceVariable;
     if (!Blits(state, destination->BltFast(x, y, source, &rect, flags))) {
         return;
     }
@@ -56,33 +59,6 @@ void MeasureBlit(benchmark::State &state, IDirectDrawSurface7 *source, RECT rect
     }
 }
 
-void BM_BackgroundUnkeyed(benchmark::State &state) {
-    bench::BringUpGame();
-    MeasureBlit(state, backImageSurface, {0, 0, 640, 480}, 0, 0, DDBLTFAST_NOCOLORKEY, true);
-}
-
-void BM_TitleLogoKeyed(benchmark::State &state) {
-    bench::BringUpGame();
-    MeasureBlit(state, titleSurface, {0, 0, 640, 100}, 0, 100, DDBLTFAST_SRCCOLORKEY, true);
-}
-
-void BM_TitlePromptKeyed(benchmark::State &state) {
-    bench::BringUpGame();
-    MeasureBlit(state, titleSurface, {0, 100, 640, 135}, 0, 350, DDBLTFAST_SRCCOLORKEY, true);
-}
-
-// The character cell where the play scene starts it.
-void BM_SpriteKeyed(benchmark::State &state) {
-    bench::BringUpGame();
-    MeasureBlit(state, charaSurface, {0, 104, 8, 112}, 386, 400, DDBLTFAST_SRCCOLORKEY, false);
-}
-
-// The glyph of the digit 0 at the first place of the frame-rate line.
-void BM_GlyphKeyed(benchmark::State &state) {
-    bench::BringUpGame();
-    MeasureBlit(state, stringsSurface, {128, 0, 136, 16}, 0, 0, DDBLTFAST_SRCCOLORKEY, false);
-}
-
 // The title scene's fill of the whole back buffer with index 128.
 void BM_ColorFill(benchmark::State &state) {
     bench::BringUpGame();
@@ -107,9 +83,21 @@ void BM_ColorFill(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_BackgroundUnkeyed)->UseManualTime();
-BENCHMARK(BM_TitleLogoKeyed)->UseManualTime();
-BENCHMARK(BM_TitlePromptKeyed)->UseManualTime();
-BENCHMARK(BM_SpriteKeyed)->UseManualTime();
-BENCHMARK(BM_GlyphKeyed)->UseManualTime();
+// The play scene's background, the title's two bands, the character cell where the
+// play scene starts it, and the glyph of the digit 0 at the first place of the line.
+BENCHMARK_CAPTURE(BM_Blit, BackgroundUnkeyed, &backImageSurface, RECT{0, 0, 640, 480}, 0, 0,
+                  DDBLTFAST_NOCOLORKEY, true)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Blit, TitleLogoKeyed, &titleSurface, RECT{0, 0, 640, 100}, 0, 100,
+                  DDBLTFAST_SRCCOLORKEY, true)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Blit, TitlePromptKeyed, &titleSurface, RECT{0, 100, 640, 135}, 0, 350,
+                  DDBLTFAST_SRCCOLORKEY, true)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Blit, SpriteKeyed, &charaSurface, RECT{0, 104, 8, 112}, 386, 400,
+                  DDBLTFAST_SRCCOLORKEY, false)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Blit, GlyphKeyed, &stringsSurface, RECT{128, 0, 136, 16}, 0, 0,
+                  DDBLTFAST_SRCCOLORKEY, false)
+    ->UseManualTime();
 BENCHMARK(BM_ColorFill)->UseManualTime();

@@ -95,8 +95,7 @@ void BM_TitleFrame(benchmark::State &state) {
     bench::SdlSurface sdlTitle = bench::SdlTwin(titleSurface, true);
     bench::SdlSurface sdlStrings = bench::SdlTwin(stringsSurface, true);
     bench::SdlSurface sdlScreen = bench::SdlScreen();
-    const Rows sdlRows{static_cast<std::uint8_t *>(sdlScreen->pixels), sdlScreen->pitch, WIDTH,
-                       HEIGHT};
+    const Rows sdlRows = bench::RowsOf(sdlScreen.get());
     auto sdl = [&] {
         SDL_FillRect(sdlScreen.get(), nullptr, 128);
         SdlBlit(sdlTitle.get(), titleLogoRect, sdlScreen.get(), 0, 100);
@@ -135,8 +134,7 @@ void BM_PlayFrame(benchmark::State &state) {
     bench::SdlSurface sdlChara = bench::SdlTwin(charaSurface, true);
     bench::SdlSurface sdlStrings = bench::SdlTwin(stringsSurface, true);
     bench::SdlSurface sdlScreen = bench::SdlScreen();
-    const Rows sdlRows{static_cast<std::uint8_t *>(sdlScreen->pixels), sdlScreen->pitch, WIDTH,
-                       HEIGHT};
+    const Rows sdlRows = bench::RowsOf(sdlScreen.get());
     auto sdl = [&] {
         SdlBlit(sdlBackground.get(), backgroundRect, sdlScreen.get(), 0, 0);
         SdlBlit(sdlChara.get(), charaSrcRect, sdlScreen.get(), charaX, charaY);

@@ -49,6 +49,10 @@ Rows RowsOf(IDirectDrawSurface7 *surface) {
             static_cast<int>(desc.dwWidth) * bytesPerPixel, static_cast<int>(desc.dwHeight)};
 }
 
+Rows RowsOf(SDL_Surface *surface) {
+    return {static_cast<std::uint8_t *>(surface->pixels), surface->pitch, surface->w, surface->h};
+}
+
 Rows Part(const Rows &rows, const RECT &rect) {
     return {rows.bits + static_cast<std::ptrdiff_t>(rect.top) * rows.pitch + rect.left, rows.pitch,
             static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top)};
@@ -103,8 +107,7 @@ SdlSurface EightBitSurface(int width, int height) {
 SdlSurface SdlTwin(IDirectDrawSurface7 *surface, bool keyed) {
     const Rows from = RowsOf(surface);
     SdlSurface twin = EightBitSurface(from.rowBytes, from.rows);
-    CopyFloor({static_cast<std::uint8_t *>(twin->pixels), twin->pitch, from.rowBytes, from.rows},
-              from);
+    CopyFloor(RowsOf(twin.get()), from);
     DDCOLORKEY key{};
     if (keyed && TestSurfaceColorKey(surface, &key)) {
         SDL_SetColorKey(twin.get(), SDL_TRUE, key.dwColorSpaceLowValue);

@@ -26,6 +26,7 @@ struct Rows {
     int rows;
 };
 Rows RowsOf(IDirectDrawSurface7 *surface);
+Rows RowsOf(SDL_Surface *surface); // an 8-bit one
 // The part of `rows` that `rect` covers (8-bit pixels).
 Rows Part(const Rows &rows, const RECT &rect);
 
