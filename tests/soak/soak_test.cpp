@@ -98,18 +98,15 @@ class SoakTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         TestSetHook("BltFast", {});
-        for (const char *operation :
-             {"BltFast", "Flip", "Blt", "Restore", "GetDC", "Lock", "GetSurfaceDesc", "LoadImageA",
-              "CreateCompatibleDC", "SelectObject", "GetObjectA", "StretchBlt"}) {
-            TestSetHook(operation, [this, operation] { MaybeFail(operation); });
+        for (const CallFault &fault : CALL_FAULTS) {
+            TestSetHook(fault.operation,
+                        [this, operation = fault.operation] { MaybeFail(operation); });
         }
     }
 
     void TearDown() override {
-        for (const char *operation :
-             {"BltFast", "Flip", "Blt", "Restore", "GetDC", "Lock", "GetSurfaceDesc", "LoadImageA",
-              "CreateCompatibleDC", "SelectObject", "GetObjectA", "StretchBlt"}) {
-            TestSetHook(operation, {});
+        for (const CallFault &fault : CALL_FAULTS) {
+            TestSetHook(fault.operation, {});
         }
         GameTest::TearDown();
     }
