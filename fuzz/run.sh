@@ -3,7 +3,8 @@
 # runs each for SECONDS (default 60) from the committed seeds: the bitmap reader, the
 # bitmaps loaded by name (LoadImageA and the bitmap-surface routines), and the palette
 # loader's resource and file paths. New inputs go to build/fuzz/corpus/<harness>,
-# crashing ones to build/fuzz/findings/<harness>; exits 1 when any harness found one.
+# crashing, leaking or hanging ones to build/fuzz/findings/<harness>; exits 1 when
+# any harness found one.
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,12 +31,14 @@ for entry in "${harnesses[@]}"; do
     rm -rf "$findings"
     mkdir -p "$out/corpus/$harness" "$findings"
     status=0
+    # A unit that hangs for two minutes is a finding (timeout-*).
     # shellcheck disable=SC2086 # the seed directories are separate arguments
-    "$out/$harness" -max_total_time="$seconds" -print_final_stats=1 -max_len=8192 \
-        -artifact_prefix="$findings/" "$out/corpus/$harness" $dirs \
+    "$out/$harness" -max_total_time="$seconds" -timeout=120 -print_final_stats=1 \
+        -max_len=8192 -artifact_prefix="$findings/" "$out/corpus/$harness" $dirs \
         >"$out/$harness.log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$harness.log")
-    found=$(find "$findings" -type f | wc -l)
+    # Slow units are only reported: a stalled machine makes them too.
+    found=$(find "$findings" -type f ! -name 'slow-unit-*' | wc -l)
     echo "$harness: ${runs:-0} executions, $found findings (log $out/$harness.log)"
     if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
         tail -n 40 "$out/$harness.log"
