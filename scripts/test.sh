@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything (Linux and Windows) and runs every test: unit, conformance,
-# end to end on Linux under Xvfb and on Wine.
+# Builds everything (Linux, Windows, Linux with sanitizers) and runs every test:
+# unit, conformance, end to end on Linux under Xvfb and on Wine, the fault soak,
+# the leak checks, and a short run of each fuzzer. The two-minute Wine soak is left
+# to `ctest --preset windows -L soak-wine` (or fuzz/long_checks.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
@@ -9,6 +11,13 @@ cmake --preset host
 cmake --build --preset host
 cmake --preset windows
 cmake --build --preset windows
+cmake --preset host-asan
+cmake --build --preset host-asan
 
 ctest --preset host
-ctest --preset windows
+ctest --preset windows -LE soak-wine
+ctest --preset host-asan -LE e2e-sdl
+# SDL's system libraries leak a little at exit, out of our reach: the Xvfb runs keep
+# AddressSanitizer and UndefinedBehaviorSanitizer but not the leak check.
+ASAN_OPTIONS=detect_leaks=0 ctest --preset host-asan -L e2e-sdl
+bash fuzz/run.sh 60
