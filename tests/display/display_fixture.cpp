@@ -3,6 +3,7 @@
 
 #include "bitmaps/palette.h"
 #include "display/lifecycle.h"
+#include "display_reset.h"
 #include "flip_chain.h"
 
 #include <algorithm>
@@ -22,14 +23,7 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void DisplayTest::SetUp() {
     TestReset();
-    directDraw = nullptr;
-    primarySurface = nullptr;
-    backBuffer = nullptr;
-    backImageSurface = nullptr;
-    stringsSurface = nullptr;
-    titleSurface = nullptr;
-    charaSurface = nullptr;
-    displayPalette = nullptr;
+    ClearDisplayObjects();
 
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = TestWindowProc;

@@ -3,6 +3,7 @@
 
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
+#include "display_reset.h"
 #include "scenes/game_state.h"
 #include "app/frame.h"
 #include "app/main_window.h"
@@ -172,14 +173,7 @@ void PutGameState(const GameState &state) {
     std::memcpy(fpsText, state.fpsText, sizeof fpsText);
     glyphRect = state.glyphRect;
     // Only the load-time values are ever put back: every display object is null.
-    directDraw = nullptr;
-    primarySurface = nullptr;
-    backBuffer = nullptr;
-    backImageSurface = nullptr;
-    stringsSurface = nullptr;
-    titleSurface = nullptr;
-    charaSurface = nullptr;
-    displayPalette = nullptr;
+    ClearDisplayObjects();
 }
 
 namespace {
