@@ -42,9 +42,12 @@ bool TestCursorHidden(); // SetCursor(NULL) was the latest SetCursor call
 // (the interface the method is called on; null for any object and for plain
 // functions) fail with `code`. Functions that return a handle or BOOL fail by
 // returning null or 0; `code` is then ignored. The call is logged, not performed.
+// Every function here that takes an operation's name throws std::invalid_argument
+// for a name the platform has no operation of (platform/src/operations.h lists them).
 void TestFail(const char *operation, const void *object, HRESULT code, int times = 1);
-void TestLoseAllSurfaces();                     // every surface answers DDERR_SURFACELOST
-void TestLoseSurface(IDirectDrawSurface7 *surface); // this one (a primary takes its back buffer along)
+void TestLoseAllSurfaces(); // every surface answers DDERR_SURFACELOST
+void TestLoseSurface(
+    IDirectDrawSurface7 *surface); // this one (a primary takes its back buffer along)
 bool TestSurfaceLost(IDirectDrawSurface7 *surface);
 
 // Hooks: `hook` runs each time `operation` is entered, before it does anything

@@ -4,21 +4,23 @@
 // the frame path is one predictable branch each.
 #pragma once
 
+#include "operations.h"
+
 #include <windows.h>
 
 namespace host {
 
 // Runs the hook of `operation`; true when an armed fault answers this call on
 // `object` instead, its code in *fault.
-extern bool (*callInterceptor)(const char *operation, const void *object, HRESULT *fault);
+extern bool (*callInterceptor)(Op operation, const void *object, HRESULT *fault);
 // Receives every finished call: its result, or 0/1 for handle and BOOL functions.
-extern void (*callRecorder)(const char *operation, const void *object, HRESULT result);
+extern void (*callRecorder)(Op operation, const void *object, HRESULT result);
 
-inline bool Intercept(const char *operation, const void *object, HRESULT *fault) {
+inline bool Intercept(Op operation, const void *object, HRESULT *fault) {
     return callInterceptor != nullptr && callInterceptor(operation, object, fault);
 }
 
-inline HRESULT Record(const char *operation, const void *object, HRESULT result) {
+inline HRESULT Record(Op operation, const void *object, HRESULT result) {
     if (callRecorder != nullptr) {
         callRecorder(operation, object, result);
     }
@@ -26,14 +28,14 @@ inline HRESULT Record(const char *operation, const void *object, HRESULT result)
 }
 
 // For functions that answer with a handle or a BOOL: records success as 1.
-template <typename Value> Value RecordValue(const char *operation, Value value) {
+template <typename Value> Value RecordValue(Op operation, Value value) {
     Record(operation, nullptr, value ? 1 : 0);
     return value;
 }
 
 // For functions that answer with a handle or BOOL: true when a fault answers the
 // call, which is then recorded as failed.
-inline bool Refused(const char *operation) {
+inline bool Refused(Op operation) {
     HRESULT ignored;
     if (Intercept(operation, nullptr, &ignored)) {
         Record(operation, nullptr, 0);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -70,6 +71,21 @@ TEST_F(ControlTest, HooksRunOnEntryAndCanBeRemoved) {
     Sleep(5);
     EXPECT_EQ(slept, 7);
     EXPECT_EQ(GetTickCount(), 15u);
+}
+
+// A misspelt name would arm a fault or a hook that never fires, or read an empty log.
+TEST_F(ControlTest, ANameThePlatformDoesNotHaveIsRefused) {
+    EXPECT_THROW(TestFail("BltFsat", nullptr, DDERR_GENERIC), std::invalid_argument);
+    EXPECT_THROW(TestFail("bltfast", nullptr, DDERR_GENERIC), std::invalid_argument);
+    EXPECT_THROW(TestSetHook("Slep", [] {}), std::invalid_argument);
+    EXPECT_THROW(TestCallsOf("Fl1p"), std::invalid_argument);
+    EXPECT_THROW(TestCallsOf(nullptr), std::invalid_argument);
+    // Nothing was armed by the refused names.
+    Sleep(1);
+    EXPECT_EQ(TestCallsOf("Sleep").size(), 1u);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_NE(dc, nullptr);
+    DeleteDC(dc);
 }
 
 TEST_F(ControlTest, TimeIsSimulated) {

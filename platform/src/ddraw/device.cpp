@@ -49,41 +49,25 @@ Device::~Device() {
     }
 }
 
-ULONG Device::AddRef() {
-    Record("AddRef", this, 0);
-    return ++references;
-}
-
-void Device::Drop() {
-    if (--references == 0) {
-        delete this;
-    }
-}
-
-ULONG Device::Release() {
-    if (!Releasing(this)) {
-        return references;
-    }
-    ULONG left = references - 1;
-    Drop();
-    return left;
+void Device::Free() {
+    delete this;
 }
 
 HRESULT Device::SetCooperativeLevel(HWND window, DWORD flags) {
     HRESULT fault;
-    if (Intercept("SetCooperativeLevel", this, &fault)) {
-        return Record("SetCooperativeLevel", this, fault);
+    if (Intercept(Op::SetCooperativeLevel, this, &fault)) {
+        return Record(Op::SetCooperativeLevel, this, fault);
     }
     bool exclusive = (flags & EXCLUSIVE_LEVEL) == EXCLUSIVE_LEVEL;
     // Full screen and exclusive go together, and need a window; else the normal level.
     bool valid = exclusive ? IsLiveWindow(window)
                            : (flags & EXCLUSIVE_LEVEL) == 0 && (flags & DDSCL_NORMAL) != 0;
     if (!valid) {
-        return Record("SetCooperativeLevel", this, DDERR_INVALIDPARAMS);
+        return Record(Op::SetCooperativeLevel, this, DDERR_INVALIDPARAMS);
     }
     if (exclusive && !screenOpen) {
         if (!video::OpenScreen(window)) {
-            return Record("SetCooperativeLevel", this, DDERR_GENERIC);
+            return Record(Op::SetCooperativeLevel, this, DDERR_GENERIC);
         }
         screenOpen = true;
     } else if (!exclusive && screenOpen) {
@@ -91,28 +75,28 @@ HRESULT Device::SetCooperativeLevel(HWND window, DWORD flags) {
         screenOpen = false;
     }
     level = flags;
-    return Record("SetCooperativeLevel", this, DD_OK);
+    return Record(Op::SetCooperativeLevel, this, DD_OK);
 }
 
 // The backend shows 640 x 480 at 8 bits per pixel; no other mode is offered.
 HRESULT Device::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD, DWORD) {
     HRESULT fault;
-    if (Intercept("SetDisplayMode", this, &fault)) {
-        return Record("SetDisplayMode", this, fault);
+    if (Intercept(Op::SetDisplayMode, this, &fault)) {
+        return Record(Op::SetDisplayMode, this, fault);
     }
     if (!screenOpen) {
-        return Record("SetDisplayMode", this, DDERR_NOEXCLUSIVEMODE);
+        return Record(Op::SetDisplayMode, this, DDERR_NOEXCLUSIVEMODE);
     }
     if (width != 640 || height != 480 || bitsPerPixel != 8) {
-        return Record("SetDisplayMode", this, DDERR_INVALIDMODE);
+        return Record(Op::SetDisplayMode, this, DDERR_INVALIDMODE);
     }
     if (!video::SetMode(640, 480, 8)) {
-        return Record("SetDisplayMode", this, DDERR_GENERIC);
+        return Record(Op::SetDisplayMode, this, DDERR_GENERIC);
     }
     modeWidth = 640;
     modeHeight = 480;
     modeBitCount = 8;
-    return Record("SetDisplayMode", this, DD_OK);
+    return Record(Op::SetDisplayMode, this, DD_OK);
 }
 
 HRESULT Device::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE *palette,
@@ -121,14 +105,14 @@ HRESULT Device::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWP
         *palette = nullptr;
     }
     HRESULT fault;
-    if (Intercept("CreatePalette", this, &fault)) {
-        return Record("CreatePalette", this, fault);
+    if (Intercept(Op::CreatePalette, this, &fault)) {
+        return Record(Op::CreatePalette, this, fault);
     }
     if (palette == nullptr || entries == nullptr || outer != nullptr || !(flags & DDPCAPS_8BIT)) {
-        return Record("CreatePalette", this, DDERR_INVALIDPARAMS);
+        return Record(Op::CreatePalette, this, DDERR_INVALIDPARAMS);
     }
     *palette = new Palette(this, entries, (flags & DDPCAPS_ALLOW256) != 0);
-    return Record("CreatePalette", this, DD_OK);
+    return Record(Op::CreatePalette, this, DD_OK);
 }
 
 HRESULT Device::CreatePrimary(const DDSURFACEDESC2 &desc, LPDIRECTDRAWSURFACE7 *surface) {
@@ -164,39 +148,39 @@ HRESULT Device::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7 *surfa
         *surface = nullptr;
     }
     HRESULT fault;
-    if (Intercept("CreateSurface", this, &fault)) {
-        return Record("CreateSurface", this, fault);
+    if (Intercept(Op::CreateSurface, this, &fault)) {
+        return Record(Op::CreateSurface, this, fault);
     }
     if (surface == nullptr || desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2) ||
         outer != nullptr || !(desc->dwFlags & DDSD_CAPS)) {
-        return Record("CreateSurface", this, DDERR_INVALIDPARAMS);
+        return Record(Op::CreateSurface, this, DDERR_INVALIDPARAMS);
     }
     if (level == 0) {
-        return Record("CreateSurface", this, DDERR_NOCOOPERATIVELEVELSET);
+        return Record(Op::CreateSurface, this, DDERR_NOCOOPERATIVELEVELSET);
     }
     if (desc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) {
-        return Record("CreateSurface", this, CreatePrimary(*desc, surface));
+        return Record(Op::CreateSurface, this, CreatePrimary(*desc, surface));
     }
     // Off-screen plain: its size given, the display's format unless another is asked.
     const DWORD sized = DDSD_WIDTH | DDSD_HEIGHT;
     if ((desc->dwFlags & sized) != sized || desc->dwWidth < 1 || desc->dwHeight < 1 ||
         desc->dwWidth > MAX_SIDE || desc->dwHeight > MAX_SIDE ||
         (desc->ddsCaps.dwCaps & (DDSCAPS_FLIP | DDSCAPS_BACKBUFFER | DDSCAPS_COMPLEX))) {
-        return Record("CreateSurface", this, DDERR_INVALIDPARAMS);
+        return Record(Op::CreateSurface, this, DDERR_INVALIDPARAMS);
     }
     int bitCount = modeBitCount;
     if (desc->dwFlags & DDSD_PIXELFORMAT) {
         bitCount = RequestedBitCount(desc->ddpfPixelFormat);
         if (bitCount == 0) {
-            return Record("CreateSurface", this, DDERR_INVALIDPIXELFORMAT);
+            return Record(Op::CreateSurface, this, DDERR_INVALIDPIXELFORMAT);
         }
     }
     if (std::uint64_t{desc->dwWidth} * desc->dwHeight * (bitCount / 8) > MAX_BYTES) {
-        return Record("CreateSurface", this, DDERR_OUTOFMEMORY);
+        return Record(Op::CreateSurface, this, DDERR_OUTOFMEMORY);
     }
     *surface = new Surface(this, static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight),
                            bitCount, desc->ddsCaps.dwCaps | DDSCAPS_OFFSCREENPLAIN);
-    return Record("CreateSurface", this, DD_OK);
+    return Record(Op::CreateSurface, this, DD_OK);
 }
 
 } // namespace host
@@ -207,14 +191,14 @@ extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID *driver, LPVOID *directDraw, R
         *directDraw = nullptr;
     }
     HRESULT fault;
-    if (host::Intercept("DirectDrawCreateEx", nullptr, &fault)) {
-        return host::Record("DirectDrawCreateEx", nullptr, fault);
+    if (host::Intercept(host::Op::DirectDrawCreateEx, nullptr, &fault)) {
+        return host::Record(host::Op::DirectDrawCreateEx, nullptr, fault);
     }
     // Only the default driver and the version 7 interface are offered.
     if (directDraw == nullptr || driver != nullptr || outer != nullptr ||
         std::memcmp(&iid, &IID_IDirectDraw7, sizeof(GUID)) != 0) {
-        return host::Record("DirectDrawCreateEx", nullptr, DDERR_INVALIDPARAMS);
+        return host::Record(host::Op::DirectDrawCreateEx, nullptr, DDERR_INVALIDPARAMS);
     }
     *directDraw = static_cast<IDirectDraw7 *>(new host::Device());
-    return host::Record("DirectDrawCreateEx", nullptr, DD_OK);
+    return host::Record(host::Op::DirectDrawCreateEx, nullptr, DD_OK);
 }

@@ -4,6 +4,8 @@
 // refuses every operation that touches it until Restore.
 #pragma once
 
+#include "control.h"
+
 #include <ddraw.h>
 
 #include <cstdint>
@@ -13,38 +15,78 @@ namespace host {
 
 class Device;
 
+// Runs the hook of Release on `object` and records the call; false when a fault
+// answers it instead (the object is kept).
+bool Releasing(const void *object);
+
+// The reference count of a device, palette or surface. AddRef and Release are the
+// game's calls: recorded, and a test may fail Release, which then keeps the object.
+// Hold and Drop are the references objects keep on each other, not calls of the game.
+// When the count reaches zero the object's Free() says what goes.
+template <typename Object> class Counted {
+  public:
+    void Hold() {
+        ++references;
+    }
+    void Drop() {
+        if (references > 0 && --references == 0) {
+            static_cast<Object *>(this)->Free();
+        }
+    }
+
+  protected:
+    ULONG AddReference() {
+        Record(Op::AddRef, static_cast<Object *>(this), 0);
+        return ++references;
+    }
+    ULONG ReleaseReference() {
+        if (!Releasing(static_cast<Object *>(this))) {
+            return references;
+        }
+        ULONG left = references > 0 ? references - 1 : 0;
+        Drop();
+        return left;
+    }
+
+  private:
+    ULONG references = 1;
+};
+
 // The entries as given, and the colours shown: without DDPCAPS_ALLOW256 the system
 // keeps entries 0 and 255 black and white on the screen and in GDI's matching.
-class Palette final : public IDirectDrawPalette {
+// A surface holds a reference on the palette set on it.
+class Palette final : public IDirectDrawPalette, public Counted<Palette> {
   public:
     Palette(Device *device, const PALETTEENTRY *entries, bool allow256);
     ~Palette();
 
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) override;
-
-    // The reference a surface holds while the palette is set on it: not a game call.
-    void Hold() {
-        ++references;
+    ULONG AddRef() override {
+        return AddReference();
     }
-    void Drop();
+    ULONG Release() override {
+        return ReleaseReference();
+    }
+    HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) override;
+    void Free(); // the palette, then its reference on the device
 
     PALETTEENTRY entries[256];
     PALETTEENTRY shown[256];
 
   private:
     Device *device;
-    ULONG references = 1;
 };
 
-class Surface final : public IDirectDrawSurface7 {
+class Surface final : public IDirectDrawSurface7, public Counted<Surface> {
   public:
     Surface(Device *device, int width, int height, int bitCount, DWORD caps);
     ~Surface();
 
-    ULONG AddRef() override;
-    ULONG Release() override;
+    ULONG AddRef() override {
+        return AddReference();
+    }
+    ULONG Release() override {
+        return ReleaseReference();
+    }
     HRESULT Blt(LPRECT destinationRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags,
                 LPDDBLTFX effects) override;
     HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect,
@@ -60,6 +102,16 @@ class Surface final : public IDirectDrawSurface7 {
     HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key) override;
     HRESULT SetPalette(LPDIRECTDRAWPALETTE palette) override;
 
+    // Whether the rectangle is non-empty and wholly inside the surface: the one check
+    // of every rectangle a call is given (64-bit, so no sum of the caller's can wrap).
+    bool Contains(std::int64_t left, std::int64_t top, std::int64_t right,
+                  std::int64_t bottom) const {
+        return left >= 0 && top >= 0 && left < right && top < bottom && right <= width &&
+               bottom <= height;
+    }
+    bool Contains(const RECT &rect) const {
+        return Contains(rect.left, rect.top, rect.right, rect.bottom);
+    }
     // A surface is busy while locked or while its device context is out.
     bool Busy() const {
         return locked || dc != nullptr;
@@ -68,9 +120,9 @@ class Surface final : public IDirectDrawSurface7 {
     // on the primary surface; null when there is none.
     const Palette *PaletteInForce() const;
     void FillWithJunk();
-    void Hold() {
-        ++references;
-    }
+    // A primary surface frees its whole flip chain; a back buffer lives as long as
+    // its primary surface, whatever its own count.
+    void Free();
 
     Device *device;
     Surface *front = nullptr;           // a back buffer's primary surface
@@ -87,18 +139,20 @@ class Surface final : public IDirectDrawSurface7 {
     bool hasKey = false;
     DDCOLORKEY key{};
     Palette *palette = nullptr;
-
-  private:
-    ULONG references = 1;
 };
 
-class Device final : public IDirectDraw7 {
+// Every surface and palette holds a reference on its device.
+class Device final : public IDirectDraw7, public Counted<Device> {
   public:
     Device();
     ~Device();
 
-    ULONG AddRef() override;
-    ULONG Release() override;
+    ULONG AddRef() override {
+        return AddReference();
+    }
+    ULONG Release() override {
+        return ReleaseReference();
+    }
     HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE *palette,
                           IUnknown *outer) override;
     HRESULT CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7 *surface,
@@ -113,15 +167,10 @@ class Device final : public IDirectDraw7 {
     int modeHeight = 480;
     int modeBitCount = 32; // the desktop's, until SetDisplayMode
 
-    // The references its surfaces and palettes hold: not calls of the game.
-    void Hold() {
-        ++references;
-    }
-    void Drop();
+    void Free();
 
   private:
     HRESULT CreatePrimary(const DDSURFACEDESC2 &desc, LPDIRECTDRAWSURFACE7 *surface);
-    ULONG references = 1;
 };
 
 // Every live object, for loss, test read-back and reset.
@@ -129,10 +178,6 @@ extern std::vector<Surface *> liveSurfaces;
 extern std::vector<Palette *> livePalettes;
 extern std::vector<Device *> liveDevices;
 extern Surface *primarySurface; // the live primary surface, or null
-
-// Runs the hook of Release on `object` and records the call; false when a fault
-// answers it instead (the object is kept).
-bool Releasing(const void *object);
 
 Surface *FindSurface(const void *surface); // null unless it is a live surface
 Palette *FindPalette(const void *palette); // null unless it is a live palette

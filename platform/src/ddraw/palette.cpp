@@ -27,43 +27,27 @@ Palette::~Palette() {
     std::erase(livePalettes, this);
 }
 
-ULONG Palette::AddRef() {
-    host::Record("AddRef", this, 0);
-    return ++references;
-}
-
 Palette *FindPalette(const void *palette) {
     auto it = std::find(livePalettes.begin(), livePalettes.end(), palette);
     return it == livePalettes.end() ? nullptr : *it;
 }
 
-void Palette::Drop() {
-    if (--references == 0) {
-        Device *owner = device;
-        delete this;
-        owner->Drop();
-    }
-}
-
-ULONG Palette::Release() {
-    if (!Releasing(this)) {
-        return references;
-    }
-    ULONG left = references - 1;
-    Drop();
-    return left;
+void Palette::Free() {
+    Device *owner = device;
+    delete this;
+    owner->Drop();
 }
 
 HRESULT Palette::GetEntries(DWORD, DWORD base, DWORD count, LPPALETTEENTRY out) {
     HRESULT fault;
-    if (Intercept("GetEntries", this, &fault)) {
-        return Record("GetEntries", this, fault);
+    if (Intercept(Op::GetEntries, this, &fault)) {
+        return Record(Op::GetEntries, this, fault);
     }
     if (out == nullptr || base > 256 || count > 256 - base) {
-        return Record("GetEntries", this, DDERR_INVALIDPARAMS);
+        return Record(Op::GetEntries, this, DDERR_INVALIDPARAMS);
     }
     std::copy_n(entries + base, count, out);
-    return Record("GetEntries", this, DD_OK);
+    return Record(Op::GetEntries, this, DD_OK);
 }
 
 } // namespace host

@@ -61,11 +61,6 @@ void FillDescription(const Surface &surface, DDSURFACEDESC2 *desc) {
     desc->ddsCaps.dwCaps = surface.caps;
 }
 
-bool ValidRect(const RECT &rect, int width, int height) {
-    return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
-           rect.right <= width && rect.bottom <= height;
-}
-
 } // namespace
 
 Surface::Surface(Device *device, int width, int height, int bitCount, DWORD caps)
@@ -123,38 +118,24 @@ void Surface::FillWithJunk() {
     }
 }
 
-ULONG Surface::AddRef() {
-    Record("AddRef", this, 0);
-    return ++references;
-}
-
 bool Releasing(const void *object) {
     HRESULT fault;
-    if (Intercept("Release", object, &fault)) {
-        Record("Release", object, fault);
+    if (Intercept(Op::Release, object, &fault)) {
+        Record(Op::Release, object, fault);
         return false;
     }
-    Record("Release", object, 0);
+    Record(Op::Release, object, 0);
     return true;
 }
 
-ULONG Surface::Release() {
-    if (!Releasing(this)) {
-        return references;
-    }
-    // A back buffer lives as long as its primary surface, whatever its own count.
+void Surface::Free() {
     if (front != nullptr) {
-        references -= references > 0 ? 1 : 0;
-        return references;
+        return;
     }
-    ULONG left = --references;
-    if (left == 0) {
-        for (Surface *back : backBuffers) {
-            delete back;
-        }
-        delete this;
+    for (Surface *back : backBuffers) {
+        delete back;
     }
-    return left;
+    delete this;
 }
 
 HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 wanted, LPDIRECTDRAWSURFACE7 *attached) {
@@ -162,121 +143,121 @@ HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 wanted, LPDIRECTDRAWSURFACE7 *att
         *attached = nullptr;
     }
     HRESULT fault;
-    if (Intercept("GetAttachedSurface", this, &fault)) {
-        return Record("GetAttachedSurface", this, fault);
+    if (Intercept(Op::GetAttachedSurface, this, &fault)) {
+        return Record(Op::GetAttachedSurface, this, fault);
     }
     if (wanted == nullptr || attached == nullptr) {
-        return Record("GetAttachedSurface", this, DDERR_INVALIDPARAMS);
+        return Record(Op::GetAttachedSurface, this, DDERR_INVALIDPARAMS);
     }
     // The chain runs primary, first back buffer, second, ...
     const std::vector<Surface *> &chain = front != nullptr ? front->backBuffers : backBuffers;
     auto next = front == nullptr ? chain.begin() : std::find(chain.begin(), chain.end(), this) + 1;
     if (next == chain.end() || ((*next)->caps & wanted->dwCaps) != wanted->dwCaps) {
-        return Record("GetAttachedSurface", this, DDERR_NOTFOUND);
+        return Record(Op::GetAttachedSurface, this, DDERR_NOTFOUND);
     }
     (*next)->Hold();
     *attached = *next;
-    return Record("GetAttachedSurface", this, DD_OK);
+    return Record(Op::GetAttachedSurface, this, DD_OK);
 }
 
 HRESULT Surface::GetDC(HDC *out) {
     HRESULT fault;
-    if (Intercept("GetDC", this, &fault)) {
-        return Record("GetDC", this, fault);
+    if (Intercept(Op::GetDC, this, &fault)) {
+        return Record(Op::GetDC, this, fault);
     }
     if (out == nullptr) {
-        return Record("GetDC", this, DDERR_INVALIDPARAMS);
+        return Record(Op::GetDC, this, DDERR_INVALIDPARAMS);
     }
     if (lost) {
-        return Record("GetDC", this, DDERR_SURFACELOST);
+        return Record(Op::GetDC, this, DDERR_SURFACELOST);
     }
     if (dc != nullptr) {
-        return Record("GetDC", this, DDERR_DCALREADYCREATED);
+        return Record(Op::GetDC, this, DDERR_DCALREADYCREATED);
     }
     if (locked) {
-        return Record("GetDC", this, DDERR_SURFACEBUSY);
+        return Record(Op::GetDC, this, DDERR_SURFACEBUSY);
     }
     dc = CreateForeignDC(this, DescribeForGdi);
     *out = dc;
-    return Record("GetDC", this, DD_OK);
+    return Record(Op::GetDC, this, DD_OK);
 }
 
 HRESULT Surface::ReleaseDC(HDC given) {
     HRESULT fault;
-    if (Intercept("ReleaseDC", this, &fault)) {
-        return Record("ReleaseDC", this, fault);
+    if (Intercept(Op::ReleaseDC, this, &fault)) {
+        return Record(Op::ReleaseDC, this, fault);
     }
     if (given == nullptr || given != dc) {
-        return Record("ReleaseDC", this, DDERR_INVALIDPARAMS);
+        return Record(Op::ReleaseDC, this, DDERR_INVALIDPARAMS);
     }
     DeleteForeignDC(dc, this);
     dc = nullptr;
-    return Record("ReleaseDC", this, DD_OK);
+    return Record(Op::ReleaseDC, this, DD_OK);
 }
 
 HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
     HRESULT fault;
-    if (Intercept("GetSurfaceDesc", this, &fault)) {
-        return Record("GetSurfaceDesc", this, fault);
+    if (Intercept(Op::GetSurfaceDesc, this, &fault)) {
+        return Record(Op::GetSurfaceDesc, this, fault);
     }
     if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2)) {
-        return Record("GetSurfaceDesc", this, DDERR_INVALIDPARAMS);
+        return Record(Op::GetSurfaceDesc, this, DDERR_INVALIDPARAMS);
     }
     FillDescription(*this, desc);
-    return Record("GetSurfaceDesc", this, DD_OK);
+    return Record(Op::GetSurfaceDesc, this, DD_OK);
 }
 
 HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD, HANDLE) {
     HRESULT fault;
-    if (Intercept("Lock", this, &fault)) {
-        return Record("Lock", this, fault);
+    if (Intercept(Op::Lock, this, &fault)) {
+        return Record(Op::Lock, this, fault);
     }
     if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2)) {
-        return Record("Lock", this, DDERR_INVALIDPARAMS);
+        return Record(Op::Lock, this, DDERR_INVALIDPARAMS);
     }
     RECT whole{0, 0, width, height};
-    if (rect != nullptr && !ValidRect(*rect, width, height)) {
-        return Record("Lock", this, DDERR_INVALIDRECT);
+    if (rect != nullptr && !Contains(*rect)) {
+        return Record(Op::Lock, this, DDERR_INVALIDRECT);
     }
     if (lost) {
-        return Record("Lock", this, DDERR_SURFACELOST);
+        return Record(Op::Lock, this, DDERR_SURFACELOST);
     }
     if (Busy()) {
-        return Record("Lock", this, DDERR_SURFACEBUSY);
+        return Record(Op::Lock, this, DDERR_SURFACEBUSY);
     }
     const RECT &area = rect != nullptr ? *rect : whole;
     FillDescription(*this, desc);
     desc->lpSurface = memory.data() + static_cast<std::size_t>(area.top) * pitch +
                       static_cast<std::size_t>(area.left) * (bitCount / 8);
     locked = true;
-    return Record("Lock", this, DD_OK);
+    return Record(Op::Lock, this, DD_OK);
 }
 
 HRESULT Surface::Unlock(LPRECT) {
     HRESULT fault;
-    if (Intercept("Unlock", this, &fault)) {
-        return Record("Unlock", this, fault);
+    if (Intercept(Op::Unlock, this, &fault)) {
+        return Record(Op::Unlock, this, fault);
     }
     if (!locked) {
-        return Record("Unlock", this, DDERR_NOTLOCKED);
+        return Record(Op::Unlock, this, DDERR_NOTLOCKED);
     }
     locked = false;
-    return Record("Unlock", this, DD_OK);
+    return Record(Op::Unlock, this, DD_OK);
 }
 
 HRESULT Surface::Restore() {
     HRESULT fault;
-    if (Intercept("Restore", this, &fault)) {
-        return Record("Restore", this, fault);
+    if (Intercept(Op::Restore, this, &fault)) {
+        return Record(Op::Restore, this, fault);
     }
     bool chainLost = lost || std::any_of(backBuffers.begin(), backBuffers.end(),
                                          [](const Surface *back) { return back->lost; });
     if (!chainLost) {
-        return Record("Restore", this, DD_OK);
+        return Record(Op::Restore, this, DD_OK);
     }
     // While the screen is taken away the display is not in the program's mode.
     if (!video::ScreenOwned()) {
-        return Record("Restore", this, DDERR_WRONGMODE);
+        return Record(Op::Restore, this, DDERR_WRONGMODE);
     }
     FillWithJunk();
     lost = false;
@@ -284,37 +265,37 @@ HRESULT Surface::Restore() {
         back->FillWithJunk();
         back->lost = false;
     }
-    return Record("Restore", this, DD_OK);
+    return Record(Op::Restore, this, DD_OK);
 }
 
 HRESULT Surface::SetColorKey(DWORD flags, LPDDCOLORKEY given) {
     HRESULT fault;
-    if (Intercept("SetColorKey", this, &fault)) {
-        return Record("SetColorKey", this, fault);
+    if (Intercept(Op::SetColorKey, this, &fault)) {
+        return Record(Op::SetColorKey, this, fault);
     }
     // The source-blit key is the one kind of key offered; a null key removes it.
     if (flags != DDCKEY_SRCBLT) {
-        return Record("SetColorKey", this, DDERR_INVALIDPARAMS);
+        return Record(Op::SetColorKey, this, DDERR_INVALIDPARAMS);
     }
     hasKey = given != nullptr;
     key = given != nullptr ? *given : DDCOLORKEY{};
-    return Record("SetColorKey", this, DD_OK);
+    return Record(Op::SetColorKey, this, DD_OK);
 }
 
 HRESULT Surface::SetPalette(LPDIRECTDRAWPALETTE given) {
     HRESULT fault;
-    if (Intercept("SetPalette", this, &fault)) {
-        return Record("SetPalette", this, fault);
+    if (Intercept(Op::SetPalette, this, &fault)) {
+        return Record(Op::SetPalette, this, fault);
     }
     Palette *next = nullptr;
     if (given != nullptr) {
         next = FindPalette(given);
         if (next == nullptr) {
-            return Record("SetPalette", this, DDERR_INVALIDOBJECT);
+            return Record(Op::SetPalette, this, DDERR_INVALIDOBJECT);
         }
     }
     if (bitCount != 8) {
-        return Record("SetPalette", this, DDERR_INVALIDPIXELFORMAT);
+        return Record(Op::SetPalette, this, DDERR_INVALIDPIXELFORMAT);
     }
     if (next != nullptr) {
         next->Hold();
@@ -323,7 +304,7 @@ HRESULT Surface::SetPalette(LPDIRECTDRAWPALETTE given) {
         palette->Drop();
     }
     palette = next;
-    return Record("SetPalette", this, DD_OK);
+    return Record(Op::SetPalette, this, DD_OK);
 }
 
 void ResetDirectDraw() {

@@ -13,11 +13,6 @@ namespace host {
 
 namespace {
 
-bool ValidRect(const RECT &rect, const Surface &surface) {
-    return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
-           rect.right <= surface.width && rect.bottom <= surface.height;
-}
-
 PixelRect At(Surface &surface, std::int64_t x, std::int64_t y) {
     return {surface.memory.data() + y * surface.pitch + x * (surface.bitCount / 8), surface.pitch};
 }
@@ -32,8 +27,7 @@ HRESULT CheckedBltFast(Surface &destination, DWORD x, DWORD y, IDirectDrawSurfac
     RECT area = sourceRect != nullptr ? *sourceRect : RECT{0, 0, source->width, source->height};
     std::int64_t width = std::int64_t{area.right} - area.left;
     std::int64_t height = std::int64_t{area.bottom} - area.top;
-    if (!ValidRect(area, *source) || x + width > destination.width ||
-        y + height > destination.height) {
+    if (!source->Contains(area) || !destination.Contains(x, y, x + width, y + height)) {
         return DDERR_INVALIDRECT;
     }
     if (destination.lost || source->lost) {
@@ -71,7 +65,7 @@ HRESULT CheckedFill(Surface &destination, const RECT *destinationRect, const DDB
     }
     RECT area = destinationRect != nullptr ? *destinationRect
                                            : RECT{0, 0, destination.width, destination.height};
-    if (!ValidRect(area, destination)) {
+    if (!destination.Contains(area)) {
         return DDERR_INVALIDRECT;
     }
     if (destination.lost) {
@@ -96,10 +90,10 @@ HRESULT CheckedFill(Surface &destination, const RECT *destinationRect, const DDB
 HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect,
                          DWORD flags) {
     HRESULT fault;
-    if (Intercept("BltFast", this, &fault)) {
-        return Record("BltFast", this, fault);
+    if (Intercept(Op::BltFast, this, &fault)) {
+        return Record(Op::BltFast, this, fault);
     }
-    return Record("BltFast", this, CheckedBltFast(*this, x, y, source, sourceRect, flags));
+    return Record(Op::BltFast, this, CheckedBltFast(*this, x, y, source, sourceRect, flags));
 }
 
 // The colour fill is the one kind of Blt offered; the fill never waits, so
@@ -107,26 +101,26 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source, LPRECT s
 HRESULT Surface::Blt(LPRECT destinationRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect,
                      DWORD flags, LPDDBLTFX effects) {
     HRESULT fault;
-    if (Intercept("Blt", this, &fault)) {
-        return Record("Blt", this, fault);
+    if (Intercept(Op::Blt, this, &fault)) {
+        return Record(Op::Blt, this, fault);
     }
     if (!(flags & DDBLT_COLORFILL) || source != nullptr || sourceRect != nullptr ||
         (flags & ~DWORD{DDBLT_COLORFILL | DDBLT_WAIT}) != 0) {
-        return Record("Blt", this, DDERR_UNSUPPORTED);
+        return Record(Op::Blt, this, DDERR_UNSUPPORTED);
     }
-    return Record("Blt", this, CheckedFill(*this, destinationRect, effects));
+    return Record(Op::Blt, this, CheckedFill(*this, destinationRect, effects));
 }
 
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD) {
     HRESULT fault;
-    if (Intercept("Flip", this, &fault)) {
-        return Record("Flip", this, fault);
+    if (Intercept(Op::Flip, this, &fault)) {
+        return Record(Op::Flip, this, fault);
     }
     if (backBuffers.empty()) {
-        return Record("Flip", this, DDERR_NOTFLIPPABLE);
+        return Record(Op::Flip, this, DDERR_NOTFLIPPABLE);
     }
     if (target != nullptr && target != backBuffers.front()) {
-        return Record("Flip", this, DDERR_INVALIDPARAMS);
+        return Record(Op::Flip, this, DDERR_INVALIDPARAMS);
     }
     bool anyLost = lost;
     bool anyBusy = Busy();
@@ -135,10 +129,10 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD) {
         anyBusy = anyBusy || back->Busy();
     }
     if (anyLost) {
-        return Record("Flip", this, DDERR_SURFACELOST);
+        return Record(Op::Flip, this, DDERR_SURFACELOST);
     }
     if (anyBusy) {
-        return Record("Flip", this, DDERR_SURFACEBUSY);
+        return Record(Op::Flip, this, DDERR_SURFACEBUSY);
     }
     // The memory moves along the chain: the first back buffer's becomes the front's.
     Surface *previous = this;
@@ -152,7 +146,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD) {
         video::Present(memory.data(), pitch, width, height,
                        shown != nullptr ? shown->shown : black);
     }
-    return Record("Flip", this, DD_OK);
+    return Record(Op::Flip, this, DD_OK);
 }
 
 } // namespace host

@@ -95,7 +95,7 @@ extern "C" {
 
 BOOL WINAPI StretchBlt(HDC destinationDC, int x, int y, int width, int height, HDC sourceDC,
                        int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
-    if (host::Refused("StretchBlt")) {
+    if (host::Refused(host::Op::StretchBlt)) {
         return FALSE;
     }
     // Static: a canvas carries a 256-entry table, too large to want twice on the stack.
@@ -104,39 +104,39 @@ BOOL WINAPI StretchBlt(HDC destinationDC, int x, int y, int width, int height, H
     // Mirroring (negative extents) and raster operations other than a copy are not offered.
     if (rop != SRCCOPY || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0 ||
         !host::CanvasOf(destinationDC, &destination) || !host::CanvasOf(sourceDC, &source)) {
-        return host::RecordValue<BOOL>("StretchBlt", FALSE);
+        return host::RecordValue<BOOL>(host::Op::StretchBlt, FALSE);
     }
     Stretch(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight);
-    return host::RecordValue<BOOL>("StretchBlt", TRUE);
+    return host::RecordValue<BOOL>(host::Op::StretchBlt, TRUE);
 }
 
 COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     HRESULT fault;
-    if (host::Intercept("GetPixel", nullptr, &fault)) {
-        host::Record("GetPixel", nullptr, 0);
+    if (host::Intercept(host::Op::GetPixel, nullptr, &fault)) {
+        host::Record(host::Op::GetPixel, nullptr, 0);
         return CLR_INVALID;
     }
     host::Canvas canvas;
     if (!host::CanvasOf(dc, &canvas) || !host::Inside(canvas, x, y)) {
-        host::Record("GetPixel", nullptr, 0);
+        host::Record(host::Op::GetPixel, nullptr, 0);
         return CLR_INVALID;
     }
-    host::Record("GetPixel", nullptr, 1);
+    host::Record(host::Op::GetPixel, nullptr, 1);
     return host::SwapRedBlue(host::ColorAt(canvas, x, y));
 }
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
     HRESULT fault;
-    if (host::Intercept("SetPixel", nullptr, &fault)) {
-        host::Record("SetPixel", nullptr, 0);
+    if (host::Intercept(host::Op::SetPixel, nullptr, &fault)) {
+        host::Record(host::Op::SetPixel, nullptr, 0);
         return static_cast<COLORREF>(-1);
     }
     host::Canvas canvas;
     if (!host::CanvasOf(dc, &canvas) || !host::Inside(canvas, x, y)) {
-        host::Record("SetPixel", nullptr, 0);
+        host::Record(host::Op::SetPixel, nullptr, 0);
         return static_cast<COLORREF>(-1);
     }
-    host::Record("SetPixel", nullptr, 1);
+    host::Record(host::Op::SetPixel, nullptr, 1);
     return host::SwapRedBlue(host::StoreColor(canvas, x, y, host::SwapRedBlue(color)));
 }
 

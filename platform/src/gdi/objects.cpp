@@ -129,29 +129,31 @@ void ResetGdi() {
 extern "C" {
 
 HGDIOBJ WINAPI GetStockObject(int object) {
-    if (host::Refused("GetStockObject")) {
+    if (host::Refused(host::Op::GetStockObject)) {
         return nullptr;
     }
     MakeStockObjects();
-    return host::RecordValue("GetStockObject", object == WHITE_BRUSH ? whiteBrush : nullptr);
+    return host::RecordValue(host::Op::GetStockObject,
+                             object == WHITE_BRUSH ? whiteBrush : nullptr);
 }
 
 HDC WINAPI CreateCompatibleDC(HDC dc) {
-    if (host::Refused("CreateCompatibleDC")) {
+    if (host::Refused(host::Op::CreateCompatibleDC)) {
         return nullptr;
     }
     if (dc != nullptr && !IsDC(Find(dc))) {
-        return host::RecordValue<HDC>("CreateCompatibleDC", nullptr);
+        return host::RecordValue<HDC>(host::Op::CreateCompatibleDC, nullptr);
     }
     MakeStockObjects();
     Object memory{Kind::MemoryDC, {}};
     memory.bitmap = defaultBitmap;
     memory.brush = whiteBrush;
-    return host::RecordValue("CreateCompatibleDC", static_cast<HDC>(Add(std::move(memory))));
+    return host::RecordValue(host::Op::CreateCompatibleDC,
+                             static_cast<HDC>(Add(std::move(memory))));
 }
 
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle) {
-    if (host::Refused("SelectObject")) {
+    if (host::Refused(host::Op::SelectObject)) {
         return nullptr;
     }
     Object *context = Find(dc);
@@ -172,23 +174,23 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ handle) {
             }
         }
     }
-    return host::RecordValue("SelectObject", previous);
+    return host::RecordValue(host::Op::SelectObject, previous);
 }
 
 int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
-    if (host::Refused("GetObjectA")) {
+    if (host::Refused(host::Op::GetObjectA)) {
         return 0;
     }
     Object *object = Find(handle);
     if (object == nullptr || object->kind != Kind::Bitmap) {
-        return host::RecordValue("GetObjectA", 0);
+        return host::RecordValue(host::Op::GetObjectA, 0);
     }
     constexpr int BITMAP_SIZE = sizeof(BITMAP);
     if (buffer == nullptr) {
-        return host::RecordValue("GetObjectA", BITMAP_SIZE);
+        return host::RecordValue(host::Op::GetObjectA, BITMAP_SIZE);
     }
     if (size < BITMAP_SIZE) {
-        return host::RecordValue("GetObjectA", 0);
+        return host::RecordValue(host::Op::GetObjectA, 0);
     }
     BITMAP measures{};
     measures.bmWidth = object->dib.width;
@@ -198,11 +200,11 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
     measures.bmBitsPixel = static_cast<WORD>(object->dib.bitCount);
     measures.bmBits = object->dib.bits.data();
     *static_cast<BITMAP *>(buffer) = measures;
-    return host::RecordValue("GetObjectA", BITMAP_SIZE);
+    return host::RecordValue(host::Op::GetObjectA, BITMAP_SIZE);
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle) {
-    if (host::Refused("DeleteObject")) {
+    if (host::Refused(host::Op::DeleteObject)) {
         return FALSE;
     }
     Object *object = Find(handle);
@@ -213,23 +215,23 @@ BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     if (deletable && !object->stock) {
         objects.erase(reinterpret_cast<std::uintptr_t>(handle));
     }
-    return host::RecordValue<BOOL>("DeleteObject", deletable);
+    return host::RecordValue<BOOL>(host::Op::DeleteObject, deletable);
 }
 
 BOOL WINAPI DeleteDC(HDC dc) {
-    if (host::Refused("DeleteDC")) {
+    if (host::Refused(host::Op::DeleteDC)) {
         return FALSE;
     }
     Object *context = Find(dc);
     // A surface's context goes back through the surface's ReleaseDC.
     if (context == nullptr || context->kind != Kind::MemoryDC) {
-        return host::RecordValue<BOOL>("DeleteDC", FALSE);
+        return host::RecordValue<BOOL>(host::Op::DeleteDC, FALSE);
     }
     if (Object *bitmap = Find(context->bitmap); bitmap != nullptr && !bitmap->stock) {
         bitmap->selectedInto = nullptr;
     }
     objects.erase(reinterpret_cast<std::uintptr_t>(dc));
-    return host::RecordValue<BOOL>("DeleteDC", TRUE);
+    return host::RecordValue<BOOL>(host::Op::DeleteDC, TRUE);
 }
 
 } // extern "C"

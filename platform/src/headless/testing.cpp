@@ -13,19 +13,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace {
 
 struct Fault {
-    std::string operation;
+    host::Op operation;
     const void *object;
     HRESULT code;
     int remaining;
 };
 
 struct Hook {
-    std::string operation;
+    host::Op operation;
     std::function<void()> run;
 };
 
@@ -33,7 +34,7 @@ std::vector<Fault> faults;
 std::vector<Hook> hooks;
 std::vector<TestCall> calls;
 
-bool Intercept(const char *operation, const void *object, HRESULT *code) {
+bool Intercept(host::Op operation, const void *object, HRESULT *code) {
     for (const Hook &hook : hooks) {
         if (hook.operation == operation) {
             // A copy: the hook may change the hooks.
@@ -59,8 +60,19 @@ void Arm() {
     host::callInterceptor = faults.empty() && hooks.empty() ? nullptr : Intercept;
 }
 
-void RecordCall(const char *operation, const void *object, HRESULT result) {
-    calls.push_back({operation, object, result});
+void RecordCall(host::Op operation, const void *object, HRESULT result) {
+    calls.push_back({host::OperationName(operation), object, result});
+}
+
+// A name that no platform operation has would arm a fault or hook that never fires,
+// or read back a log that is always empty: it is refused loudly.
+host::Op Operation(const char *caller, const char *name) {
+    host::Op operation;
+    if (name == nullptr || !host::FindOperation(name, &operation)) {
+        throw std::invalid_argument(std::string(caller) + ": the platform has no operation \"" +
+                                    (name != nullptr ? name : "(null)") + "\"");
+    }
+    return operation;
 }
 
 TestPixels Pixels(const std::uint8_t *bits, int pitch, int width, int height, int bytesPerPixel) {
@@ -130,7 +142,7 @@ bool TestCursorHidden() {
 
 void TestFail(const char *operation, const void *object, HRESULT code, int times) {
     if (operation != nullptr && times > 0) {
-        faults.push_back({operation, object, code, times});
+        faults.push_back({Operation("TestFail", operation), object, code, times});
         Arm();
     }
 }
@@ -154,9 +166,10 @@ void TestSetHook(const char *operation, std::function<void()> hook) {
     if (operation == nullptr) {
         return;
     }
-    std::erase_if(hooks, [operation](const Hook &h) { return h.operation == operation; });
+    host::Op op = Operation("TestSetHook", operation);
+    std::erase_if(hooks, [op](const Hook &h) { return h.operation == op; });
     if (hook) {
-        hooks.push_back({operation, std::move(hook)});
+        hooks.push_back({op, std::move(hook)});
     }
     Arm();
 }
@@ -178,9 +191,10 @@ const std::vector<TestCall> &TestCalls() {
 }
 
 std::vector<TestCall> TestCallsOf(const char *operation) {
+    const char *name = host::OperationName(Operation("TestCallsOf", operation));
     std::vector<TestCall> matching;
     for (const TestCall &call : calls) {
-        if (std::strcmp(call.operation, operation) == 0) {
+        if (call.operation == name) {
             matching.push_back(call);
         }
     }

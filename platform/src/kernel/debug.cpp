@@ -5,10 +5,10 @@
 #include <cstdio>
 
 extern "C" void WINAPI OutputDebugStringA(LPCSTR text) {
-    if (host::Refused("OutputDebugStringA")) {
+    if (host::Refused(host::Op::OutputDebugStringA)) {
         return;
     }
-    host::Record("OutputDebugStringA", nullptr, 1);
+    host::Record(host::Op::OutputDebugStringA, nullptr, 1);
     if (text == nullptr) {
         return;
     }

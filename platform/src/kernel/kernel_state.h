@@ -1,8 +1,11 @@
 // KERNEL services shared inside the platform: the module handle, the resource table
-// (with the resources tests add or hide) and the files that _lopen opened.
+// (with the resources tests add or hide), the files that _lopen opened, and the one
+// loop that reads a POSIX file.
 #pragma once
 
 #include <windows.h>
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,5 +21,10 @@ void AddResource(const char *name, const void *bytes, std::size_t size);
 void ResetResources();
 
 void ResetFiles(); // closes every file still open
+
+// Reads up to `bytes` bytes of an open file descriptor into `buffer`, going on after
+// short reads and interruptions until they are all read or the file ends: the count
+// read, or -1 on a read error.
+ssize_t ReadFully(int file, void *buffer, std::size_t bytes);
 
 } // namespace host

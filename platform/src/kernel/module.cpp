@@ -13,9 +13,9 @@ HMODULE ModuleHandle() {
 } // namespace host
 
 extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    if (host::Refused("GetModuleHandleA")) {
+    if (host::Refused(host::Op::GetModuleHandleA)) {
         return nullptr;
     }
-    return host::RecordValue("GetModuleHandleA",
+    return host::RecordValue(host::Op::GetModuleHandleA,
                              moduleName == nullptr ? host::ModuleHandle() : nullptr);
 }

@@ -108,7 +108,7 @@ void ResetResources() {
 extern "C" {
 
 HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
-    if (host::Refused("FindResourceA")) {
+    if (host::Refused(host::Op::FindResourceA)) {
         return nullptr;
     }
     // Named resources of numbered types are all there is in the table.
@@ -119,11 +119,11 @@ HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     }
     auto handle =
         resource == nullptr ? nullptr : reinterpret_cast<HRSRC>(RESOURCE_BASE + index + 1);
-    return host::RecordValue("FindResourceA", handle);
+    return host::RecordValue(host::Op::FindResourceA, handle);
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
-    if (host::Refused("LoadResource")) {
+    if (host::Refused(host::Op::LoadResource)) {
         return nullptr;
     }
     HGLOBAL data = nullptr;
@@ -131,26 +131,26 @@ HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
         auto offset = reinterpret_cast<std::uintptr_t>(resource) - RESOURCE_BASE;
         data = reinterpret_cast<HGLOBAL>(DATA_BASE + offset);
     }
-    return host::RecordValue("LoadResource", data);
+    return host::RecordValue(host::Op::LoadResource, data);
 }
 
 LPVOID WINAPI LockResource(HGLOBAL data) {
-    if (host::Refused("LockResource")) {
+    if (host::Refused(host::Op::LockResource)) {
         return nullptr;
     }
     const Resource *resource = FromToken(data, DATA_BASE);
     // The bytes are the module's own and are only read.
     auto *bytes = resource == nullptr ? nullptr : const_cast<std::uint8_t *>(resource->data);
-    return host::RecordValue<LPVOID>("LockResource", bytes);
+    return host::RecordValue<LPVOID>(host::Op::LockResource, bytes);
 }
 
 DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
-    if (host::Refused("SizeofResource")) {
+    if (host::Refused(host::Op::SizeofResource)) {
         return 0;
     }
     const Resource *found = IsModule(module) ? FromToken(resource, RESOURCE_BASE) : nullptr;
     auto size = found == nullptr ? DWORD{0} : static_cast<DWORD>(found->size);
-    host::Record("SizeofResource", nullptr, found != nullptr ? 1 : 0);
+    host::Record(host::Op::SizeofResource, nullptr, found != nullptr ? 1 : 0);
     return size;
 }
 

@@ -6,23 +6,23 @@ extern "C" {
 
 DWORD WINAPI GetTickCount(void) {
     HRESULT fault;
-    if (host::Intercept("GetTickCount", nullptr, &fault)) {
-        host::Record("GetTickCount", nullptr, 0);
+    if (host::Intercept(host::Op::GetTickCount, nullptr, &fault)) {
+        host::Record(host::Op::GetTickCount, nullptr, 0);
         return 0;
     }
     DWORD tick = video::Ticks();
-    host::Record("GetTickCount", nullptr, 1);
+    host::Record(host::Op::GetTickCount, nullptr, 1);
     return tick;
 }
 
 void WINAPI Sleep(DWORD milliseconds) {
     HRESULT fault;
-    if (host::Intercept("Sleep", nullptr, &fault)) {
-        host::Record("Sleep", nullptr, 0);
+    if (host::Intercept(host::Op::Sleep, nullptr, &fault)) {
+        host::Record(host::Op::Sleep, nullptr, 0);
         return;
     }
     video::Sleep(milliseconds);
-    host::Record("Sleep", nullptr, 1);
+    host::Record(host::Op::Sleep, nullptr, 1);
 }
 
 } // extern "C"

@@ -29,10 +29,10 @@ void ResetCursor() {
 extern "C" {
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
-    if (host::Refused("SetCursor")) {
+    if (host::Refused(host::Op::SetCursor)) {
         return nullptr;
     }
-    host::Record("SetCursor", nullptr, 1);
+    host::Record(host::Op::SetCursor, nullptr, 1);
     HCURSOR previous = currentCursor;
     currentCursor = cursor;
     video::ShowCursor(cursor != nullptr);
@@ -40,19 +40,19 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    if (host::Refused("LoadIconA")) {
+    if (host::Refused(host::Op::LoadIconA)) {
         return nullptr;
     }
     bool stock = instance == nullptr && name == IDI_APPLICATION;
-    return host::RecordValue("LoadIconA", stock ? APPLICATION_ICON : nullptr);
+    return host::RecordValue(host::Op::LoadIconA, stock ? APPLICATION_ICON : nullptr);
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    if (host::Refused("LoadCursorA")) {
+    if (host::Refused(host::Op::LoadCursorA)) {
         return nullptr;
     }
     bool stock = instance == nullptr && name == IDC_ARROW;
-    return host::RecordValue("LoadCursorA", stock ? ARROW_CURSOR : nullptr);
+    return host::RecordValue(host::Op::LoadCursorA, stock ? ARROW_CURSOR : nullptr);
 }
 
 } // extern "C"

@@ -90,11 +90,11 @@ void Number(Output &out, const Spec &spec, std::uint32_t magnitude, bool negativ
 } // namespace
 
 extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
-    if (host::Refused("wsprintfA")) {
+    if (host::Refused(host::Op::wsprintfA)) {
         return 0;
     }
     if (buffer == nullptr || format == nullptr) {
-        host::Record("wsprintfA", nullptr, 0);
+        host::Record(host::Op::wsprintfA, nullptr, 0);
         return 0;
     }
     Output out{buffer, 0};
@@ -179,6 +179,6 @@ extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
     }
     va_end(arguments);
     buffer[out.length] = '\0';
-    host::Record("wsprintfA", nullptr, out.length);
+    host::Record(host::Op::wsprintfA, nullptr, out.length);
     return out.length;
 }

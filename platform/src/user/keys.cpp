@@ -46,8 +46,8 @@ void ResetKeys() {
 
 extern "C" SHORT WINAPI GetAsyncKeyState(int vk) {
     HRESULT fault;
-    if (host::Intercept("GetAsyncKeyState", nullptr, &fault)) {
-        host::Record("GetAsyncKeyState", nullptr, 0);
+    if (host::Intercept(host::Op::GetAsyncKeyState, nullptr, &fault)) {
+        host::Record(host::Op::GetAsyncKeyState, nullptr, 0);
         return 0;
     }
     SHORT result = 0;
@@ -56,6 +56,6 @@ extern "C" SHORT WINAPI GetAsyncKeyState(int vk) {
                                     ((keyState[vk] & KEY_PRESSED) ? 1 : 0));
         keyState[vk] &= static_cast<BYTE>(~KEY_PRESSED);
     }
-    host::Record("GetAsyncKeyState", nullptr, static_cast<HRESULT>(result));
+    host::Record(host::Op::GetAsyncKeyState, nullptr, static_cast<HRESULT>(result));
     return result;
 }

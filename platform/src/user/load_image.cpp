@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 namespace {
@@ -28,15 +27,8 @@ bool ReadWholeFile(const char *path, std::vector<std::uint8_t> *bytes) {
         fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= MAX_FILE_SIZE;
     if (ok) {
         bytes->resize(static_cast<std::size_t>(status.st_size));
-        std::size_t total = 0;
-        while (ok && total < bytes->size()) {
-            ssize_t got = read(file, bytes->data() + total, bytes->size() - total);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            ok = got > 0;
-            total += ok ? static_cast<std::size_t>(got) : 0;
-        }
+        ok = host::ReadFully(file, bytes->data(), bytes->size()) ==
+             static_cast<ssize_t>(bytes->size());
     }
     close(file);
     return ok;
@@ -64,20 +56,20 @@ bool LoadDib(HINSTANCE instance, LPCSTR name, UINT flags, Dib *dib) {
 // here every bitmap is a DIB section in its stored depth.
 extern "C" HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy,
                                     UINT flags) {
-    if (host::Refused("LoadImageA")) {
+    if (host::Refused(host::Op::LoadImageA)) {
         return nullptr;
     }
     Dib dib;
     if (type != IMAGE_BITMAP || cx < 0 || cy < 0 || !LoadDib(instance, name, flags, &dib)) {
-        return host::RecordValue<HANDLE>("LoadImageA", nullptr);
+        return host::RecordValue<HANDLE>(host::Op::LoadImageA, nullptr);
     }
     int width = cx != 0 ? cx : dib.width;
     int height = cy != 0 ? cy : dib.height;
     if (width != dib.width || height != dib.height) {
         dib = DibScale(dib, width, height);
         if (dib.width == 0) {
-            return host::RecordValue<HANDLE>("LoadImageA", nullptr);
+            return host::RecordValue<HANDLE>(host::Op::LoadImageA, nullptr);
         }
     }
-    return host::RecordValue<HANDLE>("LoadImageA", host::CreateDibSection(std::move(dib)));
+    return host::RecordValue<HANDLE>(host::Op::LoadImageA, host::CreateDibSection(std::move(dib)));
 }

@@ -66,36 +66,36 @@ void ResetMessages() {
 extern "C" {
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-    if (host::Refused("PeekMessageA")) {
+    if (host::Refused(host::Op::PeekMessageA)) {
         return FALSE;
     }
     video::PumpEvents();
     bool found =
         msg != nullptr && TakeMessage(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0);
-    return host::RecordValue<BOOL>("PeekMessageA", found);
+    return host::RecordValue<BOOL>(host::Op::PeekMessageA, found);
 }
 
 // Headless, an empty queue can never fill: then the answer is -1, the platform's
 // error result, at once instead of waiting for ever.
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     HRESULT fault;
-    if (host::Intercept("GetMessageA", nullptr, &fault)) {
-        host::Record("GetMessageA", nullptr, -1);
+    if (host::Intercept(host::Op::GetMessageA, nullptr, &fault)) {
+        host::Record(host::Op::GetMessageA, nullptr, -1);
         return -1;
     }
     if (msg == nullptr) {
-        host::Record("GetMessageA", nullptr, -1);
+        host::Record(host::Op::GetMessageA, nullptr, -1);
         return -1;
     }
     for (;;) {
         video::PumpEvents();
         if (TakeMessage(msg, window, filterMin, filterMax, true)) {
             BOOL result = msg->message == WM_QUIT ? 0 : 1;
-            host::Record("GetMessageA", nullptr, result);
+            host::Record(host::Op::GetMessageA, nullptr, result);
             return result;
         }
         if (!video::WaitForEvents()) {
-            host::Record("GetMessageA", nullptr, -1);
+            host::Record(host::Op::GetMessageA, nullptr, -1);
             return -1;
         }
     }
@@ -103,39 +103,39 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
 
 // Character messages are not produced: nothing here reads them.
 BOOL WINAPI TranslateMessage(const MSG *msg) {
-    if (host::Refused("TranslateMessage")) {
+    if (host::Refused(host::Op::TranslateMessage)) {
         return FALSE;
     }
     BOOL keyMessage = msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP);
-    host::Record("TranslateMessage", nullptr, keyMessage);
+    host::Record(host::Op::TranslateMessage, nullptr, keyMessage);
     return keyMessage;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG *msg) {
-    if (host::Refused("DispatchMessageA")) {
+    if (host::Refused(host::Op::DispatchMessageA)) {
         return 0;
     }
     LRESULT result = 0;
     if (msg != nullptr && msg->hwnd != nullptr) {
         result = host::SendToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     }
-    host::Record("DispatchMessageA", nullptr, static_cast<HRESULT>(result));
+    host::Record(host::Op::DispatchMessageA, nullptr, static_cast<HRESULT>(result));
     return result;
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (host::Refused("PostMessageA")) {
+    if (host::Refused(host::Op::PostMessageA)) {
         return FALSE;
     }
-    return host::RecordValue<BOOL>("PostMessageA",
+    return host::RecordValue<BOOL>(host::Op::PostMessageA,
                                    host::PostToQueue(window, message, wParam, lParam));
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
-    if (host::Refused("PostQuitMessage")) {
+    if (host::Refused(host::Op::PostQuitMessage)) {
         return;
     }
-    host::Record("PostQuitMessage", nullptr, 1);
+    host::Record(host::Op::PostQuitMessage, nullptr, 1);
     quitPending = true;
     quitCode = exitCode;
 }

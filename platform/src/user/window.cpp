@@ -132,42 +132,42 @@ void ResetWindows() {
 extern "C" {
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA *windowClass) {
-    if (host::Refused("RegisterClassA")) {
+    if (host::Refused(host::Op::RegisterClassA)) {
         return 0;
     }
     if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr ||
         windowClass->lpszClassName == nullptr || IS_INTRESOURCE(windowClass->lpszClassName) ||
         FindClass(windowClass->lpszClassName) != nullptr) {
-        return host::RecordValue<ATOM>("RegisterClassA", 0);
+        return host::RecordValue<ATOM>(host::Op::RegisterClassA, 0);
     }
     auto atom = static_cast<ATOM>(FIRST_ATOM + classes.size());
     classes.push_back({windowClass->lpszClassName, atom, windowClass->lpfnWndProc});
-    return host::RecordValue("RegisterClassA", atom);
+    return host::RecordValue(host::Op::RegisterClassA, atom);
 }
 
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND,
                             HMENU, HINSTANCE, LPVOID) {
-    if (host::Refused("CreateWindowExA")) {
+    if (host::Refused(host::Op::CreateWindowExA)) {
         return nullptr;
     }
     const WindowClass *windowClass = className == nullptr ? nullptr : FindClass(className);
     if (windowClass == nullptr) {
-        return host::RecordValue<HWND>("CreateWindowExA", nullptr);
+        return host::RecordValue<HWND>(host::Op::CreateWindowExA, nullptr);
     }
     // Handles are never reused, so a destroyed window's handle stays invalid.
     auto handle = reinterpret_cast<HWND>(0x10000 + 4 * nextWindowNumber++);
     windows.push_back(
         {handle, windowClass->procedure, title != nullptr ? title : "", false, false});
-    return host::RecordValue("CreateWindowExA", handle);
+    return host::RecordValue(host::Op::CreateWindowExA, handle);
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
-    if (host::Refused("ShowWindow")) {
+    if (host::Refused(host::Op::ShowWindow)) {
         return FALSE;
     }
     Window *record = FindWindowRecord(window);
     if (record == nullptr) {
-        return host::RecordValue<BOOL>("ShowWindow", FALSE);
+        return host::RecordValue<BOOL>(host::Op::ShowWindow, FALSE);
     }
     bool wasVisible = record->visible;
     record->visible = command != SW_HIDE;
@@ -177,45 +177,45 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         host::SendToWindow(window, WM_ACTIVATE, WA_ACTIVE | (minimized ? 0x10000u : 0u), 0);
     }
     // The result is the previous visibility, not success.
-    host::Record("ShowWindow", nullptr, wasVisible ? 1 : 0);
+    host::Record(host::Op::ShowWindow, nullptr, wasVisible ? 1 : 0);
     return wasVisible ? TRUE : FALSE;
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
-    if (host::Refused("UpdateWindow")) {
+    if (host::Refused(host::Op::UpdateWindow)) {
         return FALSE;
     }
-    return host::RecordValue<BOOL>("UpdateWindow", host::IsLiveWindow(window));
+    return host::RecordValue<BOOL>(host::Op::UpdateWindow, host::IsLiveWindow(window));
 }
 
 HWND WINAPI SetFocus(HWND window) {
-    if (host::Refused("SetFocus")) {
+    if (host::Refused(host::Op::SetFocus)) {
         return nullptr;
     }
     if (window != nullptr && !host::IsLiveWindow(window)) {
-        return host::RecordValue<HWND>("SetFocus", nullptr);
+        return host::RecordValue<HWND>(host::Op::SetFocus, nullptr);
     }
     HWND previous = focus;
     focus = window;
-    host::Record("SetFocus", nullptr, 1);
+    host::Record(host::Op::SetFocus, nullptr, 1);
     return previous;
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-    if (host::Refused("DestroyWindow")) {
+    if (host::Refused(host::Op::DestroyWindow)) {
         return FALSE;
     }
-    return host::RecordValue<BOOL>("DestroyWindow", host::DestroyWindowNow(window));
+    return host::RecordValue<BOOL>(host::Op::DestroyWindow, host::DestroyWindowNow(window));
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-    if (host::Refused("DefWindowProcA")) {
+    if (host::Refused(host::Op::DefWindowProcA)) {
         return 0;
     }
     if (message == WM_CLOSE) {
         host::DestroyWindowNow(window);
     }
-    host::Record("DefWindowProcA", nullptr, 0);
+    host::Record(host::Op::DefWindowProcA, nullptr, 0);
     return 0;
 }
 
