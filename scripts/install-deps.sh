@@ -1,19 +1,63 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages Brinto needs, only those that are missing.
 #   scripts/install-deps.sh play   what building and playing the Linux game needs
-#   scripts/install-deps.sh all    everything: both builds, Wine, Xvfb, fuzzing, leak checks
+#   scripts/install-deps.sh all    everything: both builds, Wine, Xvfb, fuzzing, leak
+#                                  checks, the packages and their checks
+# BRINTO_SKIP_INSTALL=1 skips installing altogether (the packages are already there,
+# or installed by other means). Without apt-get the script names the packages for the
+# system's own package manager and stops.
 set -euo pipefail
 
-play=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
-      libgtest-dev libgmock-dev libbenchmark-dev)
-all=("${play[@]}" googletest g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick
-     clang libclang-rt-14-dev valgrind python3)
+play=(build-essential cmake ninja-build libsdl2-dev)
+all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
+     g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang libclang-rt-14-dev
+     valgrind python3 lintian)
 
 case "${1:-}" in
 play) wanted=("${play[@]}") ;;
 all) wanted=("${all[@]}") ;;
 *) echo "usage: $0 play|all" >&2; exit 2 ;;
 esac
+
+[ "${BRINTO_SKIP_INSTALL:-0}" = 1 ] && exit 0
+
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+    # What the game needs (a C++20 compiler, CMake, Ninja, SDL2), by package manager.
+    names=(
+        "dnf|sudo dnf install gcc-c++ cmake ninja-build SDL2-devel"
+        "pacman|sudo pacman -S --needed base-devel cmake ninja sdl2"
+        "zypper|sudo zypper install gcc-c++ cmake ninja libSDL2-devel"
+        "apk|sudo apk add build-base cmake samurai sdl2-dev"
+        "brew|brew install cmake ninja sdl2"
+    )
+    {
+        echo "This system has no apt-get, so nothing was installed."
+        echo "Building and playing the game needs a C++20 compiler, CMake, Ninja and SDL2 2.0:"
+        found=""
+        for entry in "${names[@]}"; do
+            if command -v "${entry%%|*}" >/dev/null; then
+                echo "  ${entry#*|}"
+                found=yes
+            fi
+        done
+        if [ -z "$found" ]; then
+            for entry in "${names[@]}"; do
+                printf '  %-7s %s\n' "${entry%%|*}:" "${entry#*|}"
+            done
+        fi
+        if [ "$1" = all ]; then
+            echo "The whole test suite also needs GoogleTest, Google Benchmark, libpng, the"
+            echo "MinGW-w64 cross compiler, Wine, Xvfb, xdotool, ImageMagick, clang, valgrind,"
+            echo "Python 3 and lintian; it is made for Debian and Ubuntu. Debian's names:"
+            echo "  ${all[*]:${#play[@]}}"
+        fi
+        script=play
+        [ "$1" = all ] && script=test
+        echo "Once they are installed, skip this step with BRINTO_SKIP_INSTALL=1:"
+        echo "  BRINTO_SKIP_INSTALL=1 bash scripts/$script.sh"
+    } >&2
+    exit 1
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -25,5 +69,5 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"

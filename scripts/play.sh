@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Linux game and starts it: Esc or F12 ends it.
+# Builds the Linux game alone and starts it: Esc or F12 ends it. Installs only what
+# the game needs (compiler, CMake, Ninja, SDL2); BRINTO_SKIP_INSTALL=1 skips that.
+# The build's output goes to build/host/play-build.log and is shown only on failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh play
-cmake --preset host >/dev/null
-cmake --build --preset host --target brinto
+log=build/host/play-build.log
+mkdir -p build/host
+echo "Building brinto (log: $log)"
+if ! { cmake --preset host && cmake --build --preset host --target brinto; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "The build failed: the log above is also in $log" >&2
+    exit 1
+fi
 exec build/host/bin/brinto
