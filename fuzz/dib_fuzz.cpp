@@ -1,6 +1,6 @@
 // libFuzzer harness for the bitmap reader: any bytes as a resource and as a file; a
 // decoded bitmap must be whole, and scaling and pixel reads on it must stay in bounds.
-#include "src/dib.h"
+#include "dib.h"
 
 #include <cstddef>
 #include <cstdint>

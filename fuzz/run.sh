@@ -12,8 +12,7 @@ out=$root/build/fuzz
 seeds=$root/fuzz/corpus
 
 mkdir -p "$out"
-cmake -S "$root/fuzz" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 >"$out/configure.log" 2>&1 ||
+cmake -S "$root/fuzz" -B "$out" -G Ninja >"$out/configure.log" 2>&1 ||
     { cat "$out/configure.log"; exit 1; }
 cmake --build "$out" --target dib_fuzz load_image_fuzz palette_resource_fuzz palette_file_fuzz
 

@@ -7,7 +7,7 @@
 #include "scenes/game_state.h"
 #include "app/frame.h"
 #include "app/main_window.h"
-#include "src/dib.h"
+#include "dib.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,7 +1,7 @@
 // The bitmap reader: decoding of every supported depth and layout from resource and
 // file bytes, refusal of malformed or unsupported input without reading outside it,
 // nearest-neighbour scaling and pixel reads.
-#include "src/dib.h"
+#include "dib.h"
 
 #include <gtest/gtest.h>
 
