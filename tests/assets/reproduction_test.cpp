@@ -1,10 +1,12 @@
 // The generator redraws the committed files byte for byte, and a third-party reader
-// (ImageMagick's identify) sees each as an 8-bit palette image of the right size
-// with the same colours where we read them.
+// (ImageMagick's identify) sees each bitmap as an 8-bit palette image of the right
+// size with the same colours where we read them, and the icon files as icons of
+// the sizes they are made in, transparent in the corner and opaque in the middle.
 #include "asset_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +37,13 @@ TEST(Generator, ReproducesTheCommittedFiles) {
     std::filesystem::create_directories(out);
     const std::string command = std::string("\"") + MAKE_ASSETS + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const char *name : NAMES) {
-        SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> made =
-            ReadBytes((out / (std::string(name) + ".bmp")).string());
-        const std::vector<std::uint8_t> &committed = Asset(name).bytes;
+    // The four bitmaps and the program's icon in both its formats.
+    for (const std::string file :
+         {"BACKIMG.bmp", "STRINGS.bmp", "TITLE.bmp", "CHARA.bmp", "brinto.ico", "brinto.png"}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::uint8_t> made = ReadBytes((out / file).string());
+        const std::vector<std::uint8_t> committed = ReadBytes(std::string(ASSETS_DIR) + "/" + file);
+        ASSERT_FALSE(committed.empty());
         ASSERT_EQ(made.size(), committed.size());
         const auto mismatch = std::mismatch(made.begin(), made.end(), committed.begin());
         EXPECT_TRUE(mismatch.first == made.end())
@@ -88,6 +92,46 @@ TEST_P(ThirdPartyReader, AgreesOnTheRowOrder) {
     }
     FAIL() << "picture is symmetric top to bottom";
 }
+
+struct IconFile {
+    const char *name;
+    const char *frames; // identify's "width height" per frame
+};
+
+class ThirdPartyIconReader : public testing::TestWithParam<IconFile> {
+  protected:
+    void SetUp() override {
+        if (std::string(IDENTIFY).empty()) {
+            GTEST_SKIP() << "ImageMagick's identify is not installed";
+        }
+    }
+    std::string Identify(const std::string &format) const {
+        return Output(std::string(IDENTIFY) + " -format '" + format + "' '" + ASSETS_DIR + "/" +
+                      GetParam().name + "' 2>&1");
+    }
+};
+
+TEST_P(ThirdPartyIconReader, SeesEverySize) {
+    EXPECT_EQ(Identify("%w %h;"), GetParam().frames);
+}
+
+TEST_P(ThirdPartyIconReader, SeesATransparentCornerAndAnOpaqueMiddle) {
+    // The last frame, the largest: its corner pixel and its centre.
+    const std::string frames = GetParam().frames;
+    const int last = static_cast<int>(std::count(frames.begin(), frames.end(), ';')) - 1;
+    const std::string frame = "[" + std::to_string(last) + "]";
+    const std::string path = std::string(ASSETS_DIR) + "/" + GetParam().name + frame;
+    const std::string alpha = Output(
+        std::string(IDENTIFY) + " -format '%[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]' '" + path + "' 2>&1");
+    EXPECT_EQ(alpha, "0 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, ThirdPartyIconReader,
+                         testing::Values(IconFile{"brinto.ico", "16 16;32 32;48 48;"},
+                                         IconFile{"brinto.png", "48 48;"}),
+                         [](const auto &info) {
+                             return std::string(info.param.name).substr(7); // ico, png
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Assets, ThirdPartyReader, testing::ValuesIn(NAMES),
                          [](const auto &info) { return std::string(info.param); });
