@@ -15,6 +15,8 @@ cmake --preset host-asan
 cmake --build --preset host-asan
 
 ctest --preset host
+# The .deb installed with dpkg, played under Xvfb and removed again (as root, in CI).
+ctest --preset host-install
 ctest --preset windows -LE soak-wine
 ctest --preset host-asan -LE e2e-sdl
 # SDL's system libraries leak a little at exit, out of our reach: the Xvfb runs keep

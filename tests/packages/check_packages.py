@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Checks of the release packages that CPack made, one check per CTest test.
+
+    check_packages.py deb PACKAGE_DIR VERSION         the .deb: files, fields, lintian
+    check_packages.py tgz PACKAGE_DIR VERSION         the .tar.gz: the same files
+    check_packages.py install PACKAGE_DIR VERSION ASSETS_DIR
+        dpkg -i the .deb, play the installed /usr/games/brinto under Xvfb to its title
+        frame and F12, dpkg -r it again; only as root with BRINTO_INSTALL_PACKAGE=1
+    check_packages.py zip PACKAGE_DIR VERSION         the zip: brinto.exe and README.txt
+    check_packages.py resources EXE VERSION           brinto.exe's resources
+    check_packages.py zip-wine PACKAGE_DIR VERSION E2E_ARGS...
+        the zip unpacked into a fresh folder, its brinto.exe under Wine to the title
+"""
+
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import zipfile
+from pathlib import Path
+
+SKIPPED = 77  # the tests' SKIP_RETURN_CODE
+HERE = Path(__file__).resolve().parent
+E2E = HERE.parent / "e2e"
+
+# The files a Linux package installs, under its prefix.
+LINUX_FILES = {
+    "games/brinto",
+    "share/applications/brinto.desktop",
+    "share/icons/hicolor/48x48/apps/brinto.png",
+    "share/man/man6/brinto.6.gz",
+    "share/doc/brinto/copyright",
+    "share/doc/brinto/changelog.gz",
+}
+# Libraries the program must depend on, and those only tests and benchmarks use.
+DEPENDS = ["libc6", "libsdl2-2.0-0", "libstdc++6"]
+TEST_ONLY = ["libpng", "libgtest", "libgmock", "libbenchmark"]
+KEYS = ["Space", "Arrow keys", "S ", "Esc or F12"]
+
+
+class Failure(Exception):
+    pass
+
+
+def run(*command, **options):
+    return subprocess.run(command, capture_output=True, text=True, **options)
+
+
+def only(directory, pattern):
+    found = sorted(Path(directory).glob(pattern))
+    if len(found) != 1:
+        raise Failure(f"{len(found)} files {pattern} in {directory}: {found}")
+    return found[0]
+
+
+def deb_file(packages, version):
+    return only(packages, f"brinto_{version}_*.deb")
+
+
+def check_deb(packages, version):
+    deb = deb_file(packages, version)
+    listing = run("dpkg-deb", "--contents", str(deb), check=True).stdout
+    files = {line.split()[-1].removeprefix("./usr/") for line in listing.splitlines()
+             if not line.startswith("d")}
+    if files != LINUX_FILES:
+        raise Failure(f"{deb.name} holds {sorted(files)}, expected {sorted(LINUX_FILES)}")
+    mode = re.search(r"^(\S+) .*\./usr/games/brinto$", listing, re.M).group(1)
+    if mode != "-rwxr-xr-x":
+        raise Failure(f"/usr/games/brinto has mode {mode}")
+    fields = {name: run("dpkg-deb", "--field", str(deb), name, check=True).stdout.strip()
+              for name in ("Package", "Version", "Section", "Depends")}
+    print(fields)
+    if fields["Package"] != "brinto" or fields["Version"] != version:
+        raise Failure(f"package {fields['Package']} {fields['Version']}")
+    if fields["Section"] != "games":
+        raise Failure(f"section {fields['Section']}")
+    depends = [entry.split()[0] for entry in fields["Depends"].split(", ")]
+    for library in DEPENDS:
+        if library not in depends:
+            raise Failure(f"no dependency on {library}: {fields['Depends']}")
+    for library in TEST_ONLY:
+        if any(entry.startswith(library) for entry in depends):
+            raise Failure(f"a dependency on {library}, which only tests use")
+    with tempfile.TemporaryDirectory() as tree:
+        run("dpkg-deb", "--extract", str(deb), tree, check=True)
+        check_desktop_entry(Path(tree) / "usr/share/applications/brinto.desktop")
+        with gzip.open(Path(tree) / "usr/share/man/man6/brinto.6.gz", "rt") as page:
+            man = page.read()
+        for key in ["Space", "arrow keys", "Esc", "F12"]:
+            if key not in man:
+                raise Failure(f"the man page does not name {key}")
+    lint = run("lintian", "--fail-on", "error", "--no-tag-display-limit", str(deb))
+    print("lintian:", lint.stdout.strip() or "nothing to report")
+    errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
+    if errors or lint.returncode != 0:
+        raise Failure(f"lintian reports errors (exit {lint.returncode}): {errors} "
+                      f"{lint.stderr.strip()}")
+
+
+def check_desktop_entry(path):
+    entry = dict(line.split("=", 1) for line in path.read_text().splitlines() if "=" in line)
+    expected = {"Type": "Application", "Exec": "brinto", "Icon": "brinto", "Terminal": "false"}
+    for key, value in expected.items():
+        if entry.get(key) != value:
+            raise Failure(f"the menu entry has {key}={entry.get(key)}, expected {value}")
+    if "Game" not in entry.get("Categories", "").split(";"):
+        raise Failure(f"the menu entry is not in the Game category: {entry.get('Categories')}")
+
+
+def check_tgz(packages, version):
+    archive = only(packages, f"brinto-{version}-Linux.tar.gz")
+    top = f"brinto-{version}-Linux/"
+    with tarfile.open(archive) as tar:
+        members = {m.name.removeprefix(top): m for m in tar.getmembers() if not m.isdir()}
+    if set(members) != LINUX_FILES:
+        raise Failure(f"{archive.name} holds {sorted(members)}, expected {sorted(LINUX_FILES)}")
+    if not members["games/brinto"].mode & 0o111:
+        raise Failure("games/brinto is not executable")
+
+
+def dpkg_installed(package):
+    status = run("dpkg-query", "-W", "-f=${Status}", package).stdout
+    return "install ok installed" in status
+
+
+def check_install(packages, version, assets):
+    if os.environ.get("BRINTO_INSTALL_PACKAGE") != "1":
+        print("skipped: installing the .deb changes the system; run it with "
+              "ctest --preset host-install (sets BRINTO_INSTALL_PACKAGE=1)")
+        return SKIPPED
+    if os.geteuid() != 0:
+        print("skipped: installing the .deb needs root")
+        return SKIPPED
+    if dpkg_installed("brinto"):
+        print("skipped: a brinto package is installed already; it is left alone")
+        return SKIPPED
+    deb = deb_file(packages, version)
+    installed = run("dpkg", "-i", str(deb))
+    try:
+        if installed.returncode != 0:
+            raise Failure(f"dpkg -i failed: {installed.stdout}{installed.stderr}")
+        if not os.access("/usr/games/brinto", os.X_OK):
+            raise Failure("no /usr/games/brinto after dpkg -i")
+        with tempfile.TemporaryDirectory(prefix="brinto-installed-") as work:
+            played = subprocess.run(
+                [sys.executable, str(E2E / "sdl/play_under_xvfb.py"), "/usr/games/brinto",
+                 assets, work, "f12"])
+            if played.returncode != 0:
+                raise Failure("the installed /usr/games/brinto did not play to its title "
+                              "frame and F12")
+    finally:
+        removed = run("dpkg", "-r", "brinto")
+        print(removed.stdout.strip())
+    if removed.returncode != 0 or dpkg_installed("brinto"):
+        raise Failure(f"dpkg -r failed: {removed.stdout}{removed.stderr}")
+    if os.path.exists("/usr/games/brinto"):
+        raise Failure("/usr/games/brinto is still there after dpkg -r")
+
+
+def zip_file(packages, version):
+    return only(packages, f"brinto-{version}-win64.zip")
+
+
+def check_zip(packages, version):
+    archive = zip_file(packages, version)
+    with zipfile.ZipFile(archive) as z:
+        names = sorted(z.namelist())
+        if names != ["README.txt", "brinto.exe"]:
+            raise Failure(f"{archive.name} holds {names}, expected README.txt and brinto.exe")
+        readme = z.read("README.txt").decode("ascii")
+    for key in KEYS:
+        if key not in readme:
+            raise Failure(f"README.txt does not name {key!r}")
+    if version not in readme or "\r\n" not in readme or re.search(r"[^\r]\n", readme):
+        raise Failure("README.txt lacks the version or Windows line ends")
+
+
+def check_resources(exe, version):
+    """The decompiled resources: the four bitmaps by name in Japanese (Japan), one
+    icon group of 16, 32 and 48 pixels, the version resource with the product name
+    and the project's version."""
+    listing = run("x86_64-w64-mingw32-windres", "--input-format=coff", "-i", exe, "-O", "rc",
+                  check=True).stdout
+    language = None
+    resources = []
+    for line in listing.splitlines():
+        found = re.match(r"LANGUAGE (\d+), (\d+)", line)
+        if found:
+            language = (int(found.group(1)), int(found.group(2)))
+            continue
+        found = re.match(r'^("?\w+"?) (\d+|VERSIONINFO)\b', line)
+        if found:
+            resources.append((found.group(1).strip('"'), found.group(2), language))
+    print(resources)
+    bitmaps = {name: lang for name, kind, lang in resources if kind == "2"}
+    expected = {name: (0x11, 1) for name in ("BACKIMG", "STRINGS", "TITLE", "CHARA")}
+    if bitmaps != expected:
+        raise Failure(f"bitmap resources {bitmaps}, expected {expected}")
+    groups = [name for name, kind, _ in resources if kind == "14"]
+    if groups != ["1"]:
+        raise Failure(f"icon groups {groups}, expected one, named 1")
+    sizes = re.findall(r'"\\0(\d\d)\\0\d\d\\000\\000", 1, 32', listing)
+    if sizes != ["20", "40", "60"]:  # octal 16, 32, 48
+        raise Failure(f"icon sizes (octal) {sizes}, expected 16, 32 and 48 in 32 bits")
+    for name, value in (("ProductName", "2D Game Brinto"), ("ProductVersion", version),
+                        ("FileVersion", version)):
+        if f'VALUE "{name}", "{value}"' not in listing:
+            raise Failure(f"no {name} {value!r} in the version resource")
+    numbers = ", ".join((version.split(".") + ["0"] * 4)[:4])
+    if f"FILEVERSION {numbers}" not in listing:
+        raise Failure(f"no FILEVERSION {numbers}")
+
+
+def check_zip_wine(packages, version, e2e_arguments):
+    """Unpacks the zip into a fresh folder and runs that brinto.exe to its title."""
+    with tempfile.TemporaryDirectory(prefix="brinto-zip-") as folder:
+        with zipfile.ZipFile(zip_file(packages, version)) as z:
+            z.extractall(folder)
+        exe = os.path.join(folder, "brinto.exe")
+        return subprocess.run([sys.executable, str(E2E / "wine/e2e.py"), *e2e_arguments,
+                               "--exe", exe, "title"]).returncode
+
+
+def main():
+    check, target, version, *rest = sys.argv[1:]
+    checks = {
+        "deb": lambda: check_deb(target, version),
+        "tgz": lambda: check_tgz(target, version),
+        "install": lambda: check_install(target, version, *rest),
+        "zip": lambda: check_zip(target, version),
+        "resources": lambda: check_resources(target, version),
+        "zip-wine": lambda: check_zip_wine(target, version, rest),
+    }
+    try:
+        status = checks[check]() or 0
+    except (Failure, subprocess.CalledProcessError) as failure:
+        print(f"FAILED {check}: {failure}", file=sys.stderr)
+        return 1
+    if status == 0:
+        print(f"passed {check}")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
