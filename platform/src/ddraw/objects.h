@@ -5,6 +5,7 @@
 #pragma once
 
 #include "control.h"
+#include "ddraw/opaque_spans.h"
 
 #include <ddraw.h>
 
@@ -123,6 +124,12 @@ class Surface final : public IDirectDrawSurface7, public Counted<Surface> {
     // A primary surface frees its whole flip chain; a back buffer lives as long as
     // its primary surface, whatever its own count.
     void Free();
+    // Describes the opaque spans anew after the pixels or the key changed (clears
+    // them without a key); a change on the frame path only marks them stale.
+    void DescribeOpaque();
+    void PixelsChanged() {
+        opaque.current = false;
+    }
 
     Device *device;
     Surface *front = nullptr;           // a back buffer's primary surface
@@ -138,6 +145,7 @@ class Surface final : public IDirectDrawSurface7, public Counted<Surface> {
     HDC dc = nullptr;
     bool hasKey = false;
     DDCOLORKEY key{};
+    OpaqueSpans opaque;
     Palette *palette = nullptr;
 };
 

@@ -118,6 +118,15 @@ void Surface::FillWithJunk() {
     }
 }
 
+void Surface::DescribeOpaque() {
+    if (!hasKey) {
+        opaque = OpaqueSpans{};
+        return;
+    }
+    DescribeOpaqueSpans(opaque, memory.data(), pitch, width, height, bitCount / 8,
+                        key.dwColorSpaceLowValue);
+}
+
 bool Releasing(const void *object) {
     HRESULT fault;
     if (Intercept(Op::Release, object, &fault)) {
@@ -192,6 +201,7 @@ HRESULT Surface::ReleaseDC(HDC given) {
     }
     DeleteForeignDC(dc, this);
     dc = nullptr;
+    DescribeOpaque();
     return Record(Op::ReleaseDC, this, DD_OK);
 }
 
@@ -242,6 +252,7 @@ HRESULT Surface::Unlock(LPRECT) {
         return Record(Op::Unlock, this, DDERR_NOTLOCKED);
     }
     locked = false;
+    DescribeOpaque();
     return Record(Op::Unlock, this, DD_OK);
 }
 
@@ -260,9 +271,11 @@ HRESULT Surface::Restore() {
         return Record(Op::Restore, this, DDERR_WRONGMODE);
     }
     FillWithJunk();
+    DescribeOpaque();
     lost = false;
     for (Surface *back : backBuffers) {
         back->FillWithJunk();
+        back->DescribeOpaque();
         back->lost = false;
     }
     return Record(Op::Restore, this, DD_OK);
@@ -279,6 +292,7 @@ HRESULT Surface::SetColorKey(DWORD flags, LPDDCOLORKEY given) {
     }
     hasKey = given != nullptr;
     key = given != nullptr ? *given : DDCOLORKEY{};
+    DescribeOpaque();
     return Record(Op::SetColorKey, this, DD_OK);
 }
 

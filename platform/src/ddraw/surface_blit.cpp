@@ -13,6 +13,10 @@ namespace host {
 
 namespace {
 
+// Keyed 8-bit copies narrower than this (glyphs, sprite cells) blend one wide block a
+// row, cheaper than finding their spans.
+constexpr int NARROW_KEYED = 32;
+
 PixelRect At(Surface &surface, std::int64_t x, std::int64_t y) {
     return {surface.memory.data() + y * surface.pitch + x * (surface.bitCount / 8), surface.pitch};
 }
@@ -44,12 +48,16 @@ HRESULT CheckedBltFast(Surface &destination, DWORD x, DWORD y, IDirectDrawSurfac
     int bytes = source->bitCount / 8;
     auto w = static_cast<int>(width);
     auto h = static_cast<int>(height);
+    destination.PixelsChanged();
     // A key is used when asked for and set; without one every pixel is copied.
     if (!(flags & DDBLTFAST_SRCCOLORKEY) || !source->hasKey) {
         CopyRows(to, from, source->pitch, w * bytes, h);
     } else if (source == &destination) {
         CopyRowsKeyedOverlapping(to, from, source->pitch, w, h, bytes,
                                  source->key.dwColorSpaceLowValue);
+    } else if (source->opaque.current && (bytes != 1 || w >= NARROW_KEYED)) {
+        CopyOpaqueSpans(to, source->memory.data(), source->pitch, source->opaque, area.left,
+                        area.top, area.right, area.bottom, bytes, source->key.dwColorSpaceLowValue);
     } else if (bytes == 1) {
         CopyRowsKeyed8(to, from, source->pitch, w, h,
                        static_cast<std::uint8_t>(source->key.dwColorSpaceLowValue));
@@ -74,6 +82,7 @@ HRESULT CheckedFill(Surface &destination, const RECT *destinationRect, const DDB
     if (destination.Busy()) {
         return DDERR_SURFACEBUSY;
     }
+    destination.PixelsChanged();
     PixelRect to = At(destination, area.left, area.top);
     int width = area.right - area.left;
     int height = area.bottom - area.top;
@@ -136,8 +145,10 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD) {
     }
     // The memory moves along the chain: the first back buffer's becomes the front's.
     Surface *previous = this;
+    PixelsChanged();
     for (Surface *back : backBuffers) {
         std::swap(previous->memory, back->memory);
+        back->PixelsChanged();
         previous = back;
     }
     if (bitCount == 8) {

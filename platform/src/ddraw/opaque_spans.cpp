@@ -1,0 +1,187 @@
+// Describing the opaque runs of a keyed surface's rows (eight 8-bit pixels at a time
+// where they are all keyed or all opaque), and the keyed copy over them: a solid
+// run's bytes moved with fixed-size moves of 4 to 32 bytes (the last one of a run may
+// reach back over bytes already moved), long runs by memcpy; a holed run blended.
+#include "ddraw/opaque_spans.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// 32-bit pixels are X8R8G8B8: the unused top byte takes no part in the key.
+constexpr std::uint32_t RGB_MASK = 0x00FFFFFF;
+constexpr std::uint64_t ONES = 0x0101010101010101;
+constexpr std::uint64_t HIGHS = 0x8080808080808080;
+
+// 8-bit runs closer than this many pixels are one holed run.
+constexpr int JOINED_GAP = 64;
+constexpr int BLEND_BLOCK = 32;
+
+// Follows a row pixel by pixel: opens a span at the first opaque pixel, closes it at
+// the next keyed one, joining it to the row's last span when the gap is below `gap`.
+class RowWalk {
+  public:
+    RowWalk(std::vector<Span> &spans, int gap) : spans(spans), first(spans.size()), gap(gap) {}
+
+    void Opaque(int x) {
+        if (begin < 0) {
+            begin = x;
+        }
+    }
+    void Keyed(int x) {
+        if (begin < 0) {
+            return;
+        }
+        if (spans.size() > first && begin - spans.back().end < gap) {
+            spans.back().end = x;
+            spans.back().solid = false;
+        } else {
+            spans.push_back({begin, x, true});
+        }
+        begin = -1;
+    }
+    void Pixel(int x, bool opaque) {
+        opaque ? Opaque(x) : Keyed(x);
+    }
+
+  private:
+    std::vector<Span> &spans;
+    std::size_t first; // the row's first span
+    int gap;
+    int begin = -1;
+};
+
+void DescribeRow8(std::vector<Span> &spans, const std::uint8_t *row, int width, std::uint8_t key) {
+    const std::size_t first = spans.size();
+    RowWalk walk(spans, JOINED_GAP);
+    const std::uint64_t keys = ONES * key;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        const std::uint64_t differences = word ^ keys; // a zero byte where a pixel is keyed
+        if (differences == 0) {
+            walk.Keyed(x);
+        } else if (((differences - ONES) & ~differences & HIGHS) == 0) {
+            walk.Opaque(x);
+        } else {
+            for (int i = x; i < x + 8; ++i) {
+                walk.Pixel(i, row[i] != key);
+            }
+        }
+    }
+    for (; x < width; ++x) {
+        walk.Pixel(x, row[x] != key);
+    }
+    walk.Keyed(width);
+    // Holed runs widen to whole blocks of the blend (their keyed pixels change nothing):
+    // they stay more than a block apart.
+    for (std::size_t i = first; i < spans.size(); ++i) {
+        if (!spans[i].solid) {
+            spans[i].begin &= ~(BLEND_BLOCK - 1);
+            spans[i].end = std::min(width, (spans[i].end + BLEND_BLOCK - 1) & ~(BLEND_BLOCK - 1));
+        }
+    }
+}
+
+void DescribeRow32(std::vector<Span> &spans, const std::uint8_t *row, int width,
+                   std::uint32_t key) {
+    // Holed runs would blend pixel by pixel here: every run stays exact.
+    RowWalk walk(spans, 1);
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+        walk.Pixel(x, (pixel & RGB_MASK) != (key & RGB_MASK));
+    }
+    walk.Keyed(width);
+}
+
+template <std::size_t N> void Move(std::uint8_t *to, const std::uint8_t *from) {
+    std::memcpy(to, from, N);
+}
+
+// Moves `size` (at least 1) bytes; the two moves of a size class may overlap.
+void MoveRun(std::uint8_t *to, const std::uint8_t *from, std::size_t size) {
+    constexpr std::size_t LONG_RUN = 128;
+    if (size > LONG_RUN) {
+        std::memcpy(to, from, size);
+    } else if (size >= 32) {
+        std::size_t i = 0;
+        for (; i + 32 <= size; i += 32) {
+            Move<32>(to + i, from + i);
+        }
+        if (i < size) {
+            Move<32>(to + size - 32, from + size - 32);
+        }
+    } else if (size >= 16) {
+        Move<16>(to, from);
+        Move<16>(to + size - 16, from + size - 16);
+    } else if (size >= 8) {
+        Move<8>(to, from);
+        Move<8>(to + size - 8, from + size - 8);
+    } else if (size >= 4) {
+        Move<4>(to, from);
+        Move<4>(to + size - 4, from + size - 4);
+    } else {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
+} // namespace
+
+void DescribeOpaqueSpans(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch, int width,
+                         int height, int bytesPerPixel, std::uint32_t key) {
+    opaque.rowStart.clear();
+    opaque.spans.clear();
+    opaque.rowStart.reserve(static_cast<std::size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        opaque.rowStart.push_back(opaque.spans.size());
+        const std::uint8_t *row = bits + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (bytesPerPixel == 1) {
+            DescribeRow8(opaque.spans, row, width, static_cast<std::uint8_t>(key));
+        } else {
+            DescribeRow32(opaque.spans, row, width, key);
+        }
+    }
+    opaque.rowStart.push_back(opaque.spans.size());
+    opaque.current = true;
+}
+
+void CopyOpaqueSpans(PixelRect destination, const std::uint8_t *source, int sourcePitch,
+                     const OpaqueSpans &opaque, int left, int top, int right, int bottom,
+                     int bytesPerPixel, std::uint32_t key) {
+    const auto bytes = static_cast<std::ptrdiff_t>(bytesPerPixel);
+    for (int y = top; y < bottom; ++y) {
+        const Span *span = opaque.spans.data() + opaque.rowStart[static_cast<std::size_t>(y)];
+        const Span *last = opaque.spans.data() + opaque.rowStart[static_cast<std::size_t>(y) + 1];
+        // The first span that reaches into the rectangle.
+        if (left > 0) {
+            span =
+                std::partition_point(span, last, [left](const Span &s) { return s.end <= left; });
+        }
+        const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(y) * sourcePitch;
+        std::uint8_t *to =
+            destination.bits + static_cast<std::ptrdiff_t>(y - top) * destination.pitch;
+        for (; span != last && span->begin < right; ++span) {
+            const int begin = std::max(span->begin, left);
+            const int end = std::min(span->end, right);
+            std::uint8_t *at = to + (begin - left) * bytes;
+            const std::uint8_t *pixels = from + begin * bytes;
+            if (span->solid) {
+                MoveRun(at, pixels, static_cast<std::size_t>(end - begin) * bytesPerPixel);
+            } else if (bytesPerPixel == 1) {
+                CopyRowsKeyed8({at, destination.pitch}, pixels, sourcePitch, end - begin, 1,
+                               static_cast<std::uint8_t>(key));
+            } else {
+                CopyRowsKeyed32({at, destination.pitch}, pixels, sourcePitch, end - begin, 1, key);
+            }
+        }
+    }
+}
+
+} // namespace host
