@@ -53,6 +53,8 @@ namespace host {
 HWND MainWindow();
 // The window's title as it was created ("" for no such window).
 const char *WindowTitle(HWND window);
+// Whether a message waits in the queue (so that a poll need not wait for input).
+bool MessageWaiting();
 
 // A key went down or up: sets the asynchronous key state (down sets the
 // pressed-since bit) and posts WM_KEYDOWN or WM_KEYUP to the window.

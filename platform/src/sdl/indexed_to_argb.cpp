@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -68,6 +69,52 @@ void ConvertIndexedToArgb(const std::uint8_t *indices, int indexPitch, const std
             out[x] = lookup[indices[x]];
         }
         indices += indexPitch;
+        row += argbPitch;
+    }
+}
+
+void ConvertIndexedScaled(const std::uint8_t *indices, int indexPitch, const std::uint32_t *lookup,
+                          void *argb, int argbPitch, int width, int height, int scale) {
+    if (scale <= 1) {
+        ConvertIndexedToArgb(indices, indexPitch, lookup, argb, argbPitch, width, height);
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * scale * 4;
+    auto *row = static_cast<std::uint8_t *>(argb);
+    for (int y = 0; y < height; ++y) {
+        auto *out = reinterpret_cast<std::uint32_t *>(row);
+        if (scale == 2) {
+            // One 8-byte store per index: the pixel twice.
+            for (int x = 0; x < width; ++x) {
+                const std::uint64_t pixel = lookup[indices[x]];
+                const std::uint64_t twice = pixel << 32 | pixel;
+                std::memcpy(out + 2 * x, &twice, sizeof twice);
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
+                std::fill_n(out + x * scale, scale, lookup[indices[x]]);
+            }
+        }
+        for (int copy = 1; copy < scale; ++copy) {
+            std::memcpy(row + copy * argbPitch, row, rowBytes);
+        }
+        indices += indexPitch;
+        row += static_cast<std::ptrdiff_t>(argbPitch) * scale;
+    }
+}
+
+void ConvertIndexedResized(const std::uint8_t *indices, int indexPitch, const std::uint32_t *lookup,
+                           void *argb, int argbPitch, int width, int height, int destWidth,
+                           int destHeight) {
+    auto *row = static_cast<std::uint8_t *>(argb);
+    for (int y = 0; y < destHeight; ++y) {
+        const std::uint8_t *source =
+            indices +
+            static_cast<std::ptrdiff_t>(std::int64_t{y} * height / destHeight) * indexPitch;
+        auto *out = reinterpret_cast<std::uint32_t *>(row);
+        for (int x = 0; x < destWidth; ++x) {
+            out[x] = lookup[source[std::int64_t{x} * width / destWidth]];
+        }
         row += argbPitch;
     }
 }

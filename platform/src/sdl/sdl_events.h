@@ -2,13 +2,17 @@
 // and window messages through the core. Minimised, or losing the focus while full
 // screen (which minimises the window, as the platform does to an exclusive
 // full-screen program), the program loses its screen and with it every surface;
-// restored, or focused again, the screen is its own once more.
+// restored, or focused again, the screen is its own once more. In a window the screen
+// behaves as a virtual desktop does: the focus going elsewhere takes nothing away.
+// Alt+Enter switches between full screen and the window; the game sees neither key.
 #pragma once
 
 // A fresh start with the window: the screen is the program's, no key is down.
 void SdlResetEvents();
 
-// Handles every waiting SDL event.
+// Handles every waiting SDL event. While the window is minimised and nothing waits
+// for the program, first waits a little for input, so that a minimised program
+// polling its queue costs next to nothing and a restore is still answered at once.
 void SdlPumpEvents();
 
 // Whether the screen is the program's: false from a minimise or a focus loss until

@@ -1,8 +1,10 @@
-// Window, renderer and streaming texture; each present converts the indices through
-// the palette straight into the locked texture.
+// Window life, full screen and window, and the present path's dispatch.
 #include "sdl/sdl_screen.h"
 
-#include "sdl/indexed_to_argb.h"
+#include "sdl/picture_fit.h"
+#include "sdl/present_choice.h"
+#include "sdl/present_surface.h"
+#include "sdl/present_texture.h"
 
 #include <SDL.h>
 
@@ -11,15 +13,28 @@
 namespace {
 
 SDL_Window *window = nullptr;
-SDL_Renderer *renderer = nullptr;
-SDL_Texture *texture = nullptr;
-int textureWidth = 0;
-int textureHeight = 0;
-std::uint32_t argbLookup[256];
+PresentPath path = PresentPath::WindowSurface;
+bool fullScreen = true;
+int pictureWidth = 640;
+int pictureHeight = 480;
 bool cursorShown = true;
 
 void Fail(const char *what) {
     std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
+}
+
+// What was looked for, and what to set, in plain words.
+void SayNoDisplay() {
+    const char *x11 = SDL_getenv("DISPLAY");
+    const char *wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "brinto: no display to show the game on (%s)\n", SDL_GetError());
+    std::fprintf(stderr, "brinto: looked for an X11 display (%s%s) and a Wayland display (%s%s)\n",
+                 x11 ? "DISPLAY=" : "DISPLAY is not set", x11 ? x11 : "",
+                 wayland ? "WAYLAND_DISPLAY=" : "WAYLAND_DISPLAY is not set",
+                 wayland ? wayland : "");
+    std::fprintf(stderr, "brinto: start it from a desktop session, or set DISPLAY (X11, e.g. "
+                         "DISPLAY=:0) or WAYLAND_DISPLAY (Wayland), or name SDL's video driver "
+                         "in SDL_VIDEODRIVER\n");
 }
 
 // Without a display SDL falls back to drivers that show nothing; those only when they
@@ -31,59 +46,62 @@ bool ShowsOnADisplay() {
     return !invisible || SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
 }
 
-// The texture and the renderer's logical size follow the picture's size.
-bool FitTexture(int width, int height) {
-    if (texture && width == textureWidth && height == textureHeight) {
-        return true;
+bool OpenPresentPath() {
+    if (path == PresentPath::WindowSurface) {
+        if (SurfacePresentOpen(window)) {
+            return true;
+        }
+        std::fprintf(stderr, "brinto: presenting through a texture instead\n");
+        path = PresentPath::Texture;
     }
-    if (texture) {
-        SDL_DestroyTexture(texture);
-    }
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
-    if (!texture) {
-        Fail("no texture");
-        return false;
-    }
-    textureWidth = width;
-    textureHeight = height;
-    SDL_RenderSetLogicalSize(renderer, width, height);
-    return true;
+    return TexturePresentOpen(window);
+}
+
+// A window of the picture times the largest whole number that fits the display's
+// usable area with the window's frame, centred there.
+void ShowAsWindow() {
+    SDL_SetWindowFullscreen(window, 0);
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable{0, 0, pictureWidth, pictureHeight};
+    SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    const int scale =
+        WholeScale(usable.w - left - right, usable.h - top - bottom, pictureWidth, pictureHeight);
+    SDL_SetWindowSize(window, pictureWidth * scale, pictureHeight * scale);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
 }
 
 } // namespace
 
 bool SdlOpenScreen(const char *title) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Closing the window is a close request to the game, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The backend minimises the window itself when it loses the screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    path = ChoosePresentPath();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Fail("no display");
+        SayNoDisplay();
         return false;
     }
     if (!ShowsOnADisplay()) {
-        SDL_SetError("no display to show the window on");
-        Fail("no display");
+        SDL_SetError("only SDL's %s driver, which shows nothing", SDL_GetCurrentVideoDriver());
+        SayNoDisplay();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP);
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (!window) {
         Fail("no window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer || !FitTexture(640, 480)) {
-        if (!renderer) {
-            Fail("no renderer");
-        }
+    fullScreen = true;
+    pictureWidth = 640;
+    pictureHeight = 480;
+    if (!OpenPresentPath()) {
         SdlCloseScreen();
         return false;
     }
@@ -93,14 +111,8 @@ bool SdlOpenScreen(const char *title) {
 }
 
 void SdlCloseScreen() {
-    if (texture) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
-    }
-    if (renderer) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-    }
+    SurfacePresentClose();
+    TexturePresentClose();
     if (window) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -114,21 +126,37 @@ SDL_Window *SdlWindow() {
 
 void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
                 const PALETTEENTRY *palette) {
-    if (!renderer || !FitTexture(width, height)) {
+    if (!window) {
         return;
     }
-    void *pixels = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &texturePitch) != 0) {
+    pictureWidth = width;
+    pictureHeight = height;
+    if (path == PresentPath::WindowSurface) {
+        SurfacePresent(window, indices, pitch, width, height, palette);
+    } else {
+        TexturePresent(indices, pitch, width, height, palette);
+    }
+}
+
+void SdlToggleFullScreen() {
+    if (!window) {
         return;
     }
-    BuildArgbLookup(palette, argbLookup);
-    ConvertIndexedToArgb(indices, pitch, argbLookup, pixels, texturePitch, width, height);
-    SDL_UnlockTexture(texture);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    if (fullScreen) {
+        ShowAsWindow();
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    fullScreen = !fullScreen;
+    SdlRepaint();
+}
+
+bool SdlFullScreen() {
+    return fullScreen;
+}
+
+void SdlRepaint() {
+    SurfacePresentRepaint();
 }
 
 // Kept for a window opened later; SDL hides the cursor over its own windows only.

@@ -1,6 +1,7 @@
-// The SDL window of the backend: full-screen desktop, the 8-bit picture scaled to fit
-// with its aspect kept (nearest-neighbour, letterboxed), presented with vsync where
-// the display has it.
+// The SDL window of the backend: full-screen desktop at first, Alt+Enter switching to
+// a resizable window of the picture times the largest whole number that fits, and
+// back. Either way the picture is scaled by whole numbers between black bars, through
+// the present path that suits the machine.
 #pragma once
 
 #include <windows.h>
@@ -19,5 +20,11 @@ SDL_Window *SdlWindow(); // null while no window is open
 // 256-entry palette.
 void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
                 const PALETTEENTRY *palette);
+
+// Full screen or a window (Alt+Enter), and which it is now.
+void SdlToggleFullScreen();
+bool SdlFullScreen();
+// The window was uncovered or resized: the next present draws all of it.
+void SdlRepaint();
 
 void SdlShowCursor(bool shown);

@@ -55,6 +55,10 @@ bool PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
+bool MessageWaiting() {
+    return !queue.empty() || quitPending;
+}
+
 void ResetMessages() {
     queue.clear();
     quitPending = false;

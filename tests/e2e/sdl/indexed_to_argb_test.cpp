@@ -81,3 +81,77 @@ TEST(ConvertIndexedToArgb, WideRowsFollowEachCallsLookup) {
 }
 
 } // namespace
+
+namespace {
+
+// A small picture whose every pixel has its own index, and a lookup that tells them
+// apart.
+struct ScaleFixture {
+    static constexpr int width = 11, height = 5, indexPitch = 16;
+    std::uint8_t indices[indexPitch * height];
+    std::uint32_t lookup[256];
+
+    ScaleFixture() {
+        for (int i = 0; i < indexPitch * height; ++i) {
+            indices[i] = static_cast<std::uint8_t>(i * 3 + 1);
+        }
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            lookup[i] = 0xFF000000u | (i * 0x9E3779B1u >> 8);
+        }
+    }
+
+    std::uint32_t At(int x, int y) const {
+        return lookup[indices[y * indexPitch + x]];
+    }
+};
+
+// Every index becomes a scale x scale square, rows past the picture's width keep
+// what they held.
+TEST(ConvertIndexedScaled, EachIndexCoversASquareOfTheScale) {
+    const ScaleFixture picture;
+    const std::uint32_t untouched = 0x12345678u;
+    for (int scale : {1, 2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const int outWidth = picture.width * scale + 3; // padding at the end of each row
+        std::vector<std::uint32_t> out(outWidth * picture.height * scale, untouched);
+        ConvertIndexedScaled(picture.indices, picture.indexPitch, picture.lookup, out.data(),
+                             outWidth * 4, picture.width, picture.height, scale);
+        for (int y = 0; y < picture.height * scale; ++y) {
+            for (int x = 0; x < outWidth; ++x) {
+                SCOPED_TRACE(testing::Message() << "x " << x << " y " << y);
+                const std::uint32_t want =
+                    x < picture.width * scale ? picture.At(x / scale, y / scale) : untouched;
+                ASSERT_EQ(out[y * outWidth + x], want);
+            }
+        }
+    }
+}
+
+// Shrunk or stretched to any size, each destination pixel shows the index under it
+// and nothing outside the destination is written.
+TEST(ConvertIndexedResized, EachPixelTakesTheIndexUnderIt) {
+    const ScaleFixture picture;
+    const std::uint32_t untouched = 0x12345678u;
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{5, 2}, Size{11, 5}, Size{17, 9}, Size{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        const int outWidth = size.width + 2;
+        std::vector<std::uint32_t> out(outWidth * (size.height + 1), untouched);
+        ConvertIndexedResized(picture.indices, picture.indexPitch, picture.lookup, out.data(),
+                              outWidth * 4, picture.width, picture.height, size.width, size.height);
+        for (int y = 0; y <= size.height; ++y) {
+            for (int x = 0; x < outWidth; ++x) {
+                SCOPED_TRACE(testing::Message() << "x " << x << " y " << y);
+                const bool inside = x < size.width && y < size.height;
+                const std::uint32_t want = inside ? picture.At(x * picture.width / size.width,
+                                                               y * picture.height / size.height)
+                                                  : untouched;
+                ASSERT_EQ(out[y * outWidth + x], want);
+            }
+        }
+    }
+}
+
+} // namespace

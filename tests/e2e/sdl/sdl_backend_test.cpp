@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -111,6 +112,7 @@ class SdlBackendTest : public testing::Test {
 };
 
 TEST_F(SdlBackendTest, WindowHasTheTitleAndTakesTheWholeScreen) {
+    EXPECT_TRUE(SdlFullScreen());
     ASSERT_NE(SdlWindow(), nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(SdlWindow()), "2D Game Brinto");
     EXPECT_EQ(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
@@ -142,13 +144,111 @@ TEST_F(SdlBackendTest, MinimiseLosesTheSurfacesUntilTheRestore) {
     EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
 }
 
-TEST_F(SdlBackendTest, FocusLostLosesTheScreenUntilTheFocusReturns) {
+TEST_F(SdlBackendTest, FocusLostInFullScreenLosesTheScreenUntilTheFocusReturns) {
+    ASSERT_TRUE(SdlFullScreen());
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
     EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(primary->Restore(), DD_OK);
     EXPECT_EQ(BlitToBack(), DD_OK);
+}
+
+// Alt+Enter: the screen changes between full screen and a window, the game hears
+// neither key and keeps its surfaces.
+TEST_F(SdlBackendTest, AltEnterSwitchesToAWindowAndBackUnheardByTheGame) {
+    PushKey(SDL_SCANCODE_LALT, true);
+    PushKey(SDL_SCANCODE_RETURN, true);
+    PushKey(SDL_SCANCODE_RETURN, true, true); // held: repeats switch nothing more
+    EXPECT_FALSE(SdlFullScreen());
+    EXPECT_EQ(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+    PushKey(SDL_SCANCODE_RETURN, false);
+    PushKey(SDL_SCANCODE_LALT, false);
+    EXPECT_EQ(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_RESIZABLE, 0u);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SdlWindow(), &width, &height);
+    EXPECT_EQ(width, 640) << "twice the picture does not fit the 1024 x 768 display";
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(BlitToBack(), DD_OK);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+
+    PushKey(SDL_SCANCODE_RALT, true);
+    PushKey(SDL_SCANCODE_KP_ENTER, true);
+    PushKey(SDL_SCANCODE_KP_ENTER, false);
+    PushKey(SDL_SCANCODE_RALT, false);
+    EXPECT_TRUE(SdlFullScreen());
+    EXPECT_NE(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(BlitToBack(), DD_OK);
+    EXPECT_TRUE(ReceivedOf(WM_KEYDOWN).empty());
+    EXPECT_TRUE(ReceivedOf(WM_KEYUP).empty());
+    EXPECT_TRUE(ReceivedOf(WM_ACTIVATE).empty());
+}
+
+// Alt alone, or with another key, still reaches the game; Enter alone too.
+TEST_F(SdlBackendTest, AltWithoutEnterAndEnterWithoutAltReachTheGame) {
+    PushKey(SDL_SCANCODE_LALT, true);
+    PushKey(SDL_SCANCODE_LALT, false);
+    PushKey(SDL_SCANCODE_LALT, true);
+    PushKey(SDL_SCANCODE_S, true);
+    PushKey(SDL_SCANCODE_S, false);
+    PushKey(SDL_SCANCODE_LALT, false);
+    PushKey(SDL_SCANCODE_RETURN, true);
+    PushKey(SDL_SCANCODE_RETURN, false);
+    EXPECT_TRUE(SdlFullScreen());
+    std::vector<WPARAM> downs, ups;
+    for (const Message &m : ReceivedOf(WM_KEYDOWN)) {
+        downs.push_back(m.wParam);
+    }
+    for (const Message &m : ReceivedOf(WM_KEYUP)) {
+        ups.push_back(m.wParam);
+    }
+    EXPECT_EQ(downs, (std::vector<WPARAM>{VK_MENU, VK_MENU, 'S', VK_RETURN}));
+    EXPECT_EQ(ups, (std::vector<WPARAM>{VK_MENU, 'S', VK_MENU, VK_RETURN}));
+    EXPECT_EQ(GetAsyncKeyState(VK_MENU) & 0x8000, 0);
+}
+
+// In a window the screen stays the game's while another window has the focus, as on
+// a virtual desktop; minimising the window still takes it away.
+TEST_F(SdlBackendTest, InAWindowFocusLostKeepsTheScreenAndMinimiseStillLosesIt) {
+    SdlToggleFullScreen();
+    Drain();
+    received.clear();
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_MINIMIZED, 0u);
+    EXPECT_EQ(BlitToBack(), DD_OK);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_TRUE(ReceivedOf(WM_ACTIVATE).empty());
+
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_EQ(ReceivedOf(WM_ACTIVATE).size(), 1u);
+    EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(primary->Restore(), DD_OK);
+    EXPECT_EQ(BlitToBack(), DD_OK);
+}
+
+// Minimised, a poll of an empty queue still answers: nothing when nothing came, the
+// message that was posted, and the restore that arrives.
+TEST_F(SdlBackendTest, MinimisedPollsAnswerPostedMessagesAndTheRestore) {
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    received.clear();
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PostMessageA(window, WM_KEYDOWN, 'X', 0));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT{WM_KEYDOWN});
+    SDL_Event restore{};
+    restore.type = SDL_WINDOWEVENT;
+    restore.window.event = SDL_WINDOWEVENT_RESTORED;
+    restore.window.windowID = SDL_GetWindowID(SdlWindow());
+    ASSERT_EQ(SDL_PushEvent(&restore), 1);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    auto activations = ReceivedOf(WM_ACTIVATE);
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(HIWORD(activations[0].wParam), 0) << "restored, not minimised";
 }
 
 TEST_F(SdlBackendTest, KeysPostMessagesAndSetTheAsynchronousState) {
@@ -238,8 +338,10 @@ class SdlPresentTest : public SdlBackendTest {
         PALETTEENTRY entries[256] = {};
         entries[1] = {0xC8, 0x0A, 0x1E, 0};
         entries[2] = {0x05, 0x96, 0xFA, 0};
-        ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
-        ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+        if (!palette) {
+            ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+            ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+        }
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof desc;
         ASSERT_EQ(back->Lock(nullptr, &desc, 0, nullptr), DD_OK);
@@ -258,19 +360,39 @@ class SdlPresentTest : public SdlBackendTest {
         Uint32 argb;
     };
 
-    // Reads the shown pixels in window coordinates.
+    // The pixel shown at window coordinates, from the renderer or the window surface.
+    Uint32 Shown(int x, int y) {
+        if (SDL_Renderer *renderer = SDL_GetRenderer(SdlWindow())) {
+            SDL_Rect rect{x, y, 1, 1};
+            Uint32 seen = 0;
+            EXPECT_EQ(SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &seen, 4), 0);
+            return seen;
+        }
+        SDL_Surface *surface = SDL_GetWindowSurface(SdlWindow());
+        EXPECT_NE(surface, nullptr);
+        if (!surface || x >= surface->w || y >= surface->h) {
+            return 0;
+        }
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, static_cast<Uint8 *>(surface->pixels) + y * surface->pitch + x * 4, 4);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        return 0xFF000000u | Uint32{r} << 16 | Uint32{g} << 8 | b;
+    }
+
     void ExpectPixels(std::initializer_list<Probe> probes) {
-        SDL_Renderer *renderer = SDL_GetRenderer(SdlWindow());
-        ASSERT_NE(renderer, nullptr);
-        SDL_RenderSetLogicalSize(renderer, 0, 0);
         for (const Probe &probe : probes) {
             SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
-            SDL_Rect rect{probe.x, probe.y, 1, 1};
-            Uint32 seen = 0;
-            ASSERT_EQ(SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, &seen, 4), 0);
-            EXPECT_EQ(seen, probe.argb);
+            EXPECT_EQ(Shown(probe.x, probe.y), probe.argb);
         }
-        SDL_RenderSetLogicalSize(renderer, 640, 480);
+    }
+
+    void ShowInWindowOf(int width, int height) {
+        if (SdlFullScreen()) {
+            SdlToggleFullScreen();
+        }
+        SDL_SetWindowSize(SdlWindow(), width, height);
+        Drain();
     }
 
     void TearDown() override {
@@ -283,42 +405,111 @@ class SdlPresentTest : public SdlBackendTest {
     IDirectDrawPalette *palette = nullptr;
 };
 
-// The dummy display's 1024 x 768 shows the 640 x 480 picture scaled by 1.6.
-TEST_F(SdlPresentTest, FlipShowsTheBackBufferThroughThePaletteScaledToTheScreen) {
+constexpr Uint32 BLACK = 0xFF000000;
+
+// The dummy display's 1024 x 768 shows the 640 x 480 picture at its own size: 1.6
+// is no whole number.
+TEST_F(SdlPresentTest, FullScreenShowsTheBackBufferThroughThePaletteByWholeNumbers) {
     FlipHalves();
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(SDL_GetRenderer(SdlWindow()), &width, &height);
-    ASSERT_EQ(width, 1024);
-    ASSERT_EQ(height, 768);
-    ExpectPixels({{0, 0, LEFT}, {510, 400, LEFT}, {513, 400, RIGHT}, {1023, 767, RIGHT}});
+    ExpectPixels({{191, 300, BLACK},
+                  {192, 300, LEFT},
+                  {511, 143, BLACK},
+                  {511, 144, LEFT},
+                  {512, 623, RIGHT},
+                  {512, 624, BLACK},
+                  {831, 300, RIGHT},
+                  {832, 300, BLACK}});
 }
 
-// On a screen wider than 4 : 3 the picture keeps its aspect between black bars.
-TEST_F(SdlPresentTest, PictureKeepsItsAspectOnAWiderScreen) {
-    ASSERT_EQ(SDL_SetWindowFullscreen(SdlWindow(), 0), 0);
-    SDL_SetWindowSize(SdlWindow(), 800, 480);
-    Drain();
+// A window twice the picture and a little more: each game pixel a 2 x 2 square,
+// between bars.
+TEST_F(SdlPresentTest, AWindowWithRoomForTwiceThePictureShowsItTwiceAsLarge) {
+    ShowInWindowOf(1300, 1000);
     FlipHalves();
-    ExpectPixels({{79, 240, 0xFF000000},
+    ExpectPixels({{9, 500, BLACK},
+                  {10, 500, LEFT},
+                  {10, 19, BLACK},
+                  {10, 20, LEFT},
+                  {649, 979, LEFT},
+                  {650, 979, RIGHT},
+                  {650, 980, BLACK},
+                  {1289, 500, RIGHT},
+                  {1290, 500, BLACK}});
+}
+
+// A window smaller than the picture shrinks it, its aspect kept.
+TEST_F(SdlPresentTest, AWindowSmallerThanThePictureShrinksIt) {
+    ShowInWindowOf(320, 400);
+    FlipHalves();
+    ExpectPixels({{100, 79, BLACK},
+                  {0, 80, LEFT},
+                  {159, 200, LEFT},
+                  {160, 200, RIGHT},
+                  {319, 319, RIGHT},
+                  {100, 320, BLACK}});
+}
+
+// Back to a smaller window after a larger one: no picture is left in the new bars.
+TEST_F(SdlPresentTest, BarsAreBlackAgainAfterTheWindowShrinks) {
+    ShowInWindowOf(1300, 1000);
+    FlipHalves();
+    ShowInWindowOf(800, 480);
+    FlipHalves();
+    ExpectPixels({{79, 240, BLACK},
                   {80, 240, LEFT},
                   {399, 0, LEFT},
                   {400, 479, RIGHT},
                   {719, 240, RIGHT},
-                  {720, 240, 0xFF000000}});
+                  {720, 240, BLACK}});
+}
+
+// The environment variables a test changes, put back as they were.
+class SavedEnvironment {
+  public:
+    explicit SavedEnvironment(std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            const char *value = std::getenv(name);
+            saved.push_back({name, value != nullptr, value ? value : ""});
+            unsetenv(name);
+        }
+    }
+    ~SavedEnvironment() {
+        for (const Saved &entry : saved) {
+            if (entry.set) {
+                setenv(entry.name.c_str(), entry.value.c_str(), 1);
+            }
+        }
+    }
+
+  private:
+    struct Saved {
+        std::string name;
+        bool set;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+};
+
+// Without a display the program says what it looked for and what to set.
+TEST(SdlScreen, WithoutADisplaySaysWhatWasLookedForAndWhatToSet) {
+    SavedEnvironment environment{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SdlOpenScreen("2D Game Brinto"));
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SdlWindow(), nullptr);
+    for (const char *said : {"no display to show the game on", "DISPLAY is not set",
+                             "WAYLAND_DISPLAY is not set", "set DISPLAY", "SDL_VIDEODRIVER"}) {
+        EXPECT_NE(written.find(said), std::string::npos) << said << " in:\n" << written;
+    }
 }
 
 // Without a display the box's text goes to standard error, and the call returns.
 TEST(SdlMessageBox, FallsBackToStandardErrorWithoutADisplay) {
-    const char *display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    SavedEnvironment environment{"DISPLAY", "WAYLAND_DISPLAY"};
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxA(nullptr, "SetDisplayMode FAILED", "2D Game Brinto", MB_OK), IDOK);
     const std::string written = testing::internal::GetCapturedStderr();
-    if (display) {
-        setenv("DISPLAY", saved.c_str(), 1);
-    }
     EXPECT_NE(written.find("2D Game Brinto: SetDisplayMode FAILED"), std::string::npos) << written;
 }
 

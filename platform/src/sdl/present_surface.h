@@ -1,0 +1,22 @@
+// The window-surface path: each present converts and scales the 8-bit picture
+// through the palette straight into the window's own pixels (shared memory with the
+// X server) in one pass, and sends only the picture's rectangle; the black bars are
+// drawn again only when the surface is new or the window was uncovered. Presents keep
+// the display's refresh beat, as vsync does on the texture path.
+#pragma once
+
+#include <windows.h>
+
+#include <SDL_video.h>
+
+#include <cstdint>
+
+// False (and the reason on standard error) where the window has no 32-bit surface.
+bool SurfacePresentOpen(SDL_Window *window);
+void SurfacePresentClose();
+
+void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
+                    int height, const PALETTEENTRY *palette);
+
+// The window's pixels were lost or resized: the next present draws the whole of it.
+void SurfacePresentRepaint();

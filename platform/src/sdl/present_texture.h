@@ -1,0 +1,17 @@
+// The texture path, for a GPU that draws: a renderer with vsync where the display has
+// it, and a streaming texture the picture is converted into; the GPU scales it onto
+// the window, nearest neighbour, into the same place as the window-surface path.
+#pragma once
+
+#include <windows.h>
+
+#include <SDL_video.h>
+
+#include <cstdint>
+
+// False (and the reason on standard error) where no renderer can be made.
+bool TexturePresentOpen(SDL_Window *window);
+void TexturePresentClose();
+
+void TexturePresent(const std::uint8_t *indices, int pitch, int width, int height,
+                    const PALETTEENTRY *palette);
