@@ -3,11 +3,14 @@ screen with SDL's X11 driver: keys through xdotool, screenshots through ImageMag
 import, each compared pixel for pixel (outside the frame-rate line) with a frame
 composed from the asset files as the platform shows them (the Wine checks' frames.py).
 
-    play_under_xvfb.py BRINTO ASSETS_DIR WORK_DIR play|f12
+    play_under_xvfb.py BRINTO ASSETS_DIR WORK_DIR SCENARIO
 
 play: title, Space, the first play frame, a minimise and restore (the frames are
 whole again), Right (the character moves), S (the title again), Esc (exit code 0).
-f12: the start-up trace lines, title, F12 (exit code 0)."""
+f12: the start-up trace lines, title, F12 (exit code 0).
+stdin-closed, stdout-closed, stderr-closed: started with that descriptor closed;
+stderr-reader-gone: standard output and error into a pipe whose reader is gone at
+once (as `brinto 2>&1 | head -1`); each: title, Esc (exit code 0)."""
 
 import os
 import shutil
@@ -59,15 +62,24 @@ class Screen:
 
 
 class Game:
-    def __init__(self, brinto, screen, work):
+    def __init__(self, brinto, screen, work, closed=None, reader_gone=False):
+        """`closed`: the standard descriptor the program starts without; `reader_gone`:
+        standard output and error into a pipe that no one reads any more."""
         self.screen = screen
         self.work = work
         self.env = dict(os.environ, DISPLAY=screen.display, SDL_VIDEODRIVER="x11")
         self.stderr = open(work / "brinto.stderr", "wb")
+        output, errors = subprocess.DEVNULL, self.stderr
+        if reader_gone:
+            reader, output = os.pipe()
+            errors = output
+            os.close(reader)
         # An empty current directory: no bitmap file there can stand in for a resource.
-        self.process = subprocess.Popen([Path(brinto).resolve()], cwd=work / "cwd",
-                                        env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=self.stderr)
+        self.process = subprocess.Popen(
+            [Path(brinto).resolve()], cwd=work / "cwd", env=self.env, stdout=output,
+            stderr=errors, preexec_fn=None if closed is None else lambda: os.close(closed))
+        if reader_gone:
+            os.close(output)
         self._find_window()
         self.shots = 0
 
@@ -206,8 +218,28 @@ def f12(game, assets):
         raise Failure(f"start-up trace lines: {lines}")
 
 
+def title_then_escape(game, assets):
+    game.wait_for("title", rgb(assets, frames.title_frame(assets)))
+    game.xdotool("key", "Escape")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"Esc: exit code {code}")
+
+
+# Each scenario: what it does, and how the program is started.
+SCENARIOS = {
+    "play": (play, {}),
+    "f12": (f12, {}),
+    "stdin-closed": (title_then_escape, {"closed": 0}),
+    "stdout-closed": (title_then_escape, {"closed": 1}),
+    "stderr-closed": (title_then_escape, {"closed": 2}),
+    "stderr-reader-gone": (title_then_escape, {"reader_gone": True}),
+}
+
+
 def main():
     brinto, assets_dir, work_dir, scenario = sys.argv[1:5]
+    run, start = SCENARIOS[scenario]
     assets = frames.Assets(assets_dir)
     Path(work_dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))
@@ -215,8 +247,8 @@ def main():
     screen = Screen(work)
     game = None
     try:
-        game = Game(brinto, screen, work)
-        {"play": play, "f12": f12}[scenario](game, assets)
+        game = Game(brinto, screen, work, **start)
+        run(game, assets)
     except (Failure, subprocess.CalledProcessError) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
