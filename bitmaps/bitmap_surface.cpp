@@ -2,13 +2,16 @@
 // the bitmap's colours into the surface's format.
 #include "bitmaps/bitmap_surface.h"
 
+#include "bitmaps/bitmap_file.h"
+
 namespace {
 
-// The bitmap as a DIB section: the executable's resource, else the file of that name.
+// The bitmap as a DIB section: the executable's resource, else the file of that name
+// when it holds what its headers claim (a file that does not counts as absent).
 HBITMAP FindBitmap(LPCSTR name, int width, int height) {
     auto bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP,
                                                   width, height, LR_CREATEDIBSECTION));
-    if (bitmap == nullptr) {
+    if (bitmap == nullptr && BitmapFileIsWhole(name)) {
         bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, width, height,
                                                  LR_CREATEDIBSECTION | LR_LOADFROMFILE));
     }

@@ -3,6 +3,8 @@
 // green and blue bytes of a colour-table entry ever reach the palette.
 #include "bitmaps/palette.h"
 
+#include "bitmaps/bitmap_bytes.h"
+
 #include <cstdint>
 
 namespace {
@@ -19,14 +21,6 @@ void FillDefaultTable(PALETTEENTRY *entries) {
         entries[i].peBlue = static_cast<BYTE>((i & 3) * 255 / 3);
         entries[i].peFlags = 0;
     }
-}
-
-std::uint32_t ReadU16(const std::uint8_t *bytes) {
-    return bytes[0] | (static_cast<std::uint32_t>(bytes[1]) << 8);
-}
-
-std::uint32_t ReadU32(const std::uint8_t *bytes) {
-    return ReadU16(bytes) | (ReadU16(bytes + 2) << 16);
 }
 
 // Entries the info header announces: biClrUsed, or 2^biBitCount when that is 0;

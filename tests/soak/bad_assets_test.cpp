@@ -48,7 +48,10 @@ enum class Damage {
     WrongSize,
     TallerThanItsRows,
     HeaderBeyondTheEnd,
-    LongHeader
+    LongHeader,
+    HeadersOnly,
+    PixelsFarPastTheEnd,
+    DimensionsFarBeyond
 };
 
 // The asset's file with the damage done; empty for a missing one.
@@ -75,6 +78,16 @@ Bytes Damaged(const std::string &name, Damage damage) {
         break;
     case Damage::HeaderBeyondTheEnd:
         Put32(bytes, INFO_AT, 0x7FFFFFF0);
+        break;
+    case Damage::HeadersOnly:
+        bytes.resize(INFO_AT + INFO_SIZE);
+        break;
+    case Damage::PixelsFarPastTheEnd:
+        Put32(bytes, PIXELS_AT, 0x7FFFFFF0);
+        break;
+    case Damage::DimensionsFarBeyond:
+        Put32(bytes, INFO_AT + 4, 30000);
+        Put32(bytes, INFO_AT + 8, 30000);
         break;
     case Damage::LongHeader:
         // A 124-byte info header: the bitmap still reads, the palette loader's file
@@ -103,6 +116,11 @@ const BadAsset CASES[] = {
     {"BackimgTaller", "BACKIMG", Damage::TallerThanItsRows, "DDLoadBitmap BackImage FAILED", false},
     {"BackimgHeaderBeyondEnd", "BACKIMG", Damage::HeaderBeyondTheEnd,
      "DDLoadBitmap BackImage FAILED", true},
+    {"BackimgHeadersOnly", "BACKIMG", Damage::HeadersOnly, "DDLoadBitmap BackImage FAILED", true},
+    {"BackimgPixelsPastTheEnd", "BACKIMG", Damage::PixelsFarPastTheEnd,
+     "DDLoadBitmap BackImage FAILED", false},
+    {"BackimgDimensionsFarBeyond", "BACKIMG", Damage::DimensionsFarBeyond,
+     "DDLoadBitmap BackImage FAILED", false},
     {"BackimgLongHeader", "BACKIMG", Damage::LongHeader, nullptr, true},
     {"StringsMissing", "STRINGS", Damage::Missing, "DDLoadBitmap Strings FAILED", false},
     {"StringsTruncated", "STRINGS", Damage::Truncated, "DDLoadBitmap Strings FAILED", false},
@@ -110,17 +128,32 @@ const BadAsset CASES[] = {
     {"StringsTaller", "STRINGS", Damage::TallerThanItsRows, "DDLoadBitmap Strings FAILED", false},
     {"StringsHeaderBeyondEnd", "STRINGS", Damage::HeaderBeyondTheEnd, "DDLoadBitmap Strings FAILED",
      false},
+    {"StringsHeadersOnly", "STRINGS", Damage::HeadersOnly, "DDLoadBitmap Strings FAILED", false},
+    {"StringsPixelsPastTheEnd", "STRINGS", Damage::PixelsFarPastTheEnd,
+     "DDLoadBitmap Strings FAILED", false},
+    {"StringsDimensionsFarBeyond", "STRINGS", Damage::DimensionsFarBeyond,
+     "DDLoadBitmap Strings FAILED", false},
     {"TitleMissing", "TITLE", Damage::Missing, "DDLoadBitmap Title FAILED", false},
     {"TitleTruncated", "TITLE", Damage::Truncated, "DDLoadBitmap Title FAILED", false},
     {"TitleWrongSize", "TITLE", Damage::WrongSize, nullptr, false},
     {"TitleTaller", "TITLE", Damage::TallerThanItsRows, "DDLoadBitmap Title FAILED", false},
     {"TitleHeaderBeyondEnd", "TITLE", Damage::HeaderBeyondTheEnd, "DDLoadBitmap Title FAILED",
      false},
+    {"TitleHeadersOnly", "TITLE", Damage::HeadersOnly, "DDLoadBitmap Title FAILED", false},
+    {"TitlePixelsPastTheEnd", "TITLE", Damage::PixelsFarPastTheEnd, "DDLoadBitmap Title FAILED",
+     false},
+    {"TitleDimensionsFarBeyond", "TITLE", Damage::DimensionsFarBeyond, "DDLoadBitmap Title FAILED",
+     false},
     {"CharaMissing", "CHARA", Damage::Missing, "DDLoadBitmap Chara FAILED", false},
     {"CharaTruncated", "CHARA", Damage::Truncated, "DDLoadBitmap Chara FAILED", false},
     {"CharaWrongSize", "CHARA", Damage::WrongSize, nullptr, false},
     {"CharaTaller", "CHARA", Damage::TallerThanItsRows, "DDLoadBitmap Chara FAILED", false},
     {"CharaHeaderBeyondEnd", "CHARA", Damage::HeaderBeyondTheEnd, "DDLoadBitmap Chara FAILED",
+     false},
+    {"CharaHeadersOnly", "CHARA", Damage::HeadersOnly, "DDLoadBitmap Chara FAILED", false},
+    {"CharaPixelsPastTheEnd", "CHARA", Damage::PixelsFarPastTheEnd, "DDLoadBitmap Chara FAILED",
+     false},
+    {"CharaDimensionsFarBeyond", "CHARA", Damage::DimensionsFarBeyond, "DDLoadBitmap Chara FAILED",
      false},
 };
 

@@ -290,6 +290,11 @@ class Checks:
         self.close_with("F12")
 
     def notitle(self):
+        self.expect_title_failure()
+
+    def expect_title_failure(self):
+        """The build without the TITLE resource shows its one failure box, runs no
+        frame and ends with exit code 0 once the box is closed."""
         exe = self.arguments.notitle_exe
         with self.start(exe, debug="+debugstr,+msgbox,+ddraw") as game:
             shown = 'trace:msgbox:MSGBOX_OnInit L"DDLoadBitmap Title FAILED"'
@@ -314,6 +319,15 @@ class Checks:
             self.expect_startup_lines(game, STARTUP_LINES)
             self.escape_to_exit(game)
 
+    def broken_title(self, damage):
+        """A TITLE file that does not hold what its headers claim is refused like a
+        missing one, before the platform's loader could read past its end."""
+        with open(os.path.join(self.arguments.assets, "TITLE.bmp"), "rb") as f:
+            title = bytearray(f.read())
+        with open(os.path.join(self.work, "TITLE"), "wb") as f:
+            f.write(damage(title))
+        self.expect_title_failure()
+
     def parity(self):
         tool = self.arguments.host_frames_tool
         if not tool or not os.path.exists(tool):
@@ -332,11 +346,27 @@ class Checks:
             self.escape_to_exit(game)
 
 
+def with_u32(bytes_, at, value):
+    bytes_[at:at + 4] = value.to_bytes(4, "little")
+    return bytes_
+
+
+# Broken TITLE files: the headers alone, a valid file cut in half, a pixel offset far
+# past the end, dimensions far beyond the data.
+DAMAGES = {
+    "headers-only": lambda b: b[:14 + 40],
+    "half": lambda b: b[:len(b) // 2],
+    "pixels-past-end": lambda b: with_u32(b, 10, 0x7FFFFFF0),
+    "huge-dimensions": lambda b: with_u32(with_u32(b, 18, 30000), 22, 30000),
+}
+
 CHECKS = {
     "startup": Checks.startup, "title": Checks.title, "fps": Checks.fps,
     "play": Checks.play, "move": Checks.move, "back": Checks.back,
     "escape": Checks.escape, "f12": Checks.f12, "notitle": Checks.notitle,
     "notitle-file": Checks.notitle_file, "parity": Checks.parity,
+    **{f"broken-title-{name}": (lambda checks, damage=damage: checks.broken_title(damage))
+       for name, damage in DAMAGES.items()},
 }
 
 

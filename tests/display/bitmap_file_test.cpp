@@ -1,0 +1,197 @@
+// The check a bitmap file passes before the platform's loader sees it: files that
+// hold what their headers claim pass in every layout the platform reads (colour
+// tables of 3 or 4 bytes, masks, compressed pixels that cannot be sized); files that
+// end before their headers, table or rows, or point past their end, are refused,
+// and the loaders then treat the bitmap as absent without calling LoadImageA on it.
+#include "bitmaps/bitmap_file.h"
+#include "bitmaps/bitmap_surface.h"
+#include "display_fixture.h"
+#include "test_bitmaps.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t PIXELS_AT = 10;
+constexpr std::size_t INFO_AT = 14;
+constexpr std::uint32_t BITFIELDS = 3;
+constexpr std::uint32_t RLE8 = 1;
+
+void Put16(Bytes &bytes, std::size_t at, std::uint32_t value) {
+    bytes[at] = static_cast<std::uint8_t>(value);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(Bytes &bytes, std::size_t at, std::uint32_t value) {
+    Put16(bytes, at, value);
+    Put16(bytes, at + 2, value >> 16);
+}
+
+DibSpec Spec(int width, int height, int bitCount, int colors, std::uint32_t headerSize = 40) {
+    DibSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = bitCount;
+    spec.headerSize = headerSize;
+    spec.colors = TestColors(colors);
+    return spec;
+}
+
+Bytes File(const DibSpec &spec) {
+    return BmpFileBytes(spec);
+}
+
+Bytes Cut(Bytes bytes, std::size_t length) {
+    bytes.resize(length);
+    return bytes;
+}
+
+Bytes With32(Bytes bytes, std::size_t at, std::uint32_t value) {
+    Put32(bytes, at, value);
+    return bytes;
+}
+
+// An 8 x 2 8-bit picture of 16 colours, its table announced by biClrUsed.
+Bytes SixteenColours() {
+    DibSpec spec = Spec(8, 2, 8, 16);
+    spec.clrUsed = 16;
+    return File(spec);
+}
+
+// 16-bit 5-6-5 pixels: three masks between a 40-byte header and the rows.
+Bytes Bitfields16(bool masks) {
+    Bytes bytes = With32(File(Spec(6, 3, 16, 0)), INFO_AT + 16, BITFIELDS);
+    if (masks) {
+        const Bytes maskBytes = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+        bytes.insert(bytes.begin() + 54, maskBytes.begin(), maskBytes.end());
+        Put32(bytes, PIXELS_AT, 54 + 12);
+    }
+    return bytes;
+}
+
+// 4 x 4 at 8 bits behind a 12-byte core header: 256 colours of 3 bytes, 16 pixels.
+Bytes CoreHeader() {
+    Bytes bytes(14 + 12, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(bytes, PIXELS_AT, 14 + 12 + 256 * 3);
+    Put32(bytes, INFO_AT, 12);
+    Put16(bytes, INFO_AT + 4, 4);
+    Put16(bytes, INFO_AT + 6, 4);
+    Put16(bytes, INFO_AT + 8, 1);
+    Put16(bytes, INFO_AT + 10, 8);
+    bytes.resize(bytes.size() + 256 * 3 + 16, 0x21);
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+}
+
+// A 64 x 64 RLE8 picture in far fewer bytes than its rows: each row one run of 64.
+Bytes Rle8(std::uint32_t pixelsAt = 0) {
+    Bytes bytes = Cut(File(Spec(64, 64, 8, 256)), 14 + 40 + 1024);
+    Put32(bytes, INFO_AT + 16, RLE8);
+    for (int row = 0; row < 64; ++row) {
+        bytes.insert(bytes.end(), {64, 3, 0, 0});
+    }
+    bytes.insert(bytes.end(), {0, 1});
+    Put32(bytes, INFO_AT + 20, 64 * 4 + 2);
+    if (pixelsAt != 0) {
+        Put32(bytes, PIXELS_AT, pixelsAt);
+    }
+    return bytes;
+}
+
+const std::size_t PICTURE_SIZE = 14 + 40 + 1024 + 64 * 64;
+
+// 64 x 64 at 8 bits, the rows stored top-down (a negative height).
+Bytes TopDown() {
+    return With32(File(Spec(64, 64, 8, 256)), INFO_AT + 8, static_cast<std::uint32_t>(-64));
+}
+
+struct FileCase {
+    const char *label;
+    std::function<Bytes()> bytes;
+    bool whole;
+};
+
+void PrintTo(const FileCase &testCase, std::ostream *out) {
+    *out << testCase.label;
+}
+
+const FileCase FILE_CASES[] = {
+    {"Whole8Bit", [] { return File(Spec(64, 64, 8, 256)); }, true},
+    {"WholeTopDown", TopDown, true},
+    {"Whole1Bit", [] { return File(Spec(33, 5, 1, 2)); }, true},
+    {"Whole4Bit", [] { return File(Spec(7, 5, 4, 16)); }, true},
+    {"Whole24Bit", [] { return File(Spec(5, 3, 24, 0)); }, true},
+    {"TableOfTheColoursUsed", SixteenColours, true},
+    {"Bitfields16WithMasks", [] { return Bitfields16(true); }, true},
+    {"Bitfields32InAV5Header",
+     [] { return With32(File(Spec(5, 3, 32, 0, 124)), INFO_AT + 16, BITFIELDS); }, true},
+    {"CoreHeaderWithThreeByteColours", CoreHeader, true},
+    {"Rle8ShorterThanItsRows", [] { return Rle8(); }, true},
+    {"EmptyFile", [] { return Bytes{}; }, false},
+    {"ShorterThanTheFileHeader", [] { return Cut(File(Spec(8, 8, 8, 256)), 10); }, false},
+    {"FileHeaderOnly", [] { return Cut(File(Spec(8, 8, 8, 256)), 14); }, false},
+    {"HeadersOnly", [] { return Cut(File(Spec(8, 8, 8, 256)), 54); }, false},
+    {"CutInTheTable", [] { return Cut(File(Spec(8, 8, 8, 256)), 54 + 1000); }, false},
+    {"CutInHalf", [] { return Cut(File(Spec(64, 64, 8, 256)), PICTURE_SIZE / 2); }, false},
+    {"LastRowOneByteShort", [] { return Cut(File(Spec(64, 64, 8, 256)), PICTURE_SIZE - 1); },
+     false},
+    {"TopDownCut", [] { return Cut(TopDown(), PICTURE_SIZE - 64); }, false},
+    {"Bitfields16WithoutMasks", [] { return Cut(Bitfields16(false), 54 + 8); }, false},
+    {"CoreHeaderCutInTheTable", [] { return Cut(CoreHeader(), 14 + 12 + 700); }, false},
+    {"PixelOffsetFarPastTheEnd",
+     [] { return With32(File(Spec(64, 64, 8, 256)), PIXELS_AT, 0x7FFFFFF0); }, false},
+    {"Rle8PixelOffsetPastTheEnd", [] { return Rle8(0x00FFFFFF); }, false},
+    {"DimensionsFarBeyondTheData",
+     [] {
+         return With32(With32(File(Spec(64, 64, 8, 256)), INFO_AT + 4, 30000), INFO_AT + 8, 30000);
+     },
+     false},
+    {"WidestClaimedWidth",
+     [] { return With32(File(Spec(64, 64, 8, 256)), INFO_AT + 4, 0x7FFFFFFF); }, false},
+    {"TallestClaimedTopDownHeight",
+     [] { return With32(File(Spec(64, 64, 8, 256)), INFO_AT + 8, 0x80000000); }, false},
+    {"InfoHeaderBeyondTheEnd", [] { return With32(File(Spec(8, 8, 8, 256)), INFO_AT, 0x7FFFFFF0); },
+     false},
+};
+
+class BitmapFileTest : public DisplayTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(BitmapFileTest, IsWholeOnlyWhenItHoldsWhatItsHeadersClaim) {
+    ScopedWorkingDirectory directory;
+    WriteFile("PICTURE", GetParam().bytes());
+    EXPECT_EQ(BitmapFileIsWhole("PICTURE"), GetParam().whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BitmapFileTest, ::testing::ValuesIn(FILE_CASES),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DisplayTest, NoFileOrADirectoryIsNoWholeBitmap) {
+    ScopedWorkingDirectory directory;
+    EXPECT_FALSE(BitmapFileIsWhole("PICTURE"));
+    std::filesystem::create_directory("PICTURE");
+    EXPECT_FALSE(BitmapFileIsWhole("PICTURE"));
+}
+
+// Refused, the file never reaches LoadImageA: only the resource is looked for, and
+// the loaders answer as for a missing bitmap.
+TEST_F(DisplayTest, ARefusedFileIsAnAbsentBitmapToBothLoaders) {
+    BringUpDevice();
+    ScopedWorkingDirectory directory;
+    WriteFile("PICTURE", Cut(File(Spec(64, 64, 8, 256)), PICTURE_SIZE / 2));
+    LPDIRECTDRAWSURFACE7 surface = MakeSurface(64, 64);
+    TestClearCalls();
+
+    EXPECT_EQ(DDLoadBitmap(directDraw, "PICTURE", 0, 0), nullptr);
+    EXPECT_EQ(DDRefreshBitmap(surface, "PICTURE"), E_FAIL);
+
+    EXPECT_EQ(TestCallsOf("LoadImageA").size(), 2u) << "one resource look-up per loader";
+    EXPECT_TRUE(TestCallsOf("CreateSurface").empty());
+    EXPECT_EQ(TestTraceLines(), std::vector<std::string>{"handle is null\n"});
+}
+
+} // namespace
