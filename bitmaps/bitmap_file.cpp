@@ -50,22 +50,25 @@ bool ReadHeaders(LPCSTR path, std::uint8_t *headers, UINT &headersRead, std::uin
 
 } // namespace
 
-bool BitmapFileIsWhole(LPCSTR path) {
+bool BitmapFileIsBroken(LPCSTR path) {
     std::uint8_t headers[HEADERS_READ];
     UINT headersRead = 0;
     std::uint64_t length = 0;
-    if (!ReadHeaders(path, headers, headersRead, length) || headersRead < FILE_HEADER_SIZE + 4) {
+    if (!ReadHeaders(path, headers, headersRead, length)) {
         return false;
+    }
+    if (headersRead < FILE_HEADER_SIZE + 4) {
+        return true;
     }
     const std::uint64_t pixelsAt = ReadU32(headers + 10);
     const std::uint32_t headerSize = ReadU32(headers + 14);
     const std::uint64_t tableAt = FILE_HEADER_SIZE + headerSize;
     if (tableAt > length || pixelsAt > length) {
-        return false;
+        return true;
     }
     // A header of another size cannot be read further: it has to fit, no more.
     if (headerSize != CORE_HEADER_SIZE && headerSize < INFO_HEADER_SIZE) {
-        return true;
+        return false;
     }
     const std::uint8_t *info = headers + FILE_HEADER_SIZE;
     const bool core = headerSize == CORE_HEADER_SIZE;
@@ -92,7 +95,7 @@ bool BitmapFileIsWhole(LPCSTR path) {
         colours = used == 0 ? std::uint64_t{1} << bitCount : used < 256 ? used : 256;
     }
     if (tableAt + masks + colours * (core ? 3 : 4) > length) {
-        return false;
+        return true;
     }
 
     const bool rows =
@@ -100,9 +103,9 @@ bool BitmapFileIsWhole(LPCSTR path) {
     const bool sized = bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8 ||
                        bitCount == 16 || bitCount == 24 || bitCount == 32;
     if (!rows || !sized || width <= 0) {
-        return true;
+        return false;
     }
     // Rows of whole 32-bit words, bottom-up or (a negative height) top-down.
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
-    return static_cast<std::uint64_t>(std::llabs(height)) <= (length - pixelsAt) / stride;
+    return static_cast<std::uint64_t>(std::llabs(height)) > (length - pixelsAt) / stride;
 }

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-// True when the file `path` holds what its headers claim: the file header, the
-// information header, the colour masks and colour table, and, for uncompressed
-// pixels, every row of the claimed dimensions from the pixel offset on. Pixels that
-// cannot be sized (compressed ones) only have to start inside the file. False as
-// well when the file cannot be read.
-bool BitmapFileIsWhole(LPCSTR path);
+// True when the file `path` can be read and does not hold what its headers claim:
+// the file header, the information header, the colour masks and colour table, and,
+// for uncompressed pixels, every row of the claimed dimensions from the pixel offset
+// on. Pixels that cannot be sized (compressed ones) only have to start inside the
+// file. A file that cannot be opened is left to the platform, which finds no bitmap.
+bool BitmapFileIsBroken(LPCSTR path);

@@ -6,12 +6,12 @@
 
 namespace {
 
-// The bitmap as a DIB section: the executable's resource, else the file of that name
-// when it holds what its headers claim (a file that does not counts as absent).
+// The bitmap as a DIB section: the executable's resource, else the file of that name,
+// unless that file does not hold what its headers claim (it then counts as absent).
 HBITMAP FindBitmap(LPCSTR name, int width, int height) {
     auto bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP,
                                                   width, height, LR_CREATEDIBSECTION));
-    if (bitmap == nullptr && BitmapFileIsWhole(name)) {
+    if (bitmap == nullptr && !BitmapFileIsBroken(name)) {
         bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, name, IMAGE_BITMAP, width, height,
                                                  LR_CREATEDIBSECTION | LR_LOADFROMFILE));
     }

@@ -161,20 +161,21 @@ const FileCase FILE_CASES[] = {
 
 class BitmapFileTest : public DisplayTest, public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(BitmapFileTest, IsWholeOnlyWhenItHoldsWhatItsHeadersClaim) {
+TEST_P(BitmapFileTest, IsBrokenUnlessItHoldsWhatItsHeadersClaim) {
     ScopedWorkingDirectory directory;
     WriteFile("PICTURE", GetParam().bytes());
-    EXPECT_EQ(BitmapFileIsWhole("PICTURE"), GetParam().whole);
+    EXPECT_EQ(BitmapFileIsBroken("PICTURE"), !GetParam().whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BitmapFileTest, ::testing::ValuesIn(FILE_CASES),
                          [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(DisplayTest, NoFileOrADirectoryIsNoWholeBitmap) {
+// What cannot be opened is the platform's to answer: it finds no bitmap there.
+TEST_F(DisplayTest, NoFileOrADirectoryIsLeftToThePlatform) {
     ScopedWorkingDirectory directory;
-    EXPECT_FALSE(BitmapFileIsWhole("PICTURE"));
+    EXPECT_FALSE(BitmapFileIsBroken("PICTURE"));
     std::filesystem::create_directory("PICTURE");
-    EXPECT_FALSE(BitmapFileIsWhole("PICTURE"));
+    EXPECT_FALSE(BitmapFileIsBroken("PICTURE"));
 }
 
 // Refused, the file never reaches LoadImageA: only the resource is looked for, and
