@@ -8,6 +8,8 @@
         frame and F12, dpkg -r it again; only as root with BRINTO_INSTALL_PACKAGE=1
     check_packages.py zip PACKAGE_DIR VERSION         the zip: brinto.exe and README.txt
     check_packages.py resources EXE VERSION           brinto.exe's resources
+    check_packages.py icon EXE ICO_FILE PROBE...       the icon the shell finds in EXE
+        (PROBE: the command that runs icon_probe.exe) is the 32-pixel one of ICO_FILE
     check_packages.py zip-wine PACKAGE_DIR VERSION E2E_ARGS...
         the zip unpacked into a fresh folder, its brinto.exe under Wine to the title
 """
@@ -215,7 +217,45 @@ def check_resources(exe, version):
         raise Failure(f"no FILEVERSION {numbers}")
 
 
-def check_zip_wine(packages, version, e2e_arguments):
+def ico_image(path, size):
+    """The size x size image of an icon file as BGRA rows from the top."""
+    data = Path(path).read_bytes()
+    count = int.from_bytes(data[4:6], "little")
+    for entry in range(count):
+        at = 6 + 16 * entry
+        if data[at] == size and data[at + 1] == size:
+            offset = int.from_bytes(data[at + 12:at + 16], "little")
+            header = int.from_bytes(data[offset:offset + 4], "little")
+            bits = offset + header
+            rows = [data[bits + y * size * 4:bits + (y + 1) * size * 4] for y in range(size)]
+            return [row.hex() for row in reversed(rows)]
+    raise Failure(f"no {size} x {size} image in {path}")
+
+
+def check_icon(exe, ico, *probe):
+    windows_path = "Z:" + str(Path(exe).resolve()).replace("/", "\\")
+    shown = run(*probe, windows_path)
+    lines = shown.stdout.split()
+    if shown.returncode != 0 or len(lines) < 5:
+        raise Failure(f"the shell gave no icon (exit {shown.returncode}): "
+                      f"{shown.stdout[:200]} {shown.stderr[-400:]}")
+    print(" ".join(lines[:5]))
+    if lines[:5] != ["icons", "1", "size", "32", "32"]:
+        raise Failure(f"the shell found {' '.join(lines[:5])}, expected one icon of 32 x 32")
+    expected = ico_image(ico, 32)
+    seen = lines[5:]
+    if len(seen) != 32:
+        raise Failure(f"{len(seen)} rows of pixels, expected 32")
+    # Compared where the icon is opaque: what the shell keeps under a transparent
+    # pixel is its own affair.
+    for y, (got, want) in enumerate(zip(seen, expected)):
+        for x in range(32):
+            if want[8 * x + 6:8 * x + 8] == "ff" and got[8 * x:8 * x + 6] != want[8 * x:8 * x + 6]:
+                raise Failure(f"the shell's icon differs from {ico} at ({x}, {y}): "
+                              f"{got[8 * x:8 * x + 8]} instead of {want[8 * x:8 * x + 8]}")
+
+
+def check_zip_wine(packages, version, *e2e_arguments):
     """Unpacks the zip into a fresh folder and runs that brinto.exe to its title."""
     with tempfile.TemporaryDirectory(prefix="brinto-zip-") as folder:
         with zipfile.ZipFile(zip_file(packages, version)) as z:
@@ -226,17 +266,11 @@ def check_zip_wine(packages, version, e2e_arguments):
 
 
 def main():
-    check, target, version, *rest = sys.argv[1:]
-    checks = {
-        "deb": lambda: check_deb(target, version),
-        "tgz": lambda: check_tgz(target, version),
-        "install": lambda: check_install(target, version, *rest),
-        "zip": lambda: check_zip(target, version),
-        "resources": lambda: check_resources(target, version),
-        "zip-wine": lambda: check_zip_wine(target, version, rest),
-    }
+    checks = {"deb": check_deb, "tgz": check_tgz, "install": check_install, "zip": check_zip,
+              "resources": check_resources, "icon": check_icon, "zip-wine": check_zip_wine}
+    check, *arguments = sys.argv[1:]
     try:
-        status = checks[check]() or 0
+        status = checks[check](*arguments) or 0
     except (Failure, subprocess.CalledProcessError) as failure:
         print(f"FAILED {check}: {failure}", file=sys.stderr)
         return 1
