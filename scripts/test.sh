@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything (Linux, Windows, Linux with sanitizers) and runs every test:
 # unit, conformance, end to end on Linux under Xvfb and on Wine, the fault soak,
-# the leak checks, and a short run of each fuzzer. The two-minute Wine soak is left
-# to `ctest --preset windows -L soak-wine` (or fuzz/long_checks.sh).
+# the leak checks, the release packages (made by CPack and checked, the .deb
+# installed and removed again), and a short run of each fuzzer. The two-minute Wine
+# soak is left to `ctest --preset windows -L soak-wine` (or fuzz/long_checks.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
