@@ -1,23 +1,18 @@
 // Reading the committed asset files for the tests.
 #include "asset_file.h"
 
-#include <fstream>
-#include <iterator>
+#include "asset_files.h"
+
 #include <map>
 #include <stdexcept>
-
-std::vector<std::uint8_t> ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const AssetFile &Asset(const std::string &name) {
     static std::map<std::string, AssetFile> cache;
     auto found = cache.find(name);
     if (found == cache.end()) {
-        AssetFile file{name, ReadBytes(std::string(ASSETS_DIR) + "/" + name + ".bmp")};
+        AssetFile file{name, AssetFileBytes(name)};
         if (file.bytes.size() < PIXELS_OFFSET) {
-            throw std::runtime_error("asset file missing or truncated: " + name);
+            throw std::runtime_error("asset file truncated: " + name);
         }
         found = cache.emplace(name, std::move(file)).first;
     }

@@ -2,6 +2,8 @@
 // the pixels by (x, y) from the top-left, read independently of the game's loader.
 #pragma once
 
+#include "asset_files.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -31,8 +33,7 @@ inline constexpr std::size_t FILE_HEADER_BYTES = 14;
 inline constexpr std::size_t PIXELS_OFFSET = 14 + 40 + 256 * 4;
 inline constexpr std::uint8_t TRANSPARENT_INDEX = 145;
 
-std::vector<std::uint8_t> ReadBytes(const std::string &path);
-// The committed file assets/<name>.bmp, read once and kept.
+// The committed file assets/<name>.bmp (AssetFileBytes), with its header read.
 const AssetFile &Asset(const std::string &name);
 
 // A rectangle of pixels, right and bottom exclusive.

@@ -1,5 +1,6 @@
 // Each committed file is a BMP file whose bytes after the file header are exactly the
 // bitmap resource the game expects, and all four share one colour table.
+#include "case_name.h"
 #include "asset_file.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,7 @@ TEST_P(AssetFormat, SharesTheColourTableOfBackimg) {
                            reference.bytes.begin() + 54));
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, AssetFormat, testing::ValuesIn(FORMATS),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Assets, AssetFormat, testing::ValuesIn(FORMATS), CaseName());
 
 TEST(ColourTable, HoldsTheFixedEntries) {
     const AssetFile &a = Asset("BACKIMG");

@@ -1,5 +1,6 @@
 // The pictures' layouts: which indices may appear where, where the ink lies, and
 // the pieces of each picture the game and a viewer rely on.
+#include "case_name.h"
 #include "asset_file.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ bool Within(Area inner, Area outer) {
 // limit for none), the exact top row of its ink where one is fixed, and indices that
 // must appear in it.
 struct Region {
-    const char *label;
+    const char *name;
     const char *asset;
     Area area;
     std::set<int> allowed;
@@ -98,8 +99,7 @@ TEST_P(PictureRegion, HoldsOnlyItsColoursInsideItsInkArea) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, PictureRegion, testing::ValuesIn(REGIONS),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Layout, PictureRegion, testing::ValuesIn(REGIONS), CaseName());
 
 TEST(TitleLayout, GreenPromptIsTheYellowPromptRecoloured) {
     const AssetFile &t = Asset("TITLE");

@@ -41,8 +41,9 @@ TEST(Generator, ReproducesTheCommittedFiles) {
     for (const std::string file :
          {"BACKIMG.bmp", "STRINGS.bmp", "TITLE.bmp", "CHARA.bmp", "brinto.ico", "brinto.png"}) {
         SCOPED_TRACE(file);
-        const std::vector<std::uint8_t> made = ReadBytes((out / file).string());
-        const std::vector<std::uint8_t> committed = ReadBytes(std::string(ASSETS_DIR) + "/" + file);
+        const std::vector<std::uint8_t> made = ReadFileBytes((out / file).string());
+        const std::vector<std::uint8_t> committed =
+            ReadFileBytes(std::string(BRINTO_ASSET_DIR) + "/" + file);
         ASSERT_FALSE(committed.empty());
         ASSERT_EQ(made.size(), committed.size());
         const auto mismatch = std::mismatch(made.begin(), made.end(), committed.begin());
@@ -59,7 +60,7 @@ class ThirdPartyReader : public testing::TestWithParam<const char *> {
         }
     }
     std::string Path() const {
-        return std::string(ASSETS_DIR) + "/" + GetParam() + ".bmp";
+        return std::string(BRINTO_ASSET_DIR) + "/" + GetParam() + ".bmp";
     }
 };
 
@@ -106,7 +107,7 @@ class ThirdPartyIconReader : public testing::TestWithParam<IconFile> {
         }
     }
     std::string Identify(const std::string &format) const {
-        return Output(std::string(IDENTIFY) + " -format '" + format + "' '" + ASSETS_DIR + "/" +
+        return Output(std::string(IDENTIFY) + " -format '" + format + "' '" + BRINTO_ASSET_DIR + "/" +
                       GetParam().name + "' 2>&1");
     }
 };
@@ -120,7 +121,7 @@ TEST_P(ThirdPartyIconReader, SeesATransparentCornerAndAnOpaqueMiddle) {
     const std::string frames = GetParam().frames;
     const int last = static_cast<int>(std::count(frames.begin(), frames.end(), ';')) - 1;
     const std::string frame = "[" + std::to_string(last) + "]";
-    const std::string path = std::string(ASSETS_DIR) + "/" + GetParam().name + frame;
+    const std::string path = std::string(BRINTO_ASSET_DIR) + "/" + GetParam().name + frame;
     const std::string alpha = Output(
         std::string(IDENTIFY) + " -format '%[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]' '" + path + "' 2>&1");
     EXPECT_EQ(alpha, "0 1");

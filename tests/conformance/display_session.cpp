@@ -2,6 +2,7 @@
 #include "tests/conformance/display_session.h"
 
 #include "bitmaps/palette.h"
+#include "surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -58,23 +59,8 @@ void BringUp() {
     UpdateWindow(session.window);
     SetFocus(session.window);
 
-    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void **>(&session.directDraw),
-                                 IID_IDirectDraw7, nullptr),
-              DD_OK);
-    ASSERT_EQ(session.directDraw->SetCooperativeLevel(
-                  session.window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE),
-              DD_OK);
-    ASSERT_EQ(session.directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
-
-    DDSURFACEDESC2 description{};
-    description.dwSize = sizeof(description);
-    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    description.dwBackBufferCount = 1;
-    ASSERT_EQ(session.directDraw->CreateSurface(&description, &session.primary, nullptr), DD_OK);
-    DDSCAPS2 caps{};
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    ASSERT_EQ(session.primary->GetAttachedSurface(&caps, &session.backBuffer), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(BringUpFlipChain(session.window, &session.directDraw, &session.primary,
+                                             &session.backBuffer));
 
     session.palette = DDLoadPalette(session.directDraw, "BACKIMG");
     ASSERT_NE(session.palette, nullptr);
@@ -92,13 +78,5 @@ const DisplaySession &Display() {
 }
 
 LPDIRECTDRAWSURFACE7 MakeOffscreenSurface(int width, int height) {
-    DDSURFACEDESC2 description{};
-    description.dwSize = sizeof(description);
-    description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    description.dwWidth = static_cast<DWORD>(width);
-    description.dwHeight = static_cast<DWORD>(height);
-    LPDIRECTDRAWSURFACE7 surface = nullptr;
-    EXPECT_EQ(Display().directDraw->CreateSurface(&description, &surface, nullptr), DD_OK);
-    return surface;
+    return MakeSurface(Display().directDraw, width, height);
 }

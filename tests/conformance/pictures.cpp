@@ -107,28 +107,3 @@ std::vector<COLORREF> ShownColors(const Asset &asset) {
     shown[255] = RGB(255, 255, 255);
     return shown;
 }
-
-namespace {
-
-// One byte of a COLORREF (0x00BBGGRR): red at bit 0, green at 8, blue at 16.
-long Channel(COLORREF color, int shift) {
-    return static_cast<long>((color >> shift) & 0xFF);
-}
-
-} // namespace
-
-int NearestIndex(const std::vector<COLORREF> &shown, COLORREF color) {
-    int nearest = 0;
-    long best = -1;
-    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
-        const long red = Channel(shown[i], 0) - Channel(color, 0);
-        const long green = Channel(shown[i], 8) - Channel(color, 8);
-        const long blue = Channel(shown[i], 16) - Channel(color, 16);
-        const long distance = red * red + green * green + blue * blue;
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = i;
-        }
-    }
-    return nearest;
-}

@@ -3,6 +3,8 @@
 // pixels of a surface (read through a lock), both as 8-bit indices, rows top-down.
 #pragma once
 
+#include "colors.h"
+
 #include <windows.h>
 #include <ddraw.h>
 
@@ -39,9 +41,8 @@ Indices ReadSurface(LPDIRECTDRAWSURFACE7 surface);
 // palette created without DDPCAPS_ALLOW256 keeps entries 0 and 255 black and white.
 std::vector<COLORREF> ShownColors(const Asset &asset);
 
-// The index GDI stores for `color` in an 8-bit surface: the nearest shown colour
-// by squared distance, the lowest index of equally near ones.
-int NearestIndex(const std::vector<COLORREF> &shown, COLORREF color);
+// The index GDI stores for `color` in an 8-bit surface is NearestIndex(shown, color)
+// (colors.h): the nearest shown colour.
 
 // The colour of entry `index` of the asset's own table.
 COLORREF TableColor(const Asset &asset, int index);

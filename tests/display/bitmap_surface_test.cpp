@@ -1,8 +1,9 @@
 // Bitmap surfaces: loading a named bitmap into a new surface, refilling an existing
 // one stretched to its size, and the copy's behaviour on every failure.
+#include "case_name.h"
 #include "bitmaps/bitmap_surface.h"
 #include "display_fixture.h"
-#include "test_bitmaps.h"
+#include "bitmap_bytes.h"
 
 namespace {
 
@@ -57,15 +58,11 @@ class BitmapSurfaceTest : public DisplayTest {
 };
 
 struct LoadCase {
-    const char *label;
+    const char *name;
     bool resource; // a resource of 8 x 4 starting at index 10
     bool file;     // a file of 12 x 2 starting at index 100
     int width, height, firstIndex;
 };
-
-void PrintTo(const LoadCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class LoadBitmapTest : public BitmapSurfaceTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -99,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, LoadBitmapTest,
                                            LoadCase{"File", false, true, 12, 2, 100},
                                            LoadCase{"ResourceBeforeFile", true, true, 8, 4, 10},
                                            LoadCase{"Neither", false, false, 0, 0, 0}),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         CaseName());
 
 TEST_F(BitmapSurfaceTest, BackImageLoadsAtItsFullSize) {
     LPDIRECTDRAWSURFACE7 surface = DDLoadBitmap(directDraw, "BACKIMG", 0, 0);
@@ -137,16 +134,12 @@ TEST_F(BitmapSurfaceTest, RefreshStretchesTheBitmapToTheSurfaceAndKeepsItsKey) {
 }
 
 struct RefreshFailure {
-    const char *label;
+    const char *name;
     bool bitmapPresent;
     HRESULT getDCFailure; // 0: GetDC succeeds
     HRESULT result;
     const char *trace;
 };
-
-void PrintTo(const RefreshFailure &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class RefreshFailureTest : public BitmapSurfaceTest,
                            public ::testing::WithParamInterface<RefreshFailure> {};
@@ -173,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefreshFailure{"MissingBitmap", false, 0, E_FAIL, "handle is null\n"},
                       RefreshFailure{"CopyFails", true, DDERR_SURFACELOST, DDERR_SURFACELOST,
                                      "ddcopybitmap failed\n"}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 TEST_F(BitmapSurfaceTest, CopyEnlargesASourceRectangleOntoTheWholeSurface) {
     AddResource("SOURCE", Picture(4, 2, 40));
@@ -188,7 +181,7 @@ TEST_F(BitmapSurfaceTest, CopyEnlargesASourceRectangleOntoTheWholeSurface) {
 }
 
 struct CopyFailure {
-    const char *label;
+    const char *name;
     bool nullSurface, nullBitmap;
     const char *failing; // operation made to fail, or null
     HRESULT code;
@@ -196,10 +189,6 @@ struct CopyFailure {
     std::vector<std::string> traces;
     std::vector<std::string> calls; // the GDI and surface calls made, in order
 };
-
-void PrintTo(const CopyFailure &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class CopyFailureTest : public BitmapSurfaceTest,
                         public ::testing::WithParamInterface<CopyFailure> {};
@@ -259,6 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   E_FAIL,
                                   {},
                                   {"Restore", "CreateCompatibleDC", "GetSurfaceDesc", "DeleteDC"}}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 } // namespace

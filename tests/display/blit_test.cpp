@@ -1,5 +1,6 @@
 // Blitting and flipping: the busy retry, recovery from lost surfaces through
 // RestoreSurfaces for a blit and the primary surface alone for a flip.
+#include "case_name.h"
 #include "display/blit.h"
 #include "display_fixture.h"
 
@@ -13,17 +14,13 @@ const HRESULT INVALID_RECT = static_cast<HRESULT>(0x88760096);
 enum class Fault { BusyTwice, SourceLost, AllLostPrimaryUnrestorable, OtherCode };
 
 struct BlitCase {
-    const char *label;
+    const char *name;
     Fault fault;
     HRESULT result;
     std::size_t bltFastCalls;
     std::size_t primaryRestores;
     bool placed;
 };
-
-void PrintTo(const BlitCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class BlitTest : public DisplayTest, public ::testing::WithParamInterface<BlitCase> {
   protected:
@@ -78,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{"LostPrimaryUnrestorable", Fault::AllLostPrimaryUnrestorable,
                                UNRESTORABLE, 1, 1, false},
                       BlitCase{"OtherCodePassedOn", Fault::OtherCode, INVALID_RECT, 1, 0, false}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 using RecoveryTest = BlitTest;
 
@@ -104,7 +101,7 @@ TEST_F(RecoveryTest, UnrestoredBackImageIsRestoredByItsNextBlit) {
 }
 
 struct FlipCase {
-    const char *label;
+    const char *name;
     const char *failing; // Flip fault, or null
     HRESULT code;
     int times;
@@ -112,10 +109,6 @@ struct FlipCase {
     std::size_t flips;
     int presents;
 };
-
-void PrintTo(const FlipCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class FlipTest : public DisplayTest, public ::testing::WithParamInterface<FlipCase> {
   protected:
@@ -154,6 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{"BusyTwiceThenDone", "Flip", DDERR_WASSTILLDRAWING, 2, false, 3, 1},
                       FlipCase{"Lost", nullptr, 0, 0, true, 1, 0},
                       FlipCase{"OtherCodeIgnored", "Flip", INVALID_RECT, 1, false, 1, 0}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 } // namespace

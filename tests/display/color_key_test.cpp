@@ -1,5 +1,6 @@
 // Colour matching through the surface and source colour keys: the value read back
 // from the pixel at (0, 0) alone, the pixel put back, and the key set from it.
+#include "case_name.h"
 #include "bitmaps/color_key.h"
 #include "display_fixture.h"
 
@@ -15,17 +16,13 @@ class ColorKeyTest : public DisplayTest {
 };
 
 struct MatchCase {
-    const char *label;
+    const char *name;
     int width;
     std::vector<std::uint8_t> firstRow;
     COLORREF color;
     DWORD value;
     std::size_t setPixels; // GDI writes: the colour and the saved pixel, or none
 };
-
-void PrintTo(const MatchCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class ColorMatchTest : public ColorKeyTest, public ::testing::WithParamInterface<MatchCase> {};
 
@@ -51,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"InvalidColourReadsTheTopLeftPixel", 8, {7, 0xFF, 0xFF, 0xFF}, CLR_INVALID, 7, 0},
         MatchCase{"OnePixelWideSurface", 1, {9}, CLR_INVALID, 9, 0},
         MatchCase{"OnePixelWideSurfaceWithColour", 1, {9}, RGB(7, 4, 48), 128, 2}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 TEST_F(ColorKeyTest, ThirtyTwoBitSurfaceGivesTheWholeFirstPixel) {
     LPDIRECTDRAWSURFACE7 surface = MakeSurface(4, 2, true);
@@ -65,17 +62,13 @@ TEST_F(ColorKeyTest, ThirtyTwoBitSurfaceGivesTheWholeFirstPixel) {
 }
 
 struct FaultCase {
-    const char *label;
+    const char *name;
     const char *operation;
     HRESULT code;
     int times;
     DWORD value;
     std::vector<std::string> calls; // GetDC, Lock and Unlock in order
 };
-
-void PrintTo(const FaultCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class ColorMatchFaultTest : public ColorKeyTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -105,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"GetDC", "Lock", "Lock", "Lock", "Unlock", "GetDC"}},
         // Nothing was written, so the value is the pixel already there.
         FaultCase{"GetDCFails", "GetDC", DDERR_SURFACELOST, 1, 7, {"GetDC", "Lock", "Unlock"}}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 TEST_F(ColorKeyTest, ApplyColorKeySetsOneValueForBothBounds) {
     LPDIRECTDRAWSURFACE7 surface = MakeSurface(8, 2);

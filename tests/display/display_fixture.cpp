@@ -3,8 +3,8 @@
 
 #include "bitmaps/palette.h"
 #include "display/lifecycle.h"
-#include "display_reset.h"
-#include "flip_chain.h"
+#include "game_state_table.h"
+#include "surfaces.h"
 
 #include <algorithm>
 #include <sstream>
@@ -69,23 +69,7 @@ void DisplayTest::UsePaletteOf(const char *name) {
 }
 
 LPDIRECTDRAWSURFACE7 DisplayTest::MakeSurface(int width, int height, bool rgb32) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    if (rgb32) {
-        desc.dwFlags |= DDSD_PIXELFORMAT;
-        desc.ddpfPixelFormat.dwSize = sizeof desc.ddpfPixelFormat;
-        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-        desc.ddpfPixelFormat.dwRGBBitCount = 32;
-        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-    }
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    LPDIRECTDRAWSURFACE7 surface = nullptr;
-    EXPECT_EQ(directDraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
+    LPDIRECTDRAWSURFACE7 surface = ::MakeSurface(directDraw, width, height, rgb32 ? 32 : 8);
     if (surface != nullptr) {
         madeSurfaces.push_back(surface);
     }
@@ -124,12 +108,4 @@ std::string Describe(const PALETTEENTRY &entry) {
     text << '(' << int{entry.peRed} << ", " << int{entry.peGreen} << ", " << int{entry.peBlue}
          << ", flags " << int{entry.peFlags} << ')';
     return text.str();
-}
-
-PALETTEENTRY DefaultEntry(int index) {
-    // Red and green take eight levels, blue four.
-    static const BYTE EIGHT_LEVELS[] = {0, 36, 72, 109, 145, 182, 218, 255};
-    static const BYTE FOUR_LEVELS[] = {0, 85, 170, 255};
-    return {EIGHT_LEVELS[(index >> 5) & 7], EIGHT_LEVELS[(index >> 2) & 7], FOUR_LEVELS[index & 3],
-            0};
 }

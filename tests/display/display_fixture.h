@@ -3,6 +3,7 @@
 // whole display and read palettes and surfaces back.
 #pragma once
 
+#include "colors.h"
 #include "display/display_objects.h"
 #include "platform/testing.h"
 
@@ -44,5 +45,3 @@ class DisplayTest : public ::testing::Test {
 
 // A palette entry as red, green, blue, flags, for readable comparisons.
 std::string Describe(const PALETTEENTRY &entry);
-// The default colour cube's entry for `index`.
-PALETTEENTRY DefaultEntry(int index);

@@ -1,8 +1,9 @@
 // Display lifecycle: start-up with its trace lines and keys, each start-up step
 // failing in turn, teardown order, the fatal report and restoring after a loss.
+#include "case_name.h"
 #include "display/lifecycle.h"
 #include "display_fixture.h"
-#include "test_bitmaps.h"
+#include "bitmap_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -89,7 +90,7 @@ TEST_F(LifecycleTest, StartUpTracesElevenStepsAndKeysThreeSurfaces) {
 }
 
 struct StepFailure {
-    const char *label;
+    const char *name;
     int step;
     const char *failing; // operation made to fail, or null
     const char *hidden;  // resource hidden, or null
@@ -97,10 +98,6 @@ struct StepFailure {
     const char *text;
     std::vector<Object> released;
 };
-
-void PrintTo(const StepFailure &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class StartUpFailureTest : public DisplayTest, public ::testing::WithParamInterface<StepFailure> {};
 
@@ -223,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   E_FAIL,
                                   "DDLoadBitmap Chara FAILED",
                                   {PRIMARY, BACK_IMAGE, STRINGS, TITLE, PALETTE, DEVICE}}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 TEST_F(LifecycleTest, ReleaseDisplayReleasesEachObjectOnceInOrder) {
     ReleaseDisplay();
@@ -243,15 +240,11 @@ TEST_F(LifecycleTest, ReleaseDisplayReleasesEachObjectOnceInOrder) {
 }
 
 struct FatalReport {
-    const char *label;
+    const char *name;
     HRESULT code;
     std::string argument; // formatted with "%s"
     std::string text;
 };
-
-void PrintTo(const FatalReport &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 class FatalReportTest : public DisplayTest, public ::testing::WithParamInterface<FatalReport> {};
 
@@ -279,19 +272,15 @@ INSTANTIATE_TEST_SUITE_P(Lifecycle, FatalReportTest,
                                            FatalReport{"LongTextIsCut", STEP_FAILURE,
                                                        std::string(300, 'x'),
                                                        std::string(127, 'x')}),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         CaseName());
 
 struct RestoreCase {
-    const char *label;
+    const char *name;
     bool lose; // every surface lost first
     std::vector<std::pair<LPDIRECTDRAWSURFACE7 *, HRESULT>> unrestorable;
     HRESULT result;
     std::vector<LPDIRECTDRAWSURFACE7 *> reloaded;
 };
-
-void PrintTo(const RestoreCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 const HRESULT RESTORE_FAILURE = static_cast<HRESULT>(0x8876024B);
 const HRESULT OTHER_RESTORE_FAILURE = static_cast<HRESULT>(0x88760091);
@@ -363,6 +352,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{&titleSurface, RESTORE_FAILURE}, {&charaSurface, OTHER_RESTORE_FAILURE}},
                     RESTORE_FAILURE,
                     {&backImageSurface, &stringsSurface}}),
-    [](const auto &info) { return std::string(info.param.label); });
+    CaseName());
 
 } // namespace

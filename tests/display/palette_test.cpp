@@ -1,8 +1,9 @@
 // Palette loading: the default colour cube, colour tables from resources and files,
 // and that bitmap bytes never reach the palette beyond the colours they announce.
+#include "case_name.h"
 #include "bitmaps/palette.h"
 #include "display_fixture.h"
-#include "test_bitmaps.h"
+#include "bitmap_bytes.h"
 
 #include "platform/embedded_resources.h"
 
@@ -13,15 +14,11 @@ namespace {
 enum class Source { NullName, Resource, File, Neither };
 
 struct PaletteCase {
-    const char *label;
+    const char *name;
     Source source;
     std::vector<std::uint8_t> bytes;
     int fromBitmap; // entries below this come from TestColors, the rest are default
 };
-
-void PrintTo(const PaletteCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 DibSpec Spec(int bitCount, std::uint32_t clrUsed, int colors, std::uint8_t reserved = 0,
              std::uint32_t headerSize = 40) {
@@ -108,7 +105,7 @@ TEST_P(PaletteSourceTest, TakesTheAnnouncedColoursAndKeepsTheDefaultElsewhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, PaletteSourceTest, ::testing::ValuesIn(PaletteCases()),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         CaseName());
 
 using PaletteTest = DisplayTest;
 

@@ -2,6 +2,7 @@
 // more after its start (unsigned, across the tick's wrap), the count including
 // that frame, "%04d FPS" drawn from band 0 of the glyph sheet, and a failed glyph
 // ending the frame unflipped.
+#include "case_name.h"
 #include "game_fixture.h"
 
 #include "display/display_objects.h"
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Ticks, RefreshTest,
                                            RefreshCase{"WrapAfter1000", 4294967000u, 704, true},
                                            RefreshCase{"JustBeforeTheWrap", 4294967000u,
                                                        4294967295u, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(FpsLineTest, TheClosingFrameCountsInTheWindowItCloses) {
     StartGame(0);

@@ -1,30 +1,26 @@
 // The game tests' fixture, asset reading and picture composition.
 #include "game_fixture.h"
 
+#include "asset_files.h"
+#include "colors.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
-#include "display_reset.h"
+#include "game_start.h"
 #include "scenes/game_state.h"
 #include "app/frame.h"
-#include "app/main_window.h"
 #include "dib.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace {
 
 AssetImage ReadAsset(const char *name) {
-    const std::string path = std::string(BRINTO_ASSET_DIR) + "/" + name + ".bmp";
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> &bytes = AssetFileBytes(name);
     Dib dib;
     AssetImage image;
     if (!DibFromFile(bytes.data(), bytes.size(), &dib) || dib.bitCount != 8) {
-        ADD_FAILURE() << "cannot read the asset " << path;
+        ADD_FAILURE() << "cannot read the asset " << name;
         return image;
     }
     image.width = dib.width;
@@ -82,17 +78,7 @@ std::uint8_t SurfaceIndex(std::uint8_t assetIndex) {
         for (std::size_t i = 0; i < indices.size(); ++i) {
             const std::uint32_t wanted =
                 i < Asset("BACKIMG").colors.size() ? Asset("BACKIMG").colors[i] : 0;
-            long best = -1;
-            for (std::size_t j = 0; j < shown.size(); ++j) {
-                const long red = long(wanted >> 16 & 0xFF) - long(shown[j] >> 16 & 0xFF);
-                const long green = long(wanted >> 8 & 0xFF) - long(shown[j] >> 8 & 0xFF);
-                const long blue = long(wanted & 0xFF) - long(shown[j] & 0xFF);
-                const long distance = red * red + green * green + blue * blue;
-                if (best < 0 || distance < best) {
-                    best = distance;
-                    indices[i] = static_cast<std::uint8_t>(j);
-                }
-            }
+            indices[i] = static_cast<std::uint8_t>(NearestIndex(shown, wanted));
         }
         return indices;
     }();
@@ -136,61 +122,9 @@ void DrawLine(Picture &picture, const std::string &text, int missing) {
     }
 }
 
-GameState TakeGameState() {
-    GameState state;
-    state.sceneState = sceneState;
-    state.charaX = charaX;
-    state.charaY = charaY;
-    state.charaVX = charaVX;
-    state.charaVY = charaVY;
-    state.charaSrcRect = charaSrcRect;
-    state.titleLogoRect = titleLogoRect;
-    state.titlePromptRect = titlePromptRect;
-    state.appActive = appActive;
-    state.frameTick = frameTick;
-    state.fpsWindowStart = fpsWindowStart;
-    state.fpsFrameCount = fpsFrameCount;
-    std::memcpy(state.fpsText, fpsText, sizeof state.fpsText);
-    state.glyphRect = glyphRect;
-    state.display = {directDraw,     primarySurface, backBuffer,   backImageSurface,
-                     stringsSurface, titleSurface,   charaSurface, displayPalette};
-    return state;
-}
-
-void PutGameState(const GameState &state) {
-    sceneState = state.sceneState;
-    charaX = state.charaX;
-    charaY = state.charaY;
-    charaVX = state.charaVX;
-    charaVY = state.charaVY;
-    charaSrcRect = state.charaSrcRect;
-    titleLogoRect = state.titleLogoRect;
-    titlePromptRect = state.titlePromptRect;
-    appActive = state.appActive;
-    frameTick = state.frameTick;
-    fpsWindowStart = state.fpsWindowStart;
-    fpsFrameCount = state.fpsFrameCount;
-    std::memcpy(fpsText, state.fpsText, sizeof fpsText);
-    glyphRect = state.glyphRect;
-    // Only the load-time values are ever put back: every display object is null.
-    ClearDisplayObjects();
-}
-
-namespace {
-
-// Taken while the test program starts, before any test runs: the game's variables
-// have constant initialisers, so they already hold their load-time values here.
-const GameState gameStateAtLoad = TakeGameState();
-
-} // namespace
-
-const GameState &GameStateAtLoad() {
-    return gameStateAtLoad;
-}
-
 void GameTest::SetUp() {
     TestReset();
-    PutGameState(GameStateAtLoad());
+    PutGameStateAtLoad();
 
     // The chosen blits of a frame fail: the fault is armed as each one is entered.
     TestSetHook("BltFast", [this] {
@@ -211,11 +145,8 @@ void GameTest::TearDown() {
 
 void GameTest::StartGame(DWORD start) {
     TestSetTick(start);
-    window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    window = StartGameAsWinMain();
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(InitDisplay(window), 0);
-    frameTick = GetTickCount();
-    fpsWindowStart = frameTick;
     TestClearCalls();
 }
 

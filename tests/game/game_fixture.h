@@ -4,6 +4,8 @@
 // a frame fail, and read the presented frame and the asset bitmaps back.
 #pragma once
 
+#include "case_name.h"
+#include "game_state_table.h"
 #include "platform/testing.h"
 #include "scenes/game_state.h"
 
@@ -11,21 +13,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The tests' table cases (in each test file's unnamed namespace, like this) show as
-// their names where GoogleTest prints a parameter.
-template <typename Case, typename = decltype(Case::name)>
-std::ostream &operator<<(std::ostream &os, const Case &c) {
-    return os << c.name;
-}
-
-} // namespace
 
 // An asset bitmap read from its file in assets/: palette indices, rows top-down.
 struct AssetImage {
@@ -64,30 +54,6 @@ Picture TitlePicture();                      // the navy fill with both bands ke
 Picture PlayPicture(int charaX, int charaY); // BACKIMG's top rows with the ball keyed
 // The frame-rate line's glyphs over `picture`, leaving out the glyph at `missing`.
 void DrawLine(Picture &picture, const std::string &text, int missing = -1);
-
-// Every variable of the game state and the eight display objects.
-struct GameState {
-    BYTE sceneState = 0;
-    int charaX = 0;
-    int charaY = 0;
-    int charaVX = 0;
-    int charaVY = 0;
-    RECT charaSrcRect = {};
-    RECT titleLogoRect = {};
-    RECT titlePromptRect = {};
-    int appActive = 0;
-    DWORD frameTick = 0;
-    DWORD fpsWindowStart = 0;
-    int fpsFrameCount = 0;
-    char fpsText[FPS_TEXT_SIZE] = {};
-    RECT glyphRect = {};
-    std::vector<const void *> display;
-};
-GameState TakeGameState();
-// Puts a state back that holds no display objects (as at load).
-void PutGameState(const GameState &state);
-// The state as the program was loaded, before any test ran.
-const GameState &GameStateAtLoad();
 
 class GameTest : public ::testing::Test {
   protected:

@@ -2,6 +2,10 @@
 // starting value before anything runs.
 #include "game_fixture.h"
 
+#include "display/display_objects.h"
+
+#include <vector>
+
 namespace {
 
 bool operator==(const RECT &a, const RECT &b) {
@@ -9,25 +13,29 @@ bool operator==(const RECT &a, const RECT &b) {
 }
 
 TEST(GameStateTest, HoldsItsValuesFromLoad) {
-    const GameState &atLoad = GameStateAtLoad();
+    // The state taken as the program started, put back over whatever ran before.
+    PutGameStateAtLoad();
     const RECT zero = {0, 0, 0, 0};
-    EXPECT_EQ(atLoad.sceneState, SCENE_TITLE_INIT);
-    EXPECT_EQ(atLoad.charaX, 0);
-    EXPECT_EQ(atLoad.charaY, 0);
-    EXPECT_EQ(atLoad.charaVX, 0);
-    EXPECT_EQ(atLoad.charaVY, 0);
-    EXPECT_TRUE(atLoad.charaSrcRect == zero);
-    EXPECT_TRUE(atLoad.titleLogoRect == zero);
-    EXPECT_TRUE(atLoad.titlePromptRect == zero);
-    EXPECT_EQ(atLoad.appActive, 0);
-    EXPECT_EQ(atLoad.frameTick, 0u);
-    EXPECT_EQ(atLoad.fpsWindowStart, 0u);
-    EXPECT_EQ(atLoad.fpsFrameCount, 0);
-    for (char c : atLoad.fpsText) {
+    EXPECT_EQ(sceneState, SCENE_TITLE_INIT);
+    EXPECT_EQ(charaX, 0);
+    EXPECT_EQ(charaY, 0);
+    EXPECT_EQ(charaVX, 0);
+    EXPECT_EQ(charaVY, 0);
+    EXPECT_TRUE(charaSrcRect == zero);
+    EXPECT_TRUE(titleLogoRect == zero);
+    EXPECT_TRUE(titlePromptRect == zero);
+    EXPECT_EQ(appActive, 0);
+    EXPECT_EQ(frameTick, 0u);
+    EXPECT_EQ(fpsWindowStart, 0u);
+    EXPECT_EQ(fpsFrameCount, 0);
+    for (char c : fpsText) {
         EXPECT_EQ(c, 0);
     }
-    EXPECT_TRUE((atLoad.glyphRect == RECT{0, 0, 0, 16}));
-    for (const void *object : atLoad.display) {
+    EXPECT_TRUE((glyphRect == RECT{0, 0, 0, 16}));
+    const std::vector<const void *> display = {directDraw,       primarySurface, backBuffer,
+                                               backImageSurface, stringsSurface, titleSurface,
+                                               charaSurface,     displayPalette};
+    for (const void *object : display) {
         EXPECT_EQ(object, nullptr);
     }
 }

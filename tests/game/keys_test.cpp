@@ -1,6 +1,7 @@
 // Keyboard polling: each poll writes 1 or 0 into its own keys' entries only, a key
 // counts as held while down and once more after a tap, and frames see the keys as
 // the polls read them.
+#include "case_name.h"
 #include "game_fixture.h"
 
 #include "scenes/game_state.h"
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         PollCase{"TitleNothingHeld", false, {}, {}, {VK_SPACE}},
         PollCase{"TitleEveryKeyHeld", false, EVERY_KEY_USED, {VK_SPACE}, {}},
         PollCase{"TitleArrowsAndS", false, PLAY_KEYS, {}, {VK_SPACE}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 using KeysTest = GameTest;
 

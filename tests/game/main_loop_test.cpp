@@ -2,6 +2,7 @@
 // loop iteration, messages first, frames stopped while minimised, Esc and F12
 // closing from either scene, the window procedure's answers, and the start-up
 // failures, all with exit code 0.
+#include "case_name.h"
 #include "game_fixture.h"
 
 #include "app/main_window.h"
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CloseKeyTest,
                                            CloseCase{"F12FromTitle", VK_F12, false},
                                            CloseCase{"EscFromPlay", VK_ESCAPE, true},
                                            CloseCase{"F12FromPlay", VK_F12, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(LoopTest, AnyOtherCloseTakesTheSamePath) {
     const int exitCode = RunGame([](int frame) {
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyDownCase{"Up", VK_UP, false}, KeyDownCase{"Down", VK_DOWN, false},
                       KeyDownCase{"Return", KEY_RETURN, false}, KeyDownCase{"F11", KEY_F11, false},
                       KeyDownCase{"A", KEY_A, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ActivateCase {
     const char *name;
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, ActivateTest,
                                            ActivateCase{"Deactivated", 0, 0, 1},
                                            ActivateCase{"MinimisedActive", 1, 1, 0},
                                            ActivateCase{"MinimisedInactive", 0, 1, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(LoopTest, TheCursorIsHiddenOverTheWindow) {
     StartGame();
@@ -291,6 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
                                        "CreateSurface FAILED"},
                       StartFailureCase{"TitleBitmap", [] { TestHideResource("TITLE"); },
                                        "DDLoadBitmap Title FAILED"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // How the character moves: drawn where the previous frame left it, velocity by held
 // keys, clamped to -10..10, moved, wrapped onto the opposite bound of the play field.
+#include "case_name.h"
 #include "game_fixture.h"
 
 #include "scenes/game_state.h"
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"X632", 622, 10, 150, false}, WrapCase{"YMinus1", 2, -3, 472, true},
                       WrapCase{"Y0", 3, -3, 0, true}, WrapCase{"Y472", 470, 2, 472, true},
                       WrapCase{"Y473", 470, 3, 0, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ClampCase {
     const char *name;
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, ClampTest,
                                            ClampCase{"DownAt10", VK_DOWN, 10, 10},
                                            ClampCase{"UpAtMinus10", VK_UP, -10, -10},
                                            ClampCase{"UpAt10", VK_UP, 10, 9}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(MovementTest, OppositeKeysTogetherKeepTheVelocity) {
     StartPlay();

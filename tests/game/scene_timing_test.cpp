@@ -1,6 +1,7 @@
 // When the scenes change: set-up and frame work in the same frame, a change made by
 // a frame operation taking effect in the next frame, every entry passing through
 // its set-up, and a failed blit holding the scene where it is.
+#include "case_name.h"
 #include "game_fixture.h"
 
 #include "display/display_objects.h"
@@ -44,7 +45,7 @@ TEST_P(FirstFrameTest, SetsUpAndRunsTheTitle) {
 INSTANTIATE_TEST_SUITE_P(Keys, FirstFrameTest,
                          ::testing::Values(FirstFrameCase{"NoKey", false, SCENE_TITLE},
                                            FirstFrameCase{"SpaceHeld", true, SCENE_PLAY_INIT}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(SceneTimingTest, SpaceHeldFromTheStartGivesOneTitleFrame) {
     StartGame();
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedBlitCase{"PromptBand", false, 2, VK_SPACE, SCENE_TITLE},
                       FailedBlitCase{"Background", true, 1, VK_S_KEY, SCENE_PLAY},
                       FailedBlitCase{"Character", true, 2, VK_S_KEY, SCENE_PLAY}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(SceneTimingTest, TitleIgnoresSAndArrowsAndPlayIgnoresSpace) {
     StartGame();

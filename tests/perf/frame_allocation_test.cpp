@@ -1,12 +1,15 @@
 // The frame path allocates nothing: 1,000 steady-state frames of each scene on the
-// headless platform, with call recording off, make no heap allocation at all. The
-// counter itself is checked first, so a broken counter cannot pass for a clean path.
+// headless platform, each with the message loop's look at the queue and its 1 ms
+// sleep, with call recording off, make no heap allocation at all. The counter itself
+// is checked first, so a broken counter cannot pass for a clean path.
+#include "case_name.h"
 #include "allocation_counter.h"
 
 #include "app/frame.h"
-#include "app/main_window.h"
+#include "case_name.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
+#include "game_start.h"
 #include "platform/testing.h"
 #include "scenes/game_state.h"
 
@@ -27,10 +30,6 @@ struct Allocation {
     const char *name;
     std::function<void()> allocate;
 };
-
-std::ostream &operator<<(std::ostream &os, const Allocation &allocation) {
-    return os << allocation.name;
-}
 
 class AllocationCounterTest : public ::testing::TestWithParam<Allocation> {};
 
@@ -67,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, AllocationCounterTest,
                                                               std::make_unique<std::vector<int>>(6);
                                                           sink = block->data();
                                                       }}),
-                         [](const ::testing::TestParamInfo<Allocation> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // A frame's worth of simulated time: the frame-rate line refreshes as it would.
 constexpr DWORD FRAME_MS = 16;
@@ -83,24 +80,22 @@ struct Scene {
     std::vector<int> held; // keys held in every frame
 };
 
-std::ostream &operator<<(std::ostream &os, const Scene &scene) {
-    return os << scene.name;
-}
-
 class FrameAllocationTest : public ::testing::TestWithParam<Scene> {
   protected:
     void SetUp() override {
         TestReset();
-        HWND window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
-        ASSERT_NE(window, nullptr);
-        ASSERT_EQ(InitDisplay(window), 0);
+        ASSERT_NE(StartGameAsWinMain(), nullptr);
         TestRecordCalls(false);
-        frameTick = GetTickCount();
-        fpsWindowStart = frameTick;
         fpsFrameCount = 0;
         sceneState = GetParam().setUp;
         for (int key : GetParam().held) {
             TestKeyDown(key);
+        }
+        // The key-down messages handled, as the loop would before its frames.
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
         }
     }
 
@@ -111,9 +106,13 @@ class FrameAllocationTest : public ::testing::TestWithParam<Scene> {
         }
     }
 
+    // As the message loop runs them: a look at the empty queue, the frame, the sleep.
     static void Frames(int count) {
+        MSG message;
         for (int i = 0; i < count; ++i) {
+            EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
             RunFrame();
+            Sleep(1);
             TestAdvanceTick(FRAME_MS);
         }
     }
@@ -138,6 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
     EachScene, FrameAllocationTest,
     ::testing::Values(Scene{"title", SCENE_TITLE_INIT, SCENE_TITLE, {}},
                       Scene{"play", SCENE_PLAY_INIT, SCENE_PLAY, {VK_RIGHT, VK_DOWN}}),
-    [](const ::testing::TestParamInfo<Scene> &info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

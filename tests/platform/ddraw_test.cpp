@@ -1,6 +1,7 @@
 // DirectDraw: creation and its results, the flip chain and Flip, reference counts,
 // checked rectangles, keyed and plain copies, the colour fill, locks and busy
 // surfaces, surface loss and Restore.
+#include "case_name.h"
 #include "platform_fixture.h"
 
 #include <set>
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{"PastTheDestinationRight", 609, 0, {0, 0, 32, 16}},
                       RectCase{"PastTheDestinationBottom", 0, 465, {0, 0, 32, 16}},
                       RectCase{"FarOutsideTheDestination", 0xFFFFFFF0u, 0, {0, 0, 32, 16}}),
-    [](const ::testing::TestParamInfo<RectCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(DirectDrawTest, BltFastCopiesTheRectangleToItsPlace) {
     BringUpDisplay();

@@ -1,5 +1,6 @@
 // Asynchronous key state: the top bit while down, the low bit for a press since the
 // previous query of that key (cleared by reading it), and the key messages posted.
+#include "case_name.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PressedAgainWhileHeldBetweenQueries",
                 {Step::Down, Step::Query, Step::Up, Step::Down, Step::Query},
                 {DOWN_AND_PRESSED, DOWN_AND_PRESSED}}),
-    [](const ::testing::TestParamInfo<KeyCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(KeysTest, EachKeyKeepsItsOwnPressedBit) {
     TestKeyTap(VK_LEFT);

@@ -130,7 +130,7 @@ TEST_F(MessagesTest, ClassesAndWindowsAreRefusedWhenTheyCannotExist) {
     MakeWindow();
     WNDCLASSA again{};
     again.lpfnWndProc = DefWindowProcA;
-    again.lpszClassName = "PLATFORMTEST"; // names compare without case
+    again.lpszClassName = "BRINTORECORDINGWINDOW"; // names compare without case
     EXPECT_EQ(RegisterClassA(&again), 0);
 }
 

@@ -3,26 +3,17 @@
 // brings it up (exclusive 640 x 480 x 8, primary with one back buffer, a palette).
 #pragma once
 
+#include "recording_window.h"
 #include "testing.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
-
-struct ReceivedMessage {
-    UINT message;
-    WPARAM wParam;
-};
-// What the window of MakeWindow received, in order.
-extern std::vector<ReceivedMessage> receivedMessages;
 
 class PlatformTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Registers a class and creates a window whose procedure appends to
-    // receivedMessages and passes everything to DefWindowProcA.
+    // The recording window (receivedMessages), kept as `window`.
     HWND MakeWindow();
 
     // Device, exclusive level, 640 x 480 x 8, primary surface with its back buffer,

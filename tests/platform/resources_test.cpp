@@ -1,5 +1,6 @@
 // Resources of the module, the old file functions, and LoadImageA from a resource or
 // a BMP file: depths, scaling, and malformed input that gives no handle.
+#include "case_name.h"
 #include "bitmap_bytes.h"
 #include "platform_fixture.h"
 
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         Put32(b, INFO + 16, BI_RLE8);
                                         return b;
                                     }}),
-    [](const ::testing::TestParamInfo<MalformedCase> &info) { return info.param.name; });
+    CaseName());
 
 TEST_F(ResourcesTest, MissingFilesGiveNoHandle) {
     EXPECT_EQ(LoadFile("/nonexistent/brinto.bmp"), nullptr);

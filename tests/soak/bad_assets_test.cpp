@@ -1,19 +1,18 @@
 // Broken asset files standing in for missing resources: each asset hidden and given
-// as a file that is missing, truncated, of the wrong size or with a lying header.
-// The program either shows its one failure box or runs with what it could load, and
-// ends with exit code 0 either way.
+// as a file that is missing, truncated, of the wrong size or with a lying header
+// (every asset times every kind of damage). The program either shows its one failure
+// box or runs with what it could load, and ends with exit code 0 either way.
 #include "game/game_fixture.h"
 #include "run_program.h"
 
+#include "asset_files.h"
+#include "bitmap_bytes.h"
+#include "colors.h"
 #include "display/display_objects.h"
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -26,11 +25,6 @@ constexpr std::size_t PIXELS_AT = 10;
 constexpr std::size_t INFO_AT = 14;
 constexpr std::size_t INFO_SIZE = 40;
 constexpr int FRAMES = 20;
-
-Bytes AssetFile(const std::string &name) {
-    std::ifstream file(std::string(BRINTO_ASSET_DIR) + "/" + name + ".bmp", std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 std::uint32_t Get32(const Bytes &bytes, std::size_t at) {
     std::uint32_t value;
@@ -56,7 +50,7 @@ enum class Damage {
 
 // The asset's file with the damage done; empty for a missing one.
 Bytes Damaged(const std::string &name, Damage damage) {
-    Bytes bytes = AssetFile(name);
+    Bytes bytes = AssetFileBytes(name);
     const std::uint32_t pixelsAt = Get32(bytes, PIXELS_AT);
     switch (damage) {
     case Damage::Missing:
@@ -101,71 +95,40 @@ Bytes Damaged(const std::string &name, Damage damage) {
     return bytes;
 }
 
-struct BadAsset {
-    const char *name; // the case
-    const char *asset;
+struct Asset {
+    const char *name; // as the case names begin
+    const char *resource;
+    const char *box; // the failure box's text when its bitmap cannot be loaded
+};
+
+const Asset ASSETS[] = {
+    {"Backimg", "BACKIMG", "DDLoadBitmap BackImage FAILED"},
+    {"Strings", "STRINGS", "DDLoadBitmap Strings FAILED"},
+    {"Title", "TITLE", "DDLoadBitmap Title FAILED"},
+    {"Chara", "CHARA", "DDLoadBitmap Chara FAILED"},
+};
+
+struct Kind {
+    const char *name; // as the case names end
     Damage damage;
-    const char *box; // the failure box's text, or null when the game runs
+    bool loads; // the bitmap still loads: the game runs
+    // Of the palette built from BACKIMG's file: the default colours stay.
     bool defaultPalette;
 };
 
-const BadAsset CASES[] = {
-    {"BackimgMissing", "BACKIMG", Damage::Missing, "DDLoadBitmap BackImage FAILED", true},
-    {"BackimgTruncated", "BACKIMG", Damage::Truncated, "DDLoadBitmap BackImage FAILED", false},
-    {"BackimgWrongSize", "BACKIMG", Damage::WrongSize, nullptr, false},
-    {"BackimgTaller", "BACKIMG", Damage::TallerThanItsRows, "DDLoadBitmap BackImage FAILED", false},
-    {"BackimgHeaderBeyondEnd", "BACKIMG", Damage::HeaderBeyondTheEnd,
-     "DDLoadBitmap BackImage FAILED", true},
-    {"BackimgHeadersOnly", "BACKIMG", Damage::HeadersOnly, "DDLoadBitmap BackImage FAILED", true},
-    {"BackimgPixelsPastTheEnd", "BACKIMG", Damage::PixelsFarPastTheEnd,
-     "DDLoadBitmap BackImage FAILED", false},
-    {"BackimgDimensionsFarBeyond", "BACKIMG", Damage::DimensionsFarBeyond,
-     "DDLoadBitmap BackImage FAILED", false},
-    {"BackimgLongHeader", "BACKIMG", Damage::LongHeader, nullptr, true},
-    {"StringsMissing", "STRINGS", Damage::Missing, "DDLoadBitmap Strings FAILED", false},
-    {"StringsTruncated", "STRINGS", Damage::Truncated, "DDLoadBitmap Strings FAILED", false},
-    {"StringsWrongSize", "STRINGS", Damage::WrongSize, nullptr, false},
-    {"StringsTaller", "STRINGS", Damage::TallerThanItsRows, "DDLoadBitmap Strings FAILED", false},
-    {"StringsHeaderBeyondEnd", "STRINGS", Damage::HeaderBeyondTheEnd, "DDLoadBitmap Strings FAILED",
-     false},
-    {"StringsHeadersOnly", "STRINGS", Damage::HeadersOnly, "DDLoadBitmap Strings FAILED", false},
-    {"StringsPixelsPastTheEnd", "STRINGS", Damage::PixelsFarPastTheEnd,
-     "DDLoadBitmap Strings FAILED", false},
-    {"StringsDimensionsFarBeyond", "STRINGS", Damage::DimensionsFarBeyond,
-     "DDLoadBitmap Strings FAILED", false},
-    {"TitleMissing", "TITLE", Damage::Missing, "DDLoadBitmap Title FAILED", false},
-    {"TitleTruncated", "TITLE", Damage::Truncated, "DDLoadBitmap Title FAILED", false},
-    {"TitleWrongSize", "TITLE", Damage::WrongSize, nullptr, false},
-    {"TitleTaller", "TITLE", Damage::TallerThanItsRows, "DDLoadBitmap Title FAILED", false},
-    {"TitleHeaderBeyondEnd", "TITLE", Damage::HeaderBeyondTheEnd, "DDLoadBitmap Title FAILED",
-     false},
-    {"TitleHeadersOnly", "TITLE", Damage::HeadersOnly, "DDLoadBitmap Title FAILED", false},
-    {"TitlePixelsPastTheEnd", "TITLE", Damage::PixelsFarPastTheEnd, "DDLoadBitmap Title FAILED",
-     false},
-    {"TitleDimensionsFarBeyond", "TITLE", Damage::DimensionsFarBeyond, "DDLoadBitmap Title FAILED",
-     false},
-    {"CharaMissing", "CHARA", Damage::Missing, "DDLoadBitmap Chara FAILED", false},
-    {"CharaTruncated", "CHARA", Damage::Truncated, "DDLoadBitmap Chara FAILED", false},
-    {"CharaWrongSize", "CHARA", Damage::WrongSize, nullptr, false},
-    {"CharaTaller", "CHARA", Damage::TallerThanItsRows, "DDLoadBitmap Chara FAILED", false},
-    {"CharaHeaderBeyondEnd", "CHARA", Damage::HeaderBeyondTheEnd, "DDLoadBitmap Chara FAILED",
-     false},
-    {"CharaHeadersOnly", "CHARA", Damage::HeadersOnly, "DDLoadBitmap Chara FAILED", false},
-    {"CharaPixelsPastTheEnd", "CHARA", Damage::PixelsFarPastTheEnd, "DDLoadBitmap Chara FAILED",
-     false},
-    {"CharaDimensionsFarBeyond", "CHARA", Damage::DimensionsFarBeyond, "DDLoadBitmap Chara FAILED",
-     false},
+const Kind KINDS[] = {
+    {"Missing", Damage::Missing, false, true},
+    {"Truncated", Damage::Truncated, false, false},
+    {"WrongSize", Damage::WrongSize, true, false},
+    {"Taller", Damage::TallerThanItsRows, false, false},
+    {"HeaderBeyondEnd", Damage::HeaderBeyondTheEnd, false, true},
+    {"HeadersOnly", Damage::HeadersOnly, false, true},
+    {"PixelsPastTheEnd", Damage::PixelsFarPastTheEnd, false, false},
+    {"DimensionsFarBeyond", Damage::DimensionsFarBeyond, false, false},
+    {"LongHeader", Damage::LongHeader, true, true},
 };
 
-std::vector<PALETTEENTRY> DefaultPalette() {
-    std::vector<PALETTEENTRY> entries(256);
-    for (int i = 0; i < 256; ++i) {
-        entries[i] = {static_cast<BYTE>((i >> 5 & 7) * 255 / 7),
-                      static_cast<BYTE>((i >> 2 & 7) * 255 / 7),
-                      static_cast<BYTE>((i & 3) * 255 / 3), 0};
-    }
-    return entries;
-}
+using BadAsset = std::tuple<Asset, Kind>;
 
 bool SameEntries(const std::vector<PALETTEENTRY> &a, const std::vector<PALETTEENTRY> &b) {
     return a.size() == b.size() &&
@@ -174,22 +137,6 @@ bool SameEntries(const std::vector<PALETTEENTRY> &a, const std::vector<PALETTEEN
 
 class BadAssetTest : public GameTest, public ::testing::WithParamInterface<BadAsset> {
   protected:
-    // Each case in a working directory of its own, left again afterwards.
-    void SetUp() override {
-        GameTest::SetUp();
-        home = std::filesystem::current_path();
-        std::string pattern = ::testing::TempDir() + "bad_assets_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
-    }
-
-    void TearDown() override {
-        GameTest::TearDown();
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(directory);
-    }
-
     // WinMain to its end: F12 after FRAMES frames, the palette in force at the last.
     int RunGame() {
         return RunProgram([this] {
@@ -201,42 +148,45 @@ class BadAssetTest : public GameTest, public ::testing::WithParamInterface<BadAs
         });
     }
 
-    std::filesystem::path home;
-    std::filesystem::path directory;
+    // Each case in a working directory of its own, left again afterwards.
+    ScopedWorkingDirectory directory;
     int frames = 0;
     std::vector<PALETTEENTRY> palette;
 };
 
 TEST_P(BadAssetTest, FailsOnceWithItsBoxOrRunsAndExitsWithZero) {
-    const BadAsset &bad = GetParam();
-    TestHideResource(bad.asset);
-    const Bytes bytes = Damaged(bad.asset, bad.damage);
-    if (bad.damage != Damage::Missing) {
-        std::ofstream(bad.asset, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+    const auto &[asset, kind] = GetParam();
+    TestHideResource(asset.resource);
+    if (kind.damage != Damage::Missing) {
+        WriteFile(asset.resource, Damaged(asset.resource, kind.damage));
     }
     EXPECT_EQ(RunGame(), 0);
     EXPECT_EQ(TestWindow(), nullptr);
     EXPECT_EQ(directDraw, nullptr);
     const std::vector<TestMessageBox> &boxes = TestMessageBoxes();
-    if (bad.box == nullptr) {
+    if (kind.loads) {
         EXPECT_TRUE(boxes.empty()) << boxes.front().text;
         EXPECT_EQ(frames, FRAMES);
-        if (bad.defaultPalette) {
+        // Only BACKIMG's file gives the palette.
+        if (kind.defaultPalette && std::strcmp(asset.resource, "BACKIMG") == 0) {
             EXPECT_TRUE(SameEntries(palette, DefaultPalette()));
         } else {
             EXPECT_FALSE(SameEntries(palette, DefaultPalette()));
         }
     } else {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, bad.box);
+        EXPECT_EQ(boxes[0].text, asset.box);
         EXPECT_EQ(boxes[0].caption, "2D Game Brinto");
         EXPECT_EQ(frames, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAsset, BadAssetTest, ::testing::ValuesIn(CASES),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachAsset, BadAssetTest,
+                         ::testing::Combine(::testing::ValuesIn(ASSETS),
+                                            ::testing::ValuesIn(KINDS)),
+                         [](const ::testing::TestParamInfo<BadAsset> &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace

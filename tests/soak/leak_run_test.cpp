@@ -39,7 +39,7 @@ TEST_F(LeakRunTest, FailedStartUpThenRecoveredFramesReleaseEverything) {
     EXPECT_EQ(directDraw, nullptr);
 
     TestReset();
-    PutGameState(GameStateAtLoad());
+    PutGameStateAtLoad();
     const int exitCode = RunGame([](int frame) {
         TestAdvanceTick(17);
         switch (frame) {

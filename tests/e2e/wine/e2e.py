@@ -209,10 +209,6 @@ class Checks:
             self.expect_startup_lines(game, STARTUP_LINES)
             self.escape_to_exit(game)
 
-    def title(self):
-        with self.start_to_title() as game:
-            self.escape_to_exit(game)
-
     def fps(self):
         with self.start_to_title() as game:
             time.sleep(1.5)
@@ -279,15 +275,10 @@ class Checks:
             self.escape_to_exit(game)
 
     def close_with(self, key):
+        """The title screen shown, then `key` ends the program with exit code 0."""
         with self.start_to_title() as game:
             self.session.key(key)
             self.expect_exit_zero(game)
-
-    def escape(self):
-        self.close_with("Escape")
-
-    def f12(self):
-        self.close_with("F12")
 
     def notitle(self):
         self.expect_title_failure()
@@ -360,11 +351,14 @@ DAMAGES = {
     "huge-dimensions": lambda b: with_u32(with_u32(b, 18, 30000), 22, 30000),
 }
 
+# The keys that close the program from the title screen, one check each.
+CLOSE_KEYS = {"escape": "Escape", "f12": "F12"}
+
 CHECKS = {
-    "startup": Checks.startup, "title": Checks.title, "fps": Checks.fps,
+    "startup": Checks.startup, "fps": Checks.fps,
     "play": Checks.play, "move": Checks.move, "back": Checks.back,
-    "escape": Checks.escape, "f12": Checks.f12, "notitle": Checks.notitle,
-    "notitle-file": Checks.notitle_file, "parity": Checks.parity,
+    "notitle": Checks.notitle, "notitle-file": Checks.notitle_file, "parity": Checks.parity,
+    **{name: lambda checks, key=key: checks.close_with(key) for name, key in CLOSE_KEYS.items()},
     **{f"broken-title-{name}": (lambda checks, damage=damage: checks.broken_title(damage))
        for name, damage in DAMAGES.items()},
 }

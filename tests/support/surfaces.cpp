@@ -1,5 +1,5 @@
-// The device and flip chain set-up that the platform, display and backend tests share.
-#include "flip_chain.h"
+// The device, flip chain and off-screen surfaces of the tests.
+#include "surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -21,4 +21,25 @@ void BringUpFlipChain(HWND window, LPDIRECTDRAW7 *device, LPDIRECTDRAWSURFACE7 *
     DDSCAPS2 caps{};
     caps.dwCaps = DDSCAPS_BACKBUFFER;
     ASSERT_EQ((*primary)->GetAttachedSurface(&caps, back), DD_OK);
+}
+
+LPDIRECTDRAWSURFACE7 MakeSurface(LPDIRECTDRAW7 device, int width, int height, int bitCount) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    if (bitCount == 32) {
+        desc.dwFlags |= DDSD_PIXELFORMAT;
+        desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+        desc.ddpfPixelFormat.dwRGBBitCount = 32;
+        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
+        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
+        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
+    }
+    LPDIRECTDRAWSURFACE7 surface = nullptr;
+    EXPECT_EQ(device->CreateSurface(&desc, &surface, nullptr), DD_OK);
+    return surface;
 }

@@ -1,4 +1,5 @@
 // SDL keys to virtual-key codes: letters by layout, the rest by position.
+#include "case_name.h"
 #include "sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"RightAlt", SDLK_RALT, SDL_SCANCODE_RALT, 0xA5},
                     KeyCase{"F13HasNoCode", SDLK_F13, SDL_SCANCODE_F13, 0},
                     KeyCase{"TabHasNoCode", SDLK_TAB, SDL_SCANCODE_TAB, 0}),
-    [](const testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(GenericVirtualKey, FoldsTheSidesOfShiftCtrlAndAlt) {
     const int cases[][2] = {{0xA0, 0x10}, {0xA1, 0x10}, {0xA2, 0x11}, {0xA3, 0x11},

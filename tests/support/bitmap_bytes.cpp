@@ -1,6 +1,7 @@
 // Builders for the tests' bitmaps and the temporary working directory.
-#include "test_bitmaps.h"
+#include "bitmap_bytes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,15 +61,32 @@ std::vector<std::uint8_t> DibBytes(const DibSpec &spec) {
     return bytes;
 }
 
-std::vector<std::uint8_t> BmpFileBytes(const DibSpec &spec) {
-    std::vector<std::uint8_t> dib = DibBytes(spec);
-    std::vector<std::uint8_t> bytes(14);
+namespace {
+
+std::vector<std::uint8_t> WithFileHeader(const std::vector<std::uint8_t> &dib,
+                                         std::size_t pixelsAt) {
+    std::vector<std::uint8_t> bytes(14 + dib.size());
     bytes[0] = 'B';
     bytes[1] = 'M';
-    PutU32(bytes, 2, static_cast<std::uint32_t>(14 + dib.size()));
-    PutU32(bytes, 10, static_cast<std::uint32_t>(14 + spec.headerSize + 4 * spec.colors.size()));
-    bytes.insert(bytes.end(), dib.begin(), dib.end());
+    PutU32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    PutU32(bytes, 10, static_cast<std::uint32_t>(14 + pixelsAt));
+    std::copy(dib.begin(), dib.end(), bytes.begin() + 14);
     return bytes;
+}
+
+std::uint32_t GetU32(const std::vector<std::uint8_t> &bytes, std::size_t at) {
+    return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
+           std::uint32_t{bytes.at(at + 3)} << 24;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BmpFileBytes(const DibSpec &spec) {
+    return WithFileHeader(DibBytes(spec), spec.headerSize + 4 * spec.colors.size());
+}
+
+std::vector<std::uint8_t> AsFile(const std::vector<std::uint8_t> &resource) {
+    return WithFileHeader(resource, GetU32(resource, 0) + 4 * GetU32(resource, 32));
 }
 
 void WriteFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
@@ -81,7 +99,7 @@ void WriteFile(const std::string &path, const std::vector<std::uint8_t> &bytes) 
 
 ScopedWorkingDirectory::ScopedWorkingDirectory()
     : previous_(std::filesystem::current_path().string()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "display_test_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "brinto_test_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary directory");
     }

@@ -1,7 +1,8 @@
 // The SDL backend under the platform core, on SDL's dummy video driver: SDL events
 // in, window messages, key state, surface loss and presented pixels out.
-#include "flip_chain.h"
+#include "recording_window.h"
 #include "reset.h"
+#include "surfaces.h"
 #include "sdl/sdl_screen.h"
 
 #include <windows.h>
@@ -18,34 +19,15 @@
 
 namespace {
 
-struct Message {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-std::vector<Message> received;
-
-LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    received.push_back({message, wParam, lParam});
-    if (message == WM_SETCURSOR) {
-        SetCursor(nullptr);
-        return 1;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+// What the window received, in order.
+std::vector<ReceivedMessage> &received = receivedMessages;
 
 class SdlBackendTest : public testing::Test {
   protected:
     void SetUp() override {
         host::ResetPlatform();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = RecordingProc;
-        windowClass.lpszClassName = "SdlBackendTest";
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        window = CreateWindowExA(0, "SdlBackendTest", "2D Game Brinto", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 640, 480, nullptr, nullptr, nullptr, nullptr);
+        window = MakeRecordingWindow("2D Game Brinto");
         ASSERT_NE(window, nullptr);
         ASSERT_NO_FATAL_FAILURE(BringUpFlipChain(window, &directDraw, &primary, &back));
         // The window's own start-up events are not the test's.
@@ -90,9 +72,9 @@ class SdlBackendTest : public testing::Test {
         Push(event);
     }
 
-    std::vector<Message> ReceivedOf(UINT message) {
-        std::vector<Message> found;
-        for (const Message &m : received) {
+    std::vector<ReceivedMessage> ReceivedOf(UINT message) {
+        std::vector<ReceivedMessage> found;
+        for (const ReceivedMessage &m : received) {
             if (m.message == message) {
                 found.push_back(m);
             }
@@ -309,8 +291,8 @@ TEST_F(SdlBackendTest, CloseButtonAndSignalsCloseTheWindow) {
     EXPECT_EQ(ReceivedOf(WM_DESTROY).size(), 1u);
 
     received.clear();
-    window = CreateWindowExA(0, "SdlBackendTest", "2D Game Brinto", WS_OVERLAPPEDWINDOW, 0, 0, 640,
-                             480, nullptr, nullptr, nullptr, nullptr);
+    window = CreateWindowExA(0, RECORDING_WINDOW_CLASS, "2D Game Brinto", WS_OVERLAPPEDWINDOW, 0, 0,
+                             640, 480, nullptr, nullptr, nullptr, nullptr);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);

@@ -1,0 +1,16 @@
+// WinMain's steps before its message loop.
+#include "game_start.h"
+
+#include "app/main_window.h"
+#include "display/lifecycle.h"
+#include "scenes/game_state.h"
+
+HWND StartGameAsWinMain() {
+    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    if (window == nullptr || InitDisplay(window) != 0) {
+        return nullptr;
+    }
+    frameTick = GetTickCount();
+    fpsWindowStart = frameTick;
+    return window;
+}
