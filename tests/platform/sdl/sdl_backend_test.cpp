@@ -180,10 +180,10 @@ TEST_F(SdlBackendTest, AltWithoutEnterAndEnterWithoutAltReachTheGame) {
     PushKey(SDL_SCANCODE_RETURN, false);
     EXPECT_TRUE(SdlFullScreen());
     std::vector<WPARAM> downs, ups;
-    for (const Message &m : ReceivedOf(WM_KEYDOWN)) {
+    for (const ReceivedMessage &m : ReceivedOf(WM_KEYDOWN)) {
         downs.push_back(m.wParam);
     }
-    for (const Message &m : ReceivedOf(WM_KEYUP)) {
+    for (const ReceivedMessage &m : ReceivedOf(WM_KEYUP)) {
         ups.push_back(m.wParam);
     }
     EXPECT_EQ(downs, (std::vector<WPARAM>{VK_MENU, VK_MENU, 'S', VK_RETURN}));
