@@ -3,10 +3,11 @@
 // tables of 3 or 4 bytes, masks, compressed pixels that cannot be sized); files that
 // end before their headers, table or rows, or point past their end, are refused,
 // and the loaders then treat the bitmap as absent without calling LoadImageA on it.
+#include "case_name.h"
 #include "bitmaps/bitmap_file.h"
 #include "bitmaps/bitmap_surface.h"
 #include "display_fixture.h"
-#include "test_bitmaps.h"
+#include "bitmap_bytes.h"
 
 #include <filesystem>
 #include <functional>
@@ -111,14 +112,10 @@ Bytes TopDown() {
 }
 
 struct FileCase {
-    const char *label;
+    const char *name;
     std::function<Bytes()> bytes;
     bool whole;
 };
-
-void PrintTo(const FileCase &testCase, std::ostream *out) {
-    *out << testCase.label;
-}
 
 const FileCase FILE_CASES[] = {
     {"Whole8Bit", [] { return File(Spec(64, 64, 8, 256)); }, true},
@@ -167,8 +164,7 @@ TEST_P(BitmapFileTest, IsBrokenUnlessItHoldsWhatItsHeadersClaim) {
     EXPECT_EQ(BitmapFileIsBroken("PICTURE"), !GetParam().whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BitmapFileTest, ::testing::ValuesIn(FILE_CASES),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Files, BitmapFileTest, ::testing::ValuesIn(FILE_CASES), CaseName());
 
 // What cannot be opened is the platform's to answer: it finds no bitmap there.
 TEST_F(DisplayTest, NoFileOrADirectoryIsLeftToThePlatform) {
