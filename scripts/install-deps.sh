@@ -10,7 +10,7 @@ set -euo pipefail
 
 play=(build-essential cmake ninja-build libsdl2-dev)
 all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
-     g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang libclang-rt-14-dev
+     g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev
      valgrind python3 lintian)
 
 case "${1:-}" in
@@ -47,8 +47,9 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
         fi
         if [ "$1" = all ]; then
             echo "The whole test suite also needs GoogleTest, Google Benchmark, libpng, the"
-            echo "MinGW-w64 cross compiler, Wine, Xvfb, xdotool, ImageMagick, clang, valgrind,"
-            echo "Python 3 and lintian; it is made for Debian and Ubuntu. Debian's names:"
+            echo "MinGW-w64 cross compiler, Wine, Xvfb, xdotool, ImageMagick, clang,"
+            echo "clang-format, valgrind, Python 3 and lintian; it is made for Debian and"
+            echo "Ubuntu. Debian's names:"
             echo "  ${all[*]:${#play[@]}}"
         fi
         script=play

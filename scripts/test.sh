@@ -4,9 +4,12 @@
 # the leak checks, the release packages (made by CPack and checked, the .deb
 # installed and removed again), and a short run of each fuzzer. The two-minute Wine
 # soak is left to `ctest --preset windows -L soak-wine` (or fuzz/long_checks.sh).
+# First of all the sources are checked to be formatted as .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
+
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 cmake --preset host
 cmake --build --preset host

@@ -107,8 +107,8 @@ class ThirdPartyIconReader : public testing::TestWithParam<IconFile> {
         }
     }
     std::string Identify(const std::string &format) const {
-        return Output(std::string(IDENTIFY) + " -format '" + format + "' '" + BRINTO_ASSET_DIR + "/" +
-                      GetParam().name + "' 2>&1");
+        return Output(std::string(IDENTIFY) + " -format '" + format + "' '" + BRINTO_ASSET_DIR +
+                      "/" + GetParam().name + "' 2>&1");
     }
 };
 
