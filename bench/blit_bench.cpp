@@ -1,11 +1,15 @@
 // The platform's pixel work on the frame path, each beside its floor (memcpy or
 // memset of the same bytes) and its peer (SDL's software blit or fill of the same
 // pixels): the unkeyed background copy, the keyed title bands, the keyed sprite and
-// glyph cells, and the colour fill.
+// glyph cells, and the colour fill. Keyed cases have a second floor, memcpy of just
+// their opaque runs, and a second peer, SDL blitting the cell as its own RLE surface.
 #include "beside.h"
 #include "stage.h"
 
 #include "display/display_objects.h"
+#include "platform/testing.h"
+
+#include <cstring>
 
 namespace {
 
@@ -25,9 +29,31 @@ bool Blits(benchmark::State &state, HRESULT result) {
     return true;
 }
 
+// The peer draws what we draw: both start from the same destination pixels (one
+// index, copied to SDL's screen) and must end with the same ones.
+template <typename Ours, typename Theirs>
+bool SameAfterBoth(benchmark::State &state, const bench::Rows &to, Ours ours,
+                   const bench::Rows &screen, Theirs theirs, int x, int y) {
+    const bench::Rows at = bench::Part(screen, {x, y, x + to.rowBytes, y + to.rows});
+    bench::FillFloor(to, 3);
+    bench::CopyFloor(at, to);
+    ours();
+    theirs();
+    for (int row = 0; row < to.rows; ++row) {
+        if (std::memcmp(at.bits + static_cast<std::ptrdiff_t>(row) * at.pitch,
+                        to.bits + static_cast<std::ptrdiff_t>(row) * to.pitch,
+                        static_cast<std::size_t>(to.rowBytes)) != 0) {
+            state.SkipWithError("SDL's RLE blit drew other pixels");
+            return false;
+        }
+    }
+    return true;
+}
+
 // A BltFast of `rect` from the asset surface `*source` (looked up after the bring-up)
 // to (x, y) of the back buffer, beside SDL_BlitSurface of the same pixels and, with
-// `withFloor`, memcpy of the same bytes.
+// `withFloor`, memcpy of the same bytes (and for a keyed copy of its opaque runs);
+// a keyed copy also beside SDL's RLE blit of the cell alone.
 void BM_Blit(benchmark::State &state, IDirectDrawSurface7 **sourceVariable, RECT rect, int x, int y,
              DWORD flags, bool withFloor) {
     bench::BringUpGame();
@@ -50,12 +76,32 @@ void BM_Blit(benchmark::State &state, IDirectDrawSurface7 **sourceVariable, RECT
         SDL_BlitSurface(sdlSource.get(), &sdlRect, sdlScreen.get(), &at);
     };
     const std::int64_t bytes = std::int64_t{from.rowBytes} * from.rows;
+    auto memcpyFloor = Floor("vs_memcpy", [&] { bench::CopyFloor(to, from); });
+    if (!keyed) {
+        bench::MeasureBeside(state, bytes, subject, memcpyFloor, Peer("faster_than_sdl", sdl));
+        return;
+    }
+    bench::SdlSurface rleCell = bench::SdlRleCell(source, rect);
+    auto sdlRle = [&] {
+        SDL_Rect at{x, y, 0, 0};
+        SDL_BlitSurface(rleCell.get(), nullptr, sdlScreen.get(), &at);
+    };
+    if (!SameAfterBoth(state, to, subject, bench::RowsOf(sdlScreen.get()), sdlRle, x, y)) {
+        return;
+    }
+    auto rlePeer = Peer("faster_than_sdl_rle", sdlRle);
+    DDCOLORKEY key{};
+    TestSurfaceColorKey(source, &key);
+    const bench::OpaqueRunsFloor runs(to, from,
+                                      static_cast<std::uint8_t>(key.dwColorSpaceLowValue));
+    auto runsFloor = Floor("vs_opaque_runs", [&] { runs(); });
+    state.counters["opaque_bytes"] = static_cast<double>(runs.Bytes());
     if (withFloor) {
-        bench::MeasureBeside(state, bytes, subject,
-                             Floor("vs_memcpy", [&] { bench::CopyFloor(to, from); }),
-                             Peer("faster_than_sdl", sdl));
+        bench::MeasureBeside(state, bytes, subject, memcpyFloor, runsFloor,
+                             Peer("faster_than_sdl", sdl), rlePeer);
     } else {
-        bench::MeasureBeside(state, bytes, subject, Peer("faster_than_sdl", sdl));
+        bench::MeasureBeside(state, bytes, subject, runsFloor, Peer("faster_than_sdl", sdl),
+                             rlePeer);
     }
 }
 

@@ -81,6 +81,41 @@ void FillFloor(const Rows &to, std::uint8_t value) {
     }
 }
 
+OpaqueRunsFloor::OpaqueRunsFloor(const Rows &to, const Rows &from, std::uint8_t key) {
+    for (int row = 0; row < from.rows; ++row) {
+        const std::uint8_t *source = from.bits + static_cast<std::ptrdiff_t>(row) * from.pitch;
+        std::uint8_t *target = to.bits + static_cast<std::ptrdiff_t>(row) * to.pitch;
+        int x = 0;
+        while (x < from.rowBytes) {
+            while (x < from.rowBytes && source[x] == key) {
+                ++x;
+            }
+            const int begin = x;
+            while (x < from.rowBytes && source[x] != key) {
+                ++x;
+            }
+            if (x > begin) {
+                runs.push_back(
+                    {target + begin, source + begin, static_cast<std::size_t>(x - begin)});
+            }
+        }
+    }
+}
+
+void OpaqueRunsFloor::operator()() const {
+    for (const Run &run : runs) {
+        std::memcpy(run.to, run.from, run.size);
+    }
+}
+
+std::int64_t OpaqueRunsFloor::Bytes() const {
+    std::int64_t bytes = 0;
+    for (const Run &run : runs) {
+        bytes += static_cast<std::int64_t>(run.size);
+    }
+    return bytes;
+}
+
 void DisplayColors(SDL_Color *colors) {
     const std::vector<PALETTEENTRY> palette = TestPaletteInForce();
     for (int i = 0; i < 256; ++i) {
@@ -113,6 +148,19 @@ SdlSurface SdlTwin(IDirectDrawSurface7 *surface, bool keyed) {
         SDL_SetColorKey(twin.get(), SDL_TRUE, key.dwColorSpaceLowValue);
     }
     return twin;
+}
+
+SdlSurface SdlRleCell(IDirectDrawSurface7 *surface, const RECT &rect) {
+    const Rows from = Part(RowsOf(surface), rect);
+    SdlSurface cell = EightBitSurface(from.rowBytes, from.rows);
+    CopyFloor(RowsOf(cell.get()), from);
+    DDCOLORKEY key{};
+    if (!TestSurfaceColorKey(surface, &key)) {
+        Die("an RLE cell was asked of a surface without a colour key");
+    }
+    SDL_SetColorKey(cell.get(), SDL_TRUE, key.dwColorSpaceLowValue);
+    SDL_SetSurfaceRLE(cell.get(), 1);
+    return cell;
 }
 
 SdlSurface SdlScreen() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -35,10 +36,31 @@ Rows Part(const Rows &rows, const RECT &rect);
 void CopyFloor(const Rows &to, const Rows &from);
 void FillFloor(const Rows &to, std::uint8_t value);
 
+// The floor of a keyed copy: memcpy of just the runs of pixels that differ from
+// `key` in `from`, each to its place in `to`.
+class OpaqueRunsFloor {
+  public:
+    OpaqueRunsFloor(const Rows &to, const Rows &from, std::uint8_t key);
+    void operator()() const;
+    std::int64_t Bytes() const;
+
+  private:
+    struct Run {
+        std::uint8_t *to;
+        const std::uint8_t *from;
+        std::size_t size;
+    };
+    std::vector<Run> runs;
+};
+
 using SdlSurface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 // An 8-bit SDL surface holding `surface`'s pixels, with the display palette and, when
 // `keyed`, the surface's colour key (no RLE).
 SdlSurface SdlTwin(IDirectDrawSurface7 *surface, bool keyed);
+// An 8-bit SDL surface holding only the pixels of `rect` of `surface`, with the
+// display palette, its colour key and SDL_RLEACCEL: one glyph, band or sprite cell
+// as a competent SDL program keeps it. It is RLE-encoded at its first blit.
+SdlSurface SdlRleCell(IDirectDrawSurface7 *surface, const RECT &rect);
 // A 640 x 480 8-bit SDL surface with the display palette: the SDL back buffer.
 SdlSurface SdlScreen();
 // The display palette as SDL colours, into `colors` (256 entries).

@@ -1,56 +1,61 @@
-// Start-up: InitDisplay on the headless platform (device, mode, primary surface with
-// its back buffer, the palette from BACKIMG, the four bitmaps loaded into surfaces,
-// three colour keys), and ReleaseDisplay after it, beside SDL loading the same four
-// files and converting each to the 8-bit format of the display palette.
+// Start-up, each case in a fresh process so that nothing measured before it (heap,
+// caches, loaded code) moves its time: brinto_startup runs the game's InitDisplay on
+// the headless platform, or SDL loading the same four bitmaps from memory and
+// converting them to the display format, and reports the one start-up it timed.
+// Every iteration runs both, in turns of order; the time is the game's, and
+// `faster_than_sdl` the ratio of the two totals.
 #include "beside.h"
-#include "stage.h"
 
-#include "display/lifecycle.h"
-
+#include <cstdio>
 #include <string>
 
 namespace {
 
+// The microseconds one fresh brinto_startup reports for `which`; negative if it fails.
+double FreshStartup(const char *which) {
+    // Every symbol bound at load, so that resolving the first calls of each library
+    // stays out of both timings.
+    const std::string command =
+        std::string("LD_BIND_NOW=1 '") + BRINTO_STARTUP_PROGRAM + "' " + which;
+    FILE *output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return -1;
+    }
+    double microseconds = -1;
+    if (std::fscanf(output, "%lf", &microseconds) != 1) {
+        microseconds = -1;
+    }
+    return pclose(output) == 0 ? microseconds : -1;
+}
+
 void BM_Startup(benchmark::State &state) {
-    HWND window = bench::BringUpGame();
-    ReleaseDisplay();
-    SDL_PixelFormat *format = SDL_AllocFormat(SDL_PIXELFORMAT_INDEX8);
-    SDL_Palette *palette = SDL_AllocPalette(256);
-    SDL_Color colors[256];
-    bench::DisplayColors(colors);
-    SDL_SetPaletteColors(palette, colors, 0, 256);
-    SDL_SetPixelFormatPalette(format, palette);
-    std::string paths[4];
-    const char *names[4] = {"BACKIMG", "STRINGS", "TITLE", "CHARA"};
-    for (int i = 0; i < 4; ++i) {
-        paths[i] = std::string(BRINTO_ASSET_DIR) + "/" + names[i] + ".bmp";
-    }
-    int failures = 0;
-    auto subject = [&] {
-        failures += InitDisplay(window) != 0;
-        ReleaseDisplay();
-    };
-    auto sdl = [&] {
-        for (const std::string &path : paths) {
-            SDL_Surface *loaded = SDL_LoadBMP(path.c_str());
-            SDL_Surface *converted = loaded ? SDL_ConvertSurface(loaded, format, 0) : nullptr;
-            failures += converted == nullptr;
-            SDL_FreeSurface(converted);
-            SDL_FreeSurface(loaded);
+    double game = 0;
+    double sdl = 0;
+    bool gameFirst = true;
+    for (auto _ : state) {
+        double ours = 0;
+        double theirs = 0;
+        if (gameFirst) {
+            ours = FreshStartup("game");
+            theirs = FreshStartup("sdl");
+        } else {
+            theirs = FreshStartup("sdl");
+            ours = FreshStartup("game");
         }
-    };
-    {
-        // Every bring-up writes its trace lines to standard error.
-        bench::QuietStderr quiet;
-        bench::MeasureBeside(state, 0, subject, bench::Peer("faster_than_sdl", sdl));
+        gameFirst = !gameFirst;
+        if (ours < 0 || theirs < 0) {
+            state.SkipWithError("brinto_startup failed");
+            return;
+        }
+        state.SetIterationTime(ours * 1e-6);
+        game += ours;
+        sdl += theirs;
     }
-    if (failures != 0) {
-        state.SkipWithError("a start-up or an SDL load failed");
-    }
-    SDL_FreePalette(palette);
-    SDL_FreeFormat(format);
+    state.counters["us_per_startup"] = game / static_cast<double>(state.iterations());
+    state.counters["sdl_us"] = sdl / static_cast<double>(state.iterations());
+    state.counters["faster_than_sdl"] = sdl / game;
 }
 
 } // namespace
 
-BENCHMARK(BM_Startup)->UseManualTime();
+BENCHMARK(BM_Startup)->UseManualTime()->Iterations(15);

@@ -1,10 +1,15 @@
-// Describing the opaque runs of a keyed surface's rows (eight 8-bit pixels at a time
-// where they are all keyed or all opaque), and the keyed copy over them: a solid
-// run's bytes moved with fixed-size moves of 4 to 32 bytes (the last one of a run may
-// reach back over bytes already moved), long runs by memcpy; a holed run blended.
+// Describing the opaque runs of a keyed surface's rows (at 8 bits from a mask of 64
+// pixels at a time: SSE2 compares where the processor has it), and the keyed copy over them: a
+// solid run's bytes moved with fixed-size moves of 4 to 32 bytes (the last one of a run may reach
+// back over bytes already moved), long runs by memcpy; a holed run blended.
 #include "ddraw/opaque_spans.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace host {
@@ -13,8 +18,6 @@ namespace {
 
 // 32-bit pixels are X8R8G8B8: the unused top byte takes no part in the key.
 constexpr std::uint32_t RGB_MASK = 0x00FFFFFF;
-constexpr std::uint64_t ONES = 0x0101010101010101;
-constexpr std::uint64_t HIGHS = 0x8080808080808080;
 
 // 8-bit runs closer than this many pixels are one holed run.
 constexpr int JOINED_GAP = 64;
@@ -46,6 +49,9 @@ class RowWalk {
     void Pixel(int x, bool opaque) {
         opaque ? Opaque(x) : Keyed(x);
     }
+    bool Open() const {
+        return begin >= 0;
+    }
 
   private:
     std::vector<Span> &spans;
@@ -54,23 +60,39 @@ class RowWalk {
     int begin = -1;
 };
 
+// Bit i set where pixel i of the 64 at `pixels` is opaque.
+std::uint64_t OpaqueMask(const std::uint8_t *pixels, std::uint8_t key) {
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    std::uint64_t keyed = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + 16 * i));
+        const auto bits =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, keys)));
+        keyed |= std::uint64_t{bits} << (16 * i);
+    }
+    return ~keyed;
+#else
+    std::uint64_t opaque = 0;
+    for (int i = 0; i < 64; ++i) {
+        opaque |= std::uint64_t{pixels[i] != key} << i;
+    }
+    return opaque;
+#endif
+}
+
 void DescribeRow8(std::vector<Span> &spans, const std::uint8_t *row, int width, std::uint8_t key) {
     const std::size_t first = spans.size();
     RowWalk walk(spans, JOINED_GAP);
-    const std::uint64_t keys = ONES * key;
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, row + x, sizeof word);
-        const std::uint64_t differences = word ^ keys; // a zero byte where a pixel is keyed
-        if (differences == 0) {
-            walk.Keyed(x);
-        } else if (((differences - ONES) & ~differences & HIGHS) == 0) {
-            walk.Opaque(x);
-        } else {
-            for (int i = x; i < x + 8; ++i) {
-                walk.Pixel(i, row[i] != key);
-            }
+    for (; x + 64 <= width; x += 64) {
+        const std::uint64_t opaque = OpaqueMask(row + x, key);
+        // Bit i set where pixel i differs from the one before it: the walk turns there.
+        std::uint64_t turns = opaque ^ ((opaque << 1) | (walk.Open() ? 1 : 0));
+        while (turns != 0) {
+            const int i = std::countr_zero(turns);
+            walk.Pixel(x + i, ((opaque >> i) & 1) != 0);
+            turns &= turns - 1;
         }
     }
     for (; x < width; ++x) {

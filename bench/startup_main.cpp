@@ -1,0 +1,106 @@
+// One start-up in a fresh process, for the start-up benchmark: `game` times the
+// game's InitDisplay on the headless platform (its window already created, as the
+// program has it); `sdl` times SDL loading the same four bitmaps from memory (the
+// files read beforehand) and converting each to the 8-bit display format. Prints the
+// microseconds of that one start-up; nothing ran before it in the process but its
+// own preparation.
+#include "app/main_window.h"
+#include "display/lifecycle.h"
+#include "platform/testing.h"
+
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Microseconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+int Game() {
+    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
+    if (window == nullptr) {
+        std::puts("no window");
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const int failed = InitDisplay(window);
+    const double took = Microseconds(start);
+    if (failed != 0) {
+        std::puts("InitDisplay failed");
+        return 1;
+    }
+    std::printf("%.1f\n", took);
+    return 0;
+}
+
+int Sdl() {
+    std::vector<std::vector<char>> files;
+    for (const char *name : {"BACKIMG", "STRINGS", "TITLE", "CHARA"}) {
+        std::ifstream file(std::string(BRINTO_ASSET_DIR) + "/" + name + ".bmp", std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // The display palette: BACKIMG's colour table (blue, green, red, unused).
+    constexpr std::size_t TABLE = 14 + 40;
+    if (files[0].size() < TABLE + 256 * 4) {
+        std::puts("BACKIMG.bmp unreadable");
+        return 1;
+    }
+    SDL_Color colors[256];
+    for (int i = 0; i < 256; ++i) {
+        const auto *entry = reinterpret_cast<const unsigned char *>(&files[0][TABLE + 4 * i]);
+        colors[i] = {entry[2], entry[1], entry[0], 255};
+    }
+    SDL_PixelFormat *format = SDL_AllocFormat(SDL_PIXELFORMAT_INDEX8);
+    SDL_Palette *palette = SDL_AllocPalette(256);
+    SDL_SetPaletteColors(palette, colors, 0, 256);
+    SDL_SetPixelFormatPalette(format, palette);
+    std::vector<SDL_Surface *> converted;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::vector<char> &file : files) {
+        SDL_Surface *loaded =
+            SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+        converted.push_back(loaded != nullptr ? SDL_ConvertSurface(loaded, format, 0) : nullptr);
+        SDL_FreeSurface(loaded);
+    }
+    const double took = Microseconds(start);
+    for (SDL_Surface *surface : converted) {
+        if (surface == nullptr) {
+            std::puts("an SDL load failed");
+            return 1;
+        }
+        SDL_FreeSurface(surface);
+    }
+    SDL_FreePalette(palette);
+    SDL_FreeFormat(format);
+    std::printf("%.1f\n", took);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // The start-up writes its trace lines to standard error.
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+    if (argc == 2 && std::strcmp(argv[1], "game") == 0) {
+        return Game();
+    }
+    if (argc == 2 && std::strcmp(argv[1], "sdl") == 0) {
+        return Sdl();
+    }
+    std::puts("usage: brinto_startup game|sdl");
+    return 2;
+}
