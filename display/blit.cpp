@@ -25,6 +25,6 @@ void FlipScreen() {
     } while (result == DDERR_WASSTILLDRAWING);
     // The back buffer comes back with the primary; the asset surfaces wait for a blit.
     if (result == DDERR_SURFACELOST) {
-        primarySurface->Restore();
+        RestorePrimarySurface();
     }
 }

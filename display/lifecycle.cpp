@@ -1,5 +1,6 @@
 // Display lifecycle: the eleven start-up steps with their trace lines, restoration
-// after surface loss, teardown in a fixed order, and the fatal start-up report.
+// after surface loss (with the game's display mode set again where another program
+// left its own), teardown in a fixed order, and the fatal start-up report.
 #include "display/lifecycle.h"
 
 #include "bitmaps/bitmap_surface.h"
@@ -30,6 +31,11 @@ constexpr AssetSurface ASSET_SURFACES[] = {
     {&charaSurface, "CHARA", "DDLoadBitmap Chara OK\n", "DDLoadBitmap Chara FAILED", true},
 };
 
+// The game's display mode: 640 x 480, 8 bits per pixel, the default refresh rate.
+HRESULT SetGameDisplayMode() {
+    return directDraw->SetDisplayMode(640, 480, 8, 0, 0);
+}
+
 template <typename Interface> void ReleaseAndClear(Interface *&object) {
     if (object != nullptr) {
         object->Release();
@@ -54,7 +60,7 @@ int InitDisplay(HWND window) {
     }
     OutputDebugStringA("SetCooperativeLevel OK\n");
 
-    result = directDraw->SetDisplayMode(640, 480, 8, 0, 0);
+    result = SetGameDisplayMode();
     if (result != DD_OK) {
         return ReportFatalError(window, result, "SetDisplayMode FAILED");
     }
@@ -133,8 +139,19 @@ int ReportFatalError(HWND window, HRESULT code, const char *format, ...) {
     return code;
 }
 
-HRESULT RestoreSurfaces() {
+HRESULT RestorePrimarySurface() {
     HRESULT result = primarySurface->Restore();
+    if (result == DDERR_WRONGMODE) {
+        result = SetGameDisplayMode();
+        if (result == DD_OK) {
+            result = primarySurface->Restore();
+        }
+    }
+    return result;
+}
+
+HRESULT RestoreSurfaces() {
+    HRESULT result = RestorePrimarySurface();
     if (result != DD_OK) {
         return result;
     }

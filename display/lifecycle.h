@@ -20,3 +20,8 @@ int ReportFatalError(HWND window, HRESULT code, const char *format, ...);
 
 // Restores the primary surface, then restores and reloads each asset surface.
 HRESULT RestoreSurfaces();
+
+// Restores the primary surface with its back buffer. When another program has left
+// the display in its own mode (DDERR_WRONGMODE), the game's mode is set again and
+// the restore tried once more. 0, or the code of the call that failed.
+HRESULT RestorePrimarySurface();

@@ -46,6 +46,9 @@ bool TestCursorHidden(); // SetCursor(NULL) was the latest SetCursor call
 // for a name the platform has no operation of (platform/src/operations.h lists them).
 void TestFail(const char *operation, const void *object, HRESULT code, int times = 1);
 void TestLoseAllSurfaces(); // every surface answers DDERR_SURFACELOST
+// Another program takes the screen and sets its own mode: every surface is lost, and
+// Restore answers DDERR_WRONGMODE until SetDisplayMode puts the game's mode back.
+void TestTakeScreen();
 void TestLoseSurface(
     IDirectDrawSurface7 *surface); // this one (a primary takes its back buffer along)
 bool TestSurfaceLost(IDirectDrawSurface7 *surface);

@@ -69,5 +69,8 @@ void CursorOverWindow();
 
 // The screen was taken away: every surface answers DDERR_SURFACELOST until restored.
 void LoseAllSurfaces();
+// Another program took the screen and set its own display mode: every surface is
+// lost, and Restore answers DDERR_WRONGMODE until SetDisplayMode sets the program's.
+void TakeScreen();
 
 } // namespace host

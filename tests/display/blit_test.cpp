@@ -8,7 +8,7 @@
 
 namespace {
 
-const HRESULT UNRESTORABLE = static_cast<HRESULT>(0x8876024B);
+const HRESULT UNRESTORABLE = static_cast<HRESULT>(0x887600E1); // DDERR_NOEXCLUSIVEMODE
 const HRESULT INVALID_RECT = static_cast<HRESULT>(0x88760096);
 
 enum class Fault { BusyTwice, SourceLost, AllLostPrimaryUnrestorable, OtherCode };
@@ -148,5 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FlipCase{"Lost", nullptr, 0, 0, true, 1, 0},
                       FlipCase{"OtherCodeIgnored", "Flip", INVALID_RECT, 1, false, 1, 0}),
     CaseName());
+
+// A flip after another program took the screen sets the game's mode again and
+// restores the primary surface with its back buffer; the asset surfaces stay lost
+// for the next blit, and the next frame flips.
+TEST_F(FlipTest, AfterTheScreenWasTakenSetsTheModeAndRestoresThePrimary) {
+    TestTakeScreen();
+
+    FlipScreen();
+
+    EXPECT_EQ(Sequence({"Flip", "Restore", "SetDisplayMode"}),
+              (std::vector<std::string>{"Flip", "Restore", "SetDisplayMode", "Restore"}));
+    EXPECT_EQ(ObjectsOf("Restore"), (std::vector<const void *>{primarySurface, primarySurface}));
+    EXPECT_FALSE(TestSurfaceLost(primarySurface));
+    EXPECT_FALSE(TestSurfaceLost(backBuffer));
+    EXPECT_TRUE(TestSurfaceLost(titleSurface));
+    FlipScreen();
+    EXPECT_EQ(TestPresentedFrame().presents, 1);
+}
 
 } // namespace

@@ -282,7 +282,8 @@ struct RestoreCase {
     std::vector<LPDIRECTDRAWSURFACE7 *> reloaded;
 };
 
-const HRESULT RESTORE_FAILURE = static_cast<HRESULT>(0x8876024B);
+// DDERR_NOEXCLUSIVEMODE: a restore that no mode change can mend.
+const HRESULT RESTORE_FAILURE = static_cast<HRESULT>(0x887600E1);
 const HRESULT OTHER_RESTORE_FAILURE = static_cast<HRESULT>(0x88760091);
 
 class RestoreSurfacesTest : public DisplayTest,
@@ -352,6 +353,96 @@ INSTANTIATE_TEST_SUITE_P(
                     {{&titleSurface, RESTORE_FAILURE}, {&charaSurface, OTHER_RESTORE_FAILURE}},
                     RESTORE_FAILURE,
                     {&backImageSurface, &stringsSurface}}),
+    CaseName());
+
+// Another program took the screen and left the display in its own mode: the primary's
+// Restore answers DDERR_WRONGMODE until the game sets its mode again, which it does
+// once, without a trace line or a message.
+struct WrongModeCase {
+    const char *name;
+    bool taken;         // the platform's own: TestTakeScreen
+    int wrongModes;     // or the primary's Restore answers DDERR_WRONGMODE this often
+    HRESULT modeResult; // what SetDisplayMode answers
+    HRESULT result;
+    std::vector<std::string> calls;
+    bool reloaded; // the four asset surfaces restored and reloaded
+};
+
+const HRESULT WRONG_MODE = static_cast<HRESULT>(0x8876024B);
+const HRESULT MODE_FAILURE = static_cast<HRESULT>(0x88760234); // DDERR_UNSUPPORTEDMODE
+
+class WrongModeTest : public DisplayTest, public ::testing::WithParamInterface<WrongModeCase> {};
+
+TEST_P(WrongModeTest, SetsTheGameModeAgainAndRestoresThePrimaryOnceMore) {
+    const WrongModeCase &wrong = GetParam();
+    BringUpDisplay();
+    std::vector<TestPixels> pictures;
+    for (LPDIRECTDRAWSURFACE7 asset :
+         {backImageSurface, stringsSurface, titleSurface, charaSurface}) {
+        pictures.push_back(TestReadSurface(asset));
+    }
+    if (wrong.taken) {
+        TestTakeScreen();
+    } else {
+        TestLoseAllSurfaces();
+        TestFail("Restore", primarySurface, WRONG_MODE, wrong.wrongModes);
+    }
+    if (wrong.modeResult != DD_OK) {
+        TestFail("SetDisplayMode", directDraw, wrong.modeResult);
+    }
+    const std::size_t traces = TestTraceLines().size();
+    TestClearCalls();
+
+    EXPECT_EQ(RestoreSurfaces(), wrong.result);
+
+    std::vector<std::string> calls;
+    for (const TestCall &call : TestCalls()) {
+        if (call.operation == std::string("SetDisplayMode")) {
+            calls.push_back("SetDisplayMode");
+        } else if (call.operation == std::string("Restore") && call.object == primarySurface) {
+            calls.push_back("Restore primary");
+        }
+    }
+    EXPECT_EQ(calls, wrong.calls);
+    EXPECT_EQ(TestSurfaceLost(primarySurface), wrong.result != DD_OK);
+    EXPECT_EQ(TestSurfaceLost(backBuffer), wrong.result != DD_OK);
+    int i = 0;
+    for (LPDIRECTDRAWSURFACE7 asset :
+         {backImageSurface, stringsSurface, titleSurface, charaSurface}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(TestSurfaceLost(asset), !wrong.reloaded);
+        if (wrong.reloaded) {
+            EXPECT_EQ(TestReadSurface(asset).bytes, pictures[static_cast<std::size_t>(i)].bytes);
+        }
+        ++i;
+    }
+    EXPECT_EQ(TestTraceLines().size(), traces);
+    EXPECT_TRUE(TestMessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, WrongModeTest,
+    ::testing::Values(WrongModeCase{"ScreenTakenByAnotherProgram",
+                                    true,
+                                    0,
+                                    DD_OK,
+                                    DD_OK,
+                                    {"Restore primary", "SetDisplayMode", "Restore primary"},
+                                    true},
+                      WrongModeCase{"ModeCannotBeSet",
+                                    true,
+                                    0,
+                                    MODE_FAILURE,
+                                    MODE_FAILURE,
+                                    {"Restore primary", "SetDisplayMode"},
+                                    false},
+                      WrongModeCase{"StillWrongAfterTheModeIsSet",
+                                    false,
+                                    2,
+                                    DD_OK,
+                                    WRONG_MODE,
+                                    {"Restore primary", "SetDisplayMode", "Restore primary"},
+                                    false}),
     CaseName());
 
 } // namespace

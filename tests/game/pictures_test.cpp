@@ -44,4 +44,19 @@ TEST_F(PicturesTest, FirstPlayFrameIsTheBackgroundWithTheBallAtTheStart) {
     ExpectPicture(Presented(), expected, "first_play");
 }
 
+// Another program takes the screen and goes away: the first frame after it meets
+// the loss and restores everything, setting the game's mode again; the frames after
+// it are shown, and whole.
+TEST_F(PicturesTest, FramesAreWholeAgainAfterAnotherProgramTookTheScreen) {
+    StartGame(0);
+    LeaveTitle();
+    Frame();
+    TestTakeScreen();
+    const int shown = Presents();
+    Frames(3);
+    EXPECT_GT(Presents(), shown + 1);
+    Picture expected = PlayPicture(386, 400);
+    ExpectPicture(Presented(), expected, "play_after_the_screen_was_taken");
+}
+
 } // namespace

@@ -342,6 +342,35 @@ TEST_F(DirectDrawTest, RestoreGivesMemoryBackWithJunkAndKeepsKeyAndPalette) {
     EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
 }
 
+// Another program took the screen and set its own mode: nothing made in the game's
+// mode comes back until the game sets that mode again; a refused mode change leaves
+// it so.
+TEST_F(DirectDrawTest, AfterTheScreenWasTakenRestoreWaitsForTheGameMode) {
+    BringUpDisplay();
+    IDirectDrawSurface7 *asset = MakeSurface(8, 8);
+    TestTakeScreen();
+    EXPECT_EQ(back->BltFast(0, 0, asset, nullptr, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE);
+    EXPECT_EQ(asset->Restore(), DDERR_WRONGMODE);
+    EXPECT_TRUE(TestSurfaceLost(back));
+    EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+
+    EXPECT_EQ(directDraw->SetDisplayMode(800, 600, 8, 0, 0), DDERR_INVALIDMODE);
+    TestFail("SetDisplayMode", directDraw, DDERR_GENERIC);
+    EXPECT_EQ(directDraw->SetDisplayMode(640, 480, 8, 0, 0), DDERR_GENERIC);
+    EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE);
+
+    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
+    EXPECT_EQ(primary->Restore(), DD_OK);
+    EXPECT_EQ(asset->Restore(), DD_OK);
+    EXPECT_EQ(back->BltFast(0, 0, asset, nullptr, 0), DD_OK);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+
+    // A loss of the surfaces alone leaves the mode the game's.
+    TestLoseAllSurfaces();
+    EXPECT_EQ(primary->Restore(), DD_OK);
+}
+
 TEST_F(DirectDrawTest, LosingThePrimaryTakesItsBackBufferAlongAndNothingElse) {
     BringUpDisplay();
     IDirectDrawSurface7 *asset = MakeSurface(8, 8);

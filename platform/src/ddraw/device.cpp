@@ -96,6 +96,7 @@ HRESULT Device::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DW
     modeWidth = 640;
     modeHeight = 480;
     modeBitCount = 8;
+    modeTaken = false;
     return Record(Op::SetDisplayMode, this, DD_OK);
 }
 

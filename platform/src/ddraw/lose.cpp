@@ -1,4 +1,5 @@
-// Losing every surface at once, as when the exclusive screen is taken away.
+// Losing every surface at once, as when the exclusive screen is taken away, and the
+// display mode taken along by another program.
 #include "ddraw/objects.h"
 #include "video.h"
 
@@ -7,6 +8,13 @@ namespace host {
 void LoseAllSurfaces() {
     for (Surface *surface : liveSurfaces) {
         surface->lost = true;
+    }
+}
+
+void TakeScreen() {
+    LoseAllSurfaces();
+    for (Device *device : liveDevices) {
+        device->modeTaken = true;
     }
 }
 

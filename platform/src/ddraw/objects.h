@@ -174,6 +174,9 @@ class Device final : public IDirectDraw7, public Counted<Device> {
     int modeWidth = 640;
     int modeHeight = 480;
     int modeBitCount = 32; // the desktop's, until SetDisplayMode
+    // Another program took the screen and set its own mode: no surface made in ours
+    // can be restored until SetDisplayMode sets ours again.
+    bool modeTaken = false;
 
     void Free();
 

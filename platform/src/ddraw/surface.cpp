@@ -266,8 +266,9 @@ HRESULT Surface::Restore() {
     if (!chainLost) {
         return Record(Op::Restore, this, DD_OK);
     }
-    // While the screen is taken away the display is not in the program's mode.
-    if (!video::ScreenOwned()) {
+    // While the screen is taken away, and after another program has set its own mode
+    // until the program sets its own again, the display is not in the program's mode.
+    if (!video::ScreenOwned() || device->modeTaken) {
         return Record(Op::Restore, this, DDERR_WRONGMODE);
     }
     FillWithJunk();

@@ -151,6 +151,10 @@ void TestLoseAllSurfaces() {
     host::LoseAllSurfaces();
 }
 
+void TestTakeScreen() {
+    host::TakeScreen();
+}
+
 void TestLoseSurface(IDirectDrawSurface7 *surface) {
     if (host::Surface *found = host::FindSurface(surface); found != nullptr) {
         host::LoseSurface(found);
