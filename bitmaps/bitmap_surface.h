@@ -14,8 +14,10 @@ LPDIRECTDRAWSURFACE7 DDLoadBitmap(LPDIRECTDRAW7 directDraw, LPCSTR name, int wid
 // E_FAIL when the bitmap is missing, otherwise the copy's result.
 HRESULT DDRefreshBitmap(LPDIRECTDRAWSURFACE7 surface, LPCSTR name);
 
-// Stretches the rectangle (x, y, width, height) of `bitmap` (width/height 0: the
-// bitmap's own) onto the whole surface. E_FAIL for null arguments or when no copy
-// could be made, otherwise the result of the surface's GetDC.
+// Restores `surface` and stretches the rectangle (x, y, width, height) of `bitmap`
+// (width/height 0: the bitmap's own) onto the whole surface. E_FAIL for null
+// arguments or without a memory device context; otherwise the first failure of the
+// surface's GetSurfaceDesc and GetDC, else DD_OK, also when the stretch itself fails
+// (its result is not looked at).
 HRESULT DDCopyBitmap(LPDIRECTDRAWSURFACE7 surface, HBITMAP bitmap, int x, int y, int width,
                      int height);

@@ -1,5 +1,8 @@
-// The DirectDraw objects the whole game shares. Only display/lifecycle creates,
-// restores and releases them; every other module uses them while the display is up.
+// The DirectDraw objects the whole game shares. Only display/lifecycle creates and
+// releases them. After a loss they are restored by lifecycle's RestoreSurfaces (all
+// of them, with the bitmaps reloaded), by FlipScreen in display/blit (the primary
+// surface alone) and by the bitmap copy (the surface it refills). Every other module
+// only uses them while the display is up.
 #pragma once
 
 #include <windows.h>

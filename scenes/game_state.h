@@ -1,6 +1,8 @@
 // The game's whole state: the four scene codes and every module-level variable,
-// each holding its value from program load (no start-up step sets them again).
-// The scenes, the frame driver and the window procedure use them directly.
+// each holding its value from program load. Start-up sets three of them again:
+// appActive (the activation message while the main window is shown) and frameTick
+// and fpsWindowStart (WinMain, once the display is up). The scenes, the frame driver
+// and the window procedure use them directly.
 #pragma once
 
 #include <windows.h>

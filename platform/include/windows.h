@@ -67,8 +67,6 @@ typedef HICON HCURSOR;
 #define E_FAIL ((HRESULT)0x80004005)
 #define E_OUTOFMEMORY ((HRESULT)0x8007000E)
 #define E_INVALIDARG ((HRESULT)0x80070057)
-#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
 
 // Words and colours.
 #define LOWORD(l) ((WORD)(((ULONG_PTR)(l)) & 0xffff))
@@ -193,7 +191,6 @@ static_assert(sizeof(RGBQUAD) == 4 && sizeof(PALETTEENTRY) == 4);
 #define WM_SETCURSOR 0x0020
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
-#define WA_INACTIVE 0
 #define WA_ACTIVE 1
 
 // Virtual-key codes.
@@ -225,9 +222,7 @@ static_assert(sizeof(RGBQUAD) == 4 && sizeof(PALETTEENTRY) == 4);
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_SHOWMINIMIZED 2
-#define SW_SHOW 5
 #define SW_MINIMIZE 6
-#define SW_SHOWDEFAULT 10
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
