@@ -91,8 +91,11 @@ bool SdlOpenScreen(const char *title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+    // Shown only once the present path is open: a renderer may replace the window it
+    // is made for, and a window replaced while shown can miss its full-screen state.
+    window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
+                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         Fail("no window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -105,6 +108,7 @@ bool SdlOpenScreen(const char *title) {
         SdlCloseScreen();
         return false;
     }
+    SDL_ShowWindow(window);
     SDL_StopTextInput();
     SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
     return true;
