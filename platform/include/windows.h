@@ -286,6 +286,7 @@ HGDIOBJ WINAPI GetStockObject(int object);
 HDC WINAPI CreateCompatibleDC(HDC dc);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer);
+UINT WINAPI GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD *colors);
 BOOL WINAPI StretchBlt(HDC destination, int x, int y, int width, int height, HDC source,
                        int sourceX, int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);

@@ -46,6 +46,7 @@
     X(CreateCompatibleDC)                                                                          \
     X(SelectObject)                                                                                \
     X(GetObjectA)                                                                                  \
+    X(GetDIBColorTable)                                                                            \
     X(DeleteObject)                                                                                \
     X(DeleteDC)                                                                                    \
     X(StretchBlt)                                                                                  \

@@ -1,10 +1,11 @@
-// The bitmap reader: decoding of every supported depth and layout from resource and
-// file bytes, refusal of malformed or unsupported input without reading outside it,
-// nearest-neighbour scaling and pixel reads.
+// The bitmap reader: decoding of every depth, layout and compression from resource and
+// file bytes, short data read as zeros, refusal of what the platform refuses, without
+// reading outside the bytes; nearest-neighbour scaling and pixel reads.
 #include "dib.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -228,23 +229,20 @@ TEST(DibLayout, FindsTableAndPixelsAfterHeaderAndTable) {
     }
 }
 
-// bfOffBits: honoured past the table, replaced by the table end when it points into the
-// headers, and a file whose pixels do not fit at it is refused.
-TEST(DibFile, PlacesPixelsByTheOffsetOrRefuses) {
+// bfOffBits is where the pixels are, wherever it points; 0 means after the table.
+// Pixels past the end of the file read as index 0.
+TEST(DibFile, PlacesPixelsWhereTheOffsetSays) {
     const Picture p{6, 3, 8, false, 40, 20};
     const std::size_t tableEnd = kFileHeader + 40 + 20 * 4;
     struct Case {
         const char *name;
         std::size_t gap;
         std::int64_t offset; // -1: as written by the builder
-        bool accepted;
+        bool picture;        // the picture, or every pixel entry 0
     };
     const Case cases[] = {
         {"gap before the pixels", 9, -1, true},
         {"offset 0", 0, 0, true},
-        {"offset inside the info header", 0, 20, true},
-        {"offset inside the table", 0, static_cast<std::int64_t>(tableEnd - 4), true},
-        {"offset one past the real pixels", 0, static_cast<std::int64_t>(tableEnd + 1), false},
         {"offset at the end of the file", 0, -2, false},
         {"offset far outside", 0, 0x7FFFFFF0, false},
         {"offset 0xFFFFFFFF", 0, 0xFFFFFFFF, false},
@@ -258,16 +256,32 @@ TEST(DibFile, PlacesPixelsByTheOffsetOrRefuses) {
             PutU32(bytes, 10, static_cast<std::uint32_t>(c.offset));
         }
         Dib dib;
-        ASSERT_EQ(Decode(Form::File, bytes, &dib), c.accepted);
-        if (c.accepted) {
+        ASSERT_TRUE(Decode(Form::File, bytes, &dib));
+        if (c.picture) {
             ExpectPicture(dib, p);
+            continue;
         }
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                ASSERT_EQ(DibPixel(dib, x, y), TableColor(0)) << "at " << x << "," << y;
+            }
+        }
+    }
+    // An offset inside the table shows the table's bytes as pixels.
+    Bytes bytes = FileBytes(p);
+    PutU32(bytes, 10, static_cast<std::uint32_t>(tableEnd - 8));
+    Dib dib;
+    ASSERT_TRUE(Decode(Form::File, bytes, &dib));
+    const std::size_t bottomRow = tableEnd - 8;
+    for (int x = 0; x < p.width; ++x) {
+        const std::uint32_t index = bytes[bottomRow + x];
+        EXPECT_EQ(DibPixel(dib, x, p.height - 1), index < 20 ? TableColor(index) : 0u) << x;
     }
 }
 
-// Every proper prefix of a valid bitmap is refused: inside the file header, the info
-// header, the colour table, the pixels, and the last padding byte.
-TEST(DibMalformed, RefusesEveryTruncation) {
+// Cut anywhere, a bitmap either is refused (its size or depth not yet read) or keeps
+// every table entry and row that lies wholly inside what is left; the rest reads 0.
+TEST(DibMalformed, ShortInputKeepsWhatIsThere) {
     const Picture pictures[] = {
         {5, 3, 1, false, 40, 0},  {5, 3, 4, true, 40, 0},   {5, 3, 8, false, 40, 7},
         {5, 3, 24, false, 40, 0}, {5, 3, 32, true, 108, 0},
@@ -275,19 +289,46 @@ TEST(DibMalformed, RefusesEveryTruncation) {
     for (const Picture &p : pictures) {
         for (Form form : {Form::Resource, Form::File}) {
             const Bytes full = form == Form::Resource ? ResourceBytes(p) : FileBytes(p);
+            const std::size_t info = form == Form::File ? kFileHeader : 0;
+            const std::size_t tableAt = info + p.headerSize;
+            const std::size_t pixelsAt = tableAt + TableEntries(p) * 4;
+            Dib whole;
+            ASSERT_TRUE(Decode(form, full, &whole));
             for (std::size_t size = 0; size < full.size(); ++size) {
                 SCOPED_TRACE(std::to_string(p.bitCount) + "-bit " + FormName(form) + " cut to " +
                              std::to_string(size) + " of " + std::to_string(full.size()));
                 Dib dib;
                 dib.width = 77;
-                ASSERT_FALSE(Decode(form, Bytes(full.begin(), full.begin() + size), &dib));
-                ASSERT_EQ(dib.width, 77) << "a refused input must leave the output alone";
+                // The bit count's low byte is the last field a bitmap needs.
+                const bool accepted = size > info + 14 && (form == Form::Resource || size >= 2);
+                ASSERT_EQ(Decode(form, Bytes(full.begin(), full.begin() + size), &dib), accepted);
+                if (!accepted) {
+                    ASSERT_EQ(dib.width, 77) << "a refused input must leave the output alone";
+                    continue;
+                }
+                ASSERT_EQ(dib.width, p.width);
+                for (std::size_t i = 0; i < dib.colors.size(); ++i) {
+                    if (tableAt + 4 * (i + 1) <= size) {
+                        ASSERT_EQ(dib.colors[i], whole.colors[i]) << "entry " << i;
+                    } else if (tableAt + 4 * i >= size) {
+                        ASSERT_EQ(dib.colors[i], 0u) << "entry " << i;
+                    }
+                }
+                for (int y = 0; y < p.height; ++y) {
+                    const int stored = p.topDown ? y : p.height - 1 - y;
+                    if (pixelsAt + StrideOf(p) * (stored + 1) > size) {
+                        continue;
+                    }
+                    for (int x = 0; x < p.width; ++x) {
+                        ASSERT_EQ(DibPixel(dib, x, y), DibPixel(whole, x, y)) << x << "," << y;
+                    }
+                }
             }
         }
     }
 }
 
-// Header fields that are lying, out of range or unsupported: each refused in both forms.
+// Header fields the platform refuses: each refused in both forms.
 TEST(DibMalformed, RefusesBadHeaderFields) {
     struct Case {
         const char *name;
@@ -298,37 +339,25 @@ TEST(DibMalformed, RefusesBadHeaderFields) {
     };
     const Case cases[] = {
         {"biSize 0", 8, 0, 4, 0},
+        {"biSize 16", 8, 0, 4, 16},
         {"biSize 39", 8, 0, 4, 39},
+        {"biSize 52", 8, 0, 4, 52},
+        {"biSize 56", 8, 0, 4, 56},
+        {"biSize 64", 8, 0, 4, 64},
         {"biSize past the data", 8, 0, 4, 40 + 256 * 4 + 8 * 3 + 1},
         {"biSize 0xFFFFFFFF", 8, 0, 4, 0xFFFFFFFF},
         {"width 0", 8, 4, 4, 0},
         {"width -1", 8, 4, 4, 0xFFFFFFFF},
-        {"width 32768", 8, 4, 4, 32768},
         {"width 1<<30", 8, 4, 4, 1u << 30},
         {"width INT_MIN", 8, 4, 4, 0x80000000},
         {"height 0", 8, 8, 4, 0},
-        {"height 32768", 8, 8, 4, 32768},
-        {"height -32768", 8, 8, 4, static_cast<std::uint32_t>(-32768)},
         {"height INT_MIN", 8, 8, 4, 0x80000000},
         {"height INT_MAX", 8, 8, 4, 0x7FFFFFFF},
         {"planes 0", 8, 12, 2, 0},
-        {"planes 2", 8, 12, 2, 2},
         {"bit count 0", 8, 14, 2, 0},
         {"bit count 2", 8, 14, 2, 2},
-        {"bit count 16", 8, 14, 2, 16},
+        {"bit count 3", 8, 14, 2, 3},
         {"bit count 64", 8, 14, 2, 64},
-        {"RLE8", 8, 16, 4, 1},
-        {"RLE4", 4, 16, 4, 2},
-        {"BI_BITFIELDS", 32, 16, 4, 3},
-        {"JPEG", 24, 16, 4, 4},
-        {"PNG", 24, 16, 4, 5},
-        {"compression 0xFFFFFFFF", 8, 16, 4, 0xFFFFFFFF},
-        {"257 colours at 8 bits", 8, 32, 4, 257},
-        {"17 colours at 4 bits", 4, 32, 4, 17},
-        {"3 colours at 1 bit", 1, 32, 4, 3},
-        {"0xFFFFFFFF colours at 8 bits", 8, 32, 4, 0xFFFFFFFF},
-        {"table past the data at 24 bits", 24, 32, 4, 0xFFFFFFFF},
-        {"table past the data at 32 bits", 32, 32, 4, 1000},
     };
     for (const Case &c : cases) {
         Picture p{8, 3, c.bitCount, false, 40, 0};
@@ -347,16 +376,188 @@ TEST(DibMalformed, RefusesBadHeaderFields) {
     }
 }
 
-// A V4 header with bit-field masks is refused, though its masks describe plain 32-bit.
-TEST(DibMalformed, RefusesBitFieldsInALongHeader) {
-    Picture p{4, 2, 32, false, 108, 0};
-    Bytes bytes = ResourceBytes(p);
-    PutU32(bytes, 16, 3);
-    PutU32(bytes, 40, 0x00FF0000);
-    PutU32(bytes, 44, 0x0000FF00);
-    PutU32(bytes, 48, 0x000000FF);
+// What the platform takes but cannot draw: compressions the depth does not take,
+// compressed top-down bitmaps. Accepted, every pixel index 0 (or black).
+TEST(DibMalformed, AcceptsUndrawableCompressionsBlank) {
+    struct Case {
+        const char *name;
+        int bitCount;
+        std::uint32_t compression;
+        bool topDown;
+    };
+    const Case cases[] = {
+        {"JPEG", 24, 4, false},
+        {"PNG", 8, 5, false},
+        {"compression 11", 8, 11, false},
+        {"RLE8 at 4 bits", 4, 1, false},
+        {"RLE4 at 8 bits", 8, 2, false},
+        {"RLE8 top-down", 8, 1, true},
+        {"bit fields at 24 bits", 24, 3, false},
+        {"bit fields at 8 bits", 8, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture p{6, 3, c.bitCount, c.topDown, 40, 0};
+        Bytes bytes = ResourceBytes(p);
+        PutU32(bytes, 16, c.compression);
+        PutU32(bytes, 20, static_cast<std::uint32_t>(bytes.size()));
+        Dib dib;
+        ASSERT_TRUE(Decode(Form::Resource, bytes, &dib));
+        EXPECT_EQ(dib.width, 6);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                ASSERT_EQ(DibPixel(dib, x, y), c.bitCount <= 8 ? TableColor(0) : 0u) << x << y;
+            }
+        }
+    }
+}
+
+// 16- and 32-bit pixels through their masks, as GetPixel shows them: fields of 8 bits
+// or more give their top 8 bits, shorter ones repeat their bits; at 16 bits a field
+// is first brought to 5 bits. BI_RGB means 5-5-5 and 8-8-8; masks of 0 read black.
+TEST(DibMasks, ReadsEachFieldAsThePlatformShowsIt) {
+    struct Case {
+        const char *name;
+        int bitCount;
+        std::uint32_t headerSize;
+        std::uint32_t compression;
+        std::uint32_t masks[3];
+        std::uint32_t pixel;
+        std::uint32_t color; // 0x00RRGGBB
+    };
+    const Case cases[] = {
+        {"5-5-5 white", 16, 40, 0, {}, 0x7FFF, 0xFFFFFF},
+        {"5-5-5 top bit ignored", 16, 40, 0, {}, 0x8001, 0x000008},
+        {"5-5-5 levels", 16, 40, 0, {}, 0x4210, 0x848484},
+        {"5-6-5 red", 16, 40, 3, {0xF800, 0x07E0, 0x001F}, 0xF800, 0xFF0000},
+        {"5-6-5 green's low bit dropped", 16, 40, 3, {0xF800, 0x07E0, 0x001F}, 0x0020, 0},
+        {"5-6-5 green 2", 16, 40, 3, {0xF800, 0x07E0, 0x001F}, 0x0040, 0x000800},
+        {"4-4-4 red 10", 16, 40, 3, {0x0F00, 0x00F0, 0x000F}, 0x0A00, 0xAD0000},
+        {"masks 0", 16, 40, 3, {0, 0, 0}, 0xFFFF, 0},
+        {"8-8-8", 32, 40, 0, {}, 0xFF123456, 0x123456},
+        {"8-8-8 swapped", 32, 40, 3, {0x0000FF, 0x00FF00, 0xFF0000}, 0x00123456, 0x563412},
+        {"10-10-10", 32, 40, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x20000000, 0x800000},
+        {"5-6-5 in 32 bits", 32, 40, 3, {0xF800, 0x07E0, 0x001F}, 0x0020, 0x000400},
+        {"4-4-4 in 32 bits", 32, 40, 3, {0x0F00, 0x00F0, 0x000F}, 0x0500, 0x550000},
+        {"1-bit fields", 32, 40, 3, {0x4, 0x2, 0x1}, 0x5, 0xFF00FF},
+        {"V4 masks", 32, 108, 3, {0x0000FF, 0x00FF00, 0xFF0000}, 0x000000FF, 0xFF0000},
+        {"V5 5-6-5", 16, 124, 3, {0xF800, 0x07E0, 0x001F}, 0x07E0, 0x00FF00},
+        {"V4 BI_RGB keeps 8-8-8", 32, 108, 0, {0x0000FF, 0x00FF00, 0xFF0000}, 0x00123456, 0x123456},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes(c.headerSize, 0);
+        PutU32(bytes, 0, c.headerSize);
+        PutU32(bytes, 4, 1);
+        PutU32(bytes, 8, 1);
+        PutU16(bytes, 12, 1);
+        PutU16(bytes, 14, static_cast<std::uint32_t>(c.bitCount));
+        PutU32(bytes, 16, c.compression);
+        if (c.compression == 3 || c.headerSize > 40) {
+            bytes.resize(std::max<std::size_t>(bytes.size(), 52));
+            for (int i = 0; i < 3; ++i) {
+                PutU32(bytes, 40 + 4 * i, c.masks[i]);
+            }
+        }
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 4, 0);
+        PutU32(bytes, at, c.pixel);
+        Dib dib;
+        ASSERT_TRUE(Decode(Form::Resource, bytes, &dib));
+        EXPECT_EQ(DeclaredBitCount(dib), c.bitCount);
+        EXPECT_EQ(DibPixel(dib, 0, 0), c.color);
+    }
+}
+
+// The 12-byte core header: 16-bit sides, 3-byte colour entries.
+TEST(DibCore, ReadsThreeByteEntries) {
+    Bytes bytes = {12, 0, 0, 0, 3, 0, 2, 0, 1, 0, 8, 0};
+    for (int i = 0; i < 256; ++i) {
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(i), 0x40, static_cast<std::uint8_t>(255 - i)});
+    }
+    // Bottom row 1 2 3, top row 4 5 6, each padded to 4 bytes.
+    bytes.insert(bytes.end(), {1, 2, 3, 0, 4, 5, 6, 0});
     Dib dib;
-    EXPECT_FALSE(Decode(Form::Resource, bytes, &dib));
+    ASSERT_TRUE(Decode(Form::Resource, bytes, &dib));
+    ASSERT_EQ(dib.width, 3);
+    ASSERT_EQ(dib.height, 2);
+    EXPECT_EQ(dib.colors[200], 0x374000u | 200);
+    EXPECT_EQ(DibPixel(dib, 0, 0), 0xFB4004u);
+    EXPECT_EQ(DibPixel(dib, 2, 1), 0xFC4003u);
+}
+
+// Run-length codes into index rows (listed from the top), hand-worked.
+TEST(DibRle, DecodesEveryCode) {
+    struct Case {
+        const char *name;
+        int bitCount;
+        int width, height;
+        Bytes codes;
+        std::vector<std::vector<std::uint8_t>> rows;
+        std::int64_t imageSize = -1; // -1: the codes' length
+    };
+    const Case cases[] = {
+        {"runs and end of line",
+         8,
+         4,
+         2,
+         {2, 7, 2, 8, 0, 0, 4, 9, 0, 1},
+         {{9, 9, 9, 9}, {7, 7, 8, 8}}},
+        {"absolute runs, odd one padded",
+         8,
+         4,
+         2,
+         {0, 3, 1, 2, 3, 0, 1, 4, 0, 0, 0, 4, 5, 6, 7, 8, 0, 1},
+         {{5, 6, 7, 8}, {1, 2, 3, 4}}},
+        {"delta leaves pixels unset",
+         8,
+         4,
+         2,
+         {1, 5, 0, 2, 2, 1, 1, 6, 0, 1},
+         {{0, 0, 0, 6}, {5, 0, 0, 0}}},
+        {"runs cut at the row's end",
+         8,
+         3,
+         2,
+         {5, 1, 2, 2, 0, 0, 3, 3, 0, 1},
+         {{3, 3, 3}, {1, 1, 1}}},
+        {"end of bitmap leaves the rest", 8, 2, 2, {1, 4, 0, 1, 2, 5}, {{0, 0}, {4, 0}}},
+        {"rows past the height are dropped", 8, 1, 1, {1, 1, 0, 0, 1, 2, 0, 1}, {{1}}},
+        {"data ending early loses its row", 8, 2, 2, {2, 1, 0, 0, 1, 2}, {{0, 0}, {1, 1}}},
+        {"absolute run past the data", 8, 2, 1, {1, 3, 0, 5, 1, 2}, {{0, 0}}},
+        {"biSizeImage 0 reads nothing", 8, 2, 1, {2, 1, 0, 1}, {{0, 0}}, 0},
+        {"RLE4 runs alternate nibbles", 4, 5, 1, {5, 0x12, 0, 1}, {{1, 2, 1, 2, 1}}},
+        {"RLE4 absolute run of 3", 4, 4, 1, {0, 3, 0x34, 0x50, 1, 0x66, 0, 1}, {{3, 4, 5, 6}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int entries = 1 << c.bitCount;
+        Bytes bytes(40, 0);
+        PutU32(bytes, 0, 40);
+        PutU32(bytes, 4, static_cast<std::uint32_t>(c.width));
+        PutU32(bytes, 8, static_cast<std::uint32_t>(c.height));
+        PutU16(bytes, 12, 1);
+        PutU16(bytes, 14, static_cast<std::uint32_t>(c.bitCount));
+        PutU32(bytes, 16, c.bitCount == 8 ? 1 : 2);
+        PutU32(bytes, 20,
+               static_cast<std::uint32_t>(c.imageSize < 0 ? c.codes.size() : c.imageSize));
+        for (int i = 0; i < entries; ++i) {
+            const std::uint32_t color = TableColor(static_cast<std::uint32_t>(i));
+            bytes.insert(bytes.end(),
+                         {static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 8),
+                          static_cast<std::uint8_t>(color >> 16), 0});
+        }
+        bytes.insert(bytes.end(), c.codes.begin(), c.codes.end());
+        Dib dib;
+        ASSERT_TRUE(Decode(Form::Resource, bytes, &dib));
+        EXPECT_EQ(DeclaredBitCount(dib), c.bitCount);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                EXPECT_EQ(DibPixel(dib, x, y), TableColor(c.rows[y][x])) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(DibMalformed, RefusesBadSignaturesAndNullArguments) {
@@ -396,23 +597,31 @@ TEST(DibLimits, AcceptsPixelDataUpToTheCapOnly) {
     }
 }
 
-// Width and height are capped at 32767 each, whatever bytes are present.
-TEST(DibLimits, AcceptsDimensionsUpTo32767Only) {
+// Sides beyond 32767 load while the pixels stay within the cap.
+TEST(DibLimits, AcceptsLongSidesWithinTheCap) {
     struct Case {
         int width, height;
         bool accepted;
     };
     const Case cases[] = {
-        {32767, 1, true}, {32768, 1, false}, {1, 32767, true}, {1, -32767, true}, {1, 32768, false},
+        {40000, 1, true},
+        {1, 40000, true},
+        {1, -40000, true},
+        {600000000, 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        Picture p{c.width, 1, 1, false, 40, 0};
-        Bytes bytes = ResourceBytes(p);
+        // The pixels past the few given read as 0.
+        Bytes bytes = ResourceBytes(Picture{4, 1, 1, false, 40, 0});
+        PutU32(bytes, 4, static_cast<std::uint32_t>(c.width));
         PutU32(bytes, 8, static_cast<std::uint32_t>(c.height));
-        bytes.resize(40 + 2 * 4 + StrideOf(p) * (c.height < 0 ? -c.height : c.height), 0);
         Dib dib;
-        EXPECT_EQ(Decode(Form::Resource, bytes, &dib), c.accepted);
+        ASSERT_EQ(Decode(Form::Resource, bytes, &dib), c.accepted);
+        if (c.accepted) {
+            // The last stored row's last pixel.
+            const int lastRow = c.height > 0 ? 0 : dib.height - 1;
+            EXPECT_EQ(DibPixel(dib, dib.width - 1, lastRow), TableColor(0));
+        }
     }
 }
 
@@ -514,7 +723,7 @@ TEST(DibScaleRefusal, GivesAnEmptyBitmapForSizesOutsideTheLimits) {
     const Picture p{4, 3, 8, false, 40, 0};
     Dib source;
     ASSERT_TRUE(Decode(Form::Resource, ResourceBytes(p), &source));
-    const int sizes[][2] = {{0, 3}, {3, 0}, {-1, 3}, {32768, 1}, {1, INT_MIN}, {32767, 32767}};
+    const int sizes[][2] = {{0, 3}, {3, 0}, {-1, 3}, {1, INT_MIN}, {32767, 32767}};
     for (const auto &wh : sizes) {
         SCOPED_TRACE(std::to_string(wh[0]) + "x" + std::to_string(wh[1]));
         const Dib scaled = DibScale(source, wh[0], wh[1]);

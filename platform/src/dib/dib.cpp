@@ -1,35 +1,32 @@
-// Decoding of uncompressed device-independent bitmaps from untrusted bytes, their
-// nearest-neighbour scaling and single-pixel reads. All offsets and sizes are worked
-// out in 64 bits and checked against the input before a byte is read; a bitmap is
-// stored only once it has been read whole, so a refused input leaves *dib unchanged.
+// Decoding of device-independent bitmaps from untrusted bytes, their nearest-neighbour
+// scaling and single-pixel reads. Every read goes through DibBytes, which answers 0
+// past the end (a file's mapping reads so), and every size is worked out in 64 bits
+// and held to the memory cap before anything is allocated; a bitmap is stored only
+// once it is whole, so a refused input leaves *dib unchanged.
 #include "dib.h"
 
+#include "dib_bytes.h"
+#include "dib_rle.h"
+
+#include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::uint64_t kInfoHeaderMinSize = 40;
-constexpr std::uint32_t kCompressionRgb = 0;
-constexpr std::int64_t kMaxDimension = 32767;
+constexpr std::uint64_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kV4HeaderSize = 108;
+constexpr std::uint32_t kV5HeaderSize = 124;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{64} << 20;
 
-std::uint32_t ReadU16(const std::uint8_t *p) {
-    return p[0] | (std::uint32_t{p[1]} << 8);
-}
-
-std::uint32_t ReadU32(const std::uint8_t *p) {
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-
-std::int32_t ReadI32(const std::uint8_t *p) {
-    return static_cast<std::int32_t>(ReadU32(p));
-}
-
-bool IsSupportedDepth(std::uint32_t bitCount) {
+bool IsStoredDepth(std::uint64_t bitCount) {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
 }
 
@@ -38,105 +35,190 @@ std::uint64_t StrideOf(std::uint64_t width, std::uint64_t bitCount) {
     return (width * bitCount + 31) / 32 * 4;
 }
 
-// Dimensions and depth the reader accepts, and that scaling produces.
+// Sizes and depths the reader makes, and that scaling may make.
 bool IsWithinLimits(std::int64_t width, std::int64_t height, std::uint64_t bitCount) {
-    return width >= 1 && width <= kMaxDimension && height >= 1 && height <= kMaxDimension &&
-           IsSupportedDepth(static_cast<std::uint32_t>(bitCount)) &&
+    return width >= 1 && height >= 1 && IsStoredDepth(bitCount) &&
+           StrideOf(width, bitCount) <= kMaxPixelBytes &&
            StrideOf(width, bitCount) * height <= kMaxPixelBytes;
 }
 
-// What a checked info header says; offsets count from the start of the info header.
+// What an accepted info header says; offsets count from the start of the bytes.
 struct Layout {
-    int width = 0;
-    int height = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
     bool topDown = false;
-    int bitCount = 0;
-    std::uint64_t tableOffset = 0;  // colour table start (biSize)
-    std::uint64_t tableEntries = 0; // entries stored in the file
-    std::uint64_t tableEnd = 0;     // where the pixels follow when nothing says otherwise
-    std::uint64_t stride = 0;
-    std::uint64_t pixelBytes = 0;
+    std::uint32_t bitCount = 0;       // as declared
+    std::uint32_t storedBitCount = 0; // as held: 16 becomes 32
+    std::uint32_t compression = kRgb;
+    std::uint64_t imageSize = 0;
+    std::uint64_t tableAt = 0;
+    std::uint64_t entrySize = 4;    // 3 in the core form
+    std::uint64_t tableEntries = 0; // entries of the table that are read
+    std::uint64_t pixelsAt = 0;     // where the pixels follow when nothing says otherwise
+    std::uint32_t masks[3] = {};    // red, green, blue of 16- and 32-bit pixels
 };
 
-// Checks the info header and that its colour table lies inside [info, info + size).
-bool ReadLayout(const std::uint8_t *info, std::size_t size, Layout *layout) {
-    if (size < kInfoHeaderMinSize) {
-        return false;
-    }
-    const std::uint64_t headerSize = ReadU32(info);
-    const std::int64_t width = ReadI32(info + 4);
-    const std::int64_t storedHeight = ReadI32(info + 8);
-    const std::uint32_t planes = ReadU16(info + 12);
-    const std::uint32_t bitCount = ReadU16(info + 14);
-    const std::uint32_t compression = ReadU32(info + 16);
-    const std::uint64_t colorsUsed = ReadU32(info + 32);
-    const std::int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
-    if (headerSize < kInfoHeaderMinSize || headerSize > size || planes != 1 ||
-        compression != kCompressionRgb || !IsWithinLimits(width, height, bitCount)) {
-        return false;
-    }
-    // Up to 8 bits the table holds the pixel colours; deeper bitmaps may still carry an
-    // optional table of biClrUsed entries, which the pixels follow.
-    std::uint64_t entries = colorsUsed;
-    if (bitCount <= 8) {
-        const std::uint64_t full = std::uint64_t{1} << bitCount;
-        if (colorsUsed > full) {
+bool ReadLayout(const DibBytes &bytes, std::uint64_t info, Layout *layout) {
+    const std::uint32_t headerSize = bytes.U32(info);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t planes = 0;
+    std::uint32_t colorsUsed = 0;
+    Layout result;
+    if (headerSize == kCoreHeaderSize) {
+        width = bytes.U16(info + 4);
+        height = bytes.U16(info + 6);
+        planes = bytes.U16(info + 8);
+        result.bitCount = bytes.U16(info + 10);
+        result.entrySize = 3;
+    } else if (headerSize == kInfoHeaderSize || headerSize == kV4HeaderSize ||
+               headerSize == kV5HeaderSize) {
+        width = static_cast<std::int32_t>(bytes.U32(info + 4));
+        const auto stored = static_cast<std::int32_t>(bytes.U32(info + 8));
+        if (stored == INT32_MIN) {
             return false;
         }
-        entries = colorsUsed == 0 ? full : colorsUsed;
-    }
-    const std::uint64_t tableEnd = headerSize + entries * 4;
-    if (tableEnd > size) {
+        result.topDown = stored < 0;
+        height = stored < 0 ? -std::int64_t{stored} : stored;
+        planes = bytes.U16(info + 12);
+        result.bitCount = bytes.U16(info + 14);
+        result.compression = bytes.U32(info + 16);
+        result.imageSize = bytes.U32(info + 20);
+        colorsUsed = bytes.U32(info + 32);
+    } else {
         return false;
     }
-    layout->width = static_cast<int>(width);
-    layout->height = static_cast<int>(height);
-    layout->topDown = storedHeight < 0;
-    layout->bitCount = static_cast<int>(bitCount);
-    layout->tableOffset = headerSize;
-    layout->tableEntries = bitCount <= 8 ? entries : 0;
-    layout->tableEnd = tableEnd;
-    layout->stride = StrideOf(width, bitCount);
-    layout->pixelBytes = layout->stride * height;
+    const std::uint32_t bitCount = result.bitCount;
+    result.storedBitCount = bitCount == 16 ? 32 : bitCount;
+    if (planes == 0 || !(IsStoredDepth(bitCount) || bitCount == 16) ||
+        !IsWithinLimits(width, height, result.storedBitCount)) {
+        return false;
+    }
+    result.width = width;
+    result.height = height;
+    result.tableAt = info + headerSize;
+    const bool deep = bitCount > 8;
+    if (deep && result.compression == kBitFields) {
+        for (int i = 0; i < 3; ++i) {
+            result.masks[i] = bytes.U32(info + 40 + 4 * i);
+        }
+        // After a 40-byte header the three masks come before the colour table.
+        result.tableAt += headerSize == kInfoHeaderSize ? 12 : 0;
+    } else if (bitCount == 16) {
+        result.masks[0] = 0x7C00;
+        result.masks[1] = 0x03E0;
+        result.masks[2] = 0x001F;
+    } else {
+        result.masks[0] = 0xFF0000;
+        result.masks[1] = 0x00FF00;
+        result.masks[2] = 0x0000FF;
+    }
+    // The table holds biClrUsed entries (2^depth when 0); the pixels follow at most 256
+    // of them, and the bitmap keeps at most 2^depth.
+    const std::uint64_t full = deep ? 0 : std::uint64_t{1} << bitCount;
+    const std::uint64_t stored = colorsUsed != 0 ? colorsUsed : full;
+    result.tableEntries = stored < full ? stored : full;
+    result.pixelsAt = result.tableAt + result.entrySize * (stored < 256 ? stored : 256);
+    *layout = result;
     return true;
 }
 
-// Builds the bitmap from a checked layout; pixels holds at least layout.pixelBytes.
-void Decode(const std::uint8_t *info, const Layout &layout, const std::uint8_t *pixels, Dib *dib) {
-    Dib result;
-    result.width = layout.width;
-    result.height = layout.height;
-    result.bitCount = layout.bitCount;
-    if (layout.bitCount <= 8) {
-        result.colors.assign(std::size_t{1} << layout.bitCount, 0);
-        const std::uint8_t *table = info + layout.tableOffset;
-        for (std::uint64_t i = 0; i < layout.tableEntries; ++i) {
-            const std::uint8_t *quad = table + i * 4;
-            result.colors[i] =
-                (std::uint32_t{quad[2]} << 16) | (std::uint32_t{quad[1]} << 8) | quad[0];
-        }
+// A field of `length` bits (at most `bits`) widened to `bits` by repeating its bits.
+std::uint32_t Widen(std::uint32_t field, int length, int bits) {
+    std::uint32_t level = field << (bits - length);
+    for (int filled = length; filled < bits; filled *= 2) {
+        level |= level >> filled;
     }
-    const std::size_t stride = layout.stride;
-    result.stride = static_cast<int>(stride);
-    result.bits.resize(layout.pixelBytes);
-    for (int row = 0; row < layout.height; ++row) {
-        const int stored = layout.topDown ? row : layout.height - 1 - row;
-        std::memcpy(result.bits.data() + row * stride, pixels + stored * stride, stride);
-    }
-    *dib = std::move(result);
+    return level;
 }
 
-// The pixels start at offset within [bytes, bytes + size); refused unless they fit.
-bool DecodeAt(const std::uint8_t *bytes, std::size_t size, const std::uint8_t *info,
-              const Layout &layout, std::uint64_t offset, Dib *dib) {
-    if (offset > size || layout.pixelBytes > size - offset) {
-        return false;
+// One colour channel of a 16- or 32-bit pixel as 8 bits: the field's top 8 bits, or
+// its bits repeated to fill 8. At 16 bits per pixel the field is first brought to 5
+// bits (its top 5, or repeated), then repeated to 8.
+std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask, bool sixteen) {
+    if (mask == 0) {
+        return 0;
     }
+    const int shift = std::countr_zero(mask);
+    int length = std::bit_width(mask >> shift);
+    std::uint32_t field = (pixel & mask) >> shift;
+    const int bits = sixteen ? 5 : 8;
+    if (length >= bits) {
+        field >>= length - bits;
+        length = bits;
+    }
+    field = Widen(field, length, bits);
+    return sixteen ? Widen(field, 5, 8) : field;
+}
+
+void ReadRows(const DibBytes &bytes, const Layout &layout, std::uint64_t at, Dib *dib) {
+    const std::size_t stride = dib->stride;
+    const std::uint64_t storedStride = StrideOf(layout.width, layout.bitCount);
+    const bool masked = layout.bitCount == 16 || layout.compression == kBitFields;
+    const std::uint64_t pixelBytes = layout.bitCount / 8;
+    for (std::int64_t row = 0; row < layout.height; ++row) {
+        const std::int64_t stored = layout.topDown ? row : layout.height - 1 - row;
+        const std::uint64_t from = at + static_cast<std::uint64_t>(stored) * storedStride;
+        std::uint8_t *to = dib->bits.data() + static_cast<std::size_t>(row) * stride;
+        if (!masked) {
+            bytes.Copy(from, stride, to);
+            continue;
+        }
+        for (std::int64_t x = 0; x < layout.width; ++x) {
+            const std::uint64_t p = from + static_cast<std::uint64_t>(x) * pixelBytes;
+            const std::uint32_t pixel = layout.bitCount == 16 ? bytes.U16(p) : bytes.U32(p);
+            std::uint8_t *out = to + x * 4;
+            const bool sixteen = layout.bitCount == 16;
+            out[0] = static_cast<std::uint8_t>(Channel(pixel, layout.masks[2], sixteen));
+            out[1] = static_cast<std::uint8_t>(Channel(pixel, layout.masks[1], sixteen));
+            out[2] = static_cast<std::uint8_t>(Channel(pixel, layout.masks[0], sixteen));
+        }
+    }
+}
+
+// RLE rows arrive bottom-up and only bottom-up files are decoded.
+void ReadRle(const DibBytes &bytes, const Layout &layout, std::uint64_t at, Dib *dib) {
+    const std::size_t stride = dib->stride;
+    std::vector<std::uint8_t> rows(dib->bits.size(), 0);
+    DecodeRle(bytes, at, layout.imageSize, static_cast<int>(layout.bitCount),
+              static_cast<int>(layout.width), static_cast<int>(layout.height), stride, rows.data());
+    for (std::int64_t row = 0; row < layout.height; ++row) {
+        std::memcpy(dib->bits.data() + static_cast<std::size_t>(row) * stride,
+                    rows.data() + static_cast<std::size_t>(layout.height - 1 - row) * stride,
+                    stride);
+    }
+}
+
+// Builds the bitmap from an accepted layout with its pixels at `at`.
+bool Decode(const DibBytes &bytes, const Layout &layout, std::uint64_t at, Dib *dib) {
+    Dib result;
+    result.width = static_cast<int>(layout.width);
+    result.height = static_cast<int>(layout.height);
+    result.bitCount = static_cast<int>(layout.storedBitCount);
+    result.declaredBitCount = layout.storedBitCount != layout.bitCount ? 16 : 0;
+    result.stride = static_cast<int>(StrideOf(layout.width, layout.storedBitCount));
     try {
-        Decode(info, layout, bytes + offset, dib);
+        if (layout.bitCount <= 8) {
+            result.colors.assign(std::size_t{1} << layout.bitCount, 0);
+        }
+        result.bits.assign(static_cast<std::size_t>(result.stride) * result.height, 0);
+        for (std::uint64_t i = 0; i < layout.tableEntries; ++i) {
+            const std::uint64_t entry = layout.tableAt + i * layout.entrySize;
+            result.colors[i] =
+                (bytes.U8(entry + 2) << 16) | (bytes.U8(entry + 1) << 8) | bytes.U8(entry);
+        }
+        const std::uint32_t c = layout.compression;
+        const std::uint32_t bitCount = layout.bitCount;
+        if (c == kRgb || (c == kBitFields && (bitCount == 16 || bitCount == 32))) {
+            ReadRows(bytes, layout, at, &result);
+        } else if (!layout.topDown &&
+                   ((c == kRle8 && bitCount == 8) || (c == kRle4 && bitCount == 4))) {
+            ReadRle(bytes, layout, at, &result);
+        }
     } catch (const std::bad_alloc &) {
         return false;
     }
+    *dib = std::move(result);
     return true;
 }
 
@@ -158,36 +240,39 @@ void SetIndexAt(std::uint8_t *row, int x, int bitCount, std::uint32_t index) {
 bool IsConsistent(const Dib &dib) {
     return IsWithinLimits(dib.width, dib.height, dib.bitCount) &&
            static_cast<std::uint64_t>(dib.stride) == StrideOf(dib.width, dib.bitCount) &&
-           dib.bits.size() >= StrideOf(dib.width, dib.bitCount) * dib.height;
+           dib.bits.size() >= StrideOf(dib.width, dib.bitCount) * dib.height &&
+           (dib.bitCount > 8 || dib.colors.size() >= (std::size_t{1} << dib.bitCount));
 }
 
 } // namespace
 
-bool DibFromResource(const std::uint8_t *bytes, std::size_t size, Dib *dib) {
-    Layout layout;
-    if (bytes == nullptr || dib == nullptr || !ReadLayout(bytes, size, &layout)) {
-        return false;
+void DibBytes::Copy(std::uint64_t at, std::size_t count, std::uint8_t *out) const {
+    const std::size_t inside = at >= size ? 0 : (size - at < count ? size - at : count);
+    if (inside > 0) {
+        std::memcpy(out, data + at, inside);
     }
-    return DecodeAt(bytes, size, bytes, layout, layout.tableEnd, dib);
+    std::memset(out + inside, 0, count - inside);
 }
 
-// The pixels are where bfOffBits says when it points at or past the colour table end;
-// an offset inside the headers or the table (0 from careless writers) means right after
-// the table. Pixels that do not fit whole at the chosen offset refuse the file.
-bool DibFromFile(const std::uint8_t *bytes, std::size_t size, Dib *dib) {
-    if (bytes == nullptr || dib == nullptr || size < kFileHeaderSize || bytes[0] != 'B' ||
-        bytes[1] != 'M') {
-        return false;
-    }
-    const std::uint8_t *info = bytes + kFileHeaderSize;
+bool DibFromResource(const std::uint8_t *bytes, std::size_t size, Dib *dib) {
+    const DibBytes view{bytes, bytes == nullptr ? 0 : size};
     Layout layout;
-    if (!ReadLayout(info, size - kFileHeaderSize, &layout)) {
+    return bytes != nullptr && dib != nullptr && ReadLayout(view, 0, &layout) &&
+           Decode(view, layout, layout.pixelsAt, dib);
+}
+
+// The pixels are where bfOffBits says; 0 means right after the colour table.
+bool DibFromFile(const std::uint8_t *bytes, std::size_t size, Dib *dib) {
+    const DibBytes view{bytes, bytes == nullptr ? 0 : size};
+    if (bytes == nullptr || dib == nullptr || view.U8(0) != 'B' || view.U8(1) != 'M') {
         return false;
     }
-    const std::uint64_t tableEnd = kFileHeaderSize + layout.tableEnd;
-    const std::uint64_t pixelOffset = ReadU32(bytes + 10);
-    return DecodeAt(bytes, size, info, layout, pixelOffset < tableEnd ? tableEnd : pixelOffset,
-                    dib);
+    Layout layout;
+    if (!ReadLayout(view, kFileHeaderSize, &layout)) {
+        return false;
+    }
+    const std::uint64_t offset = view.U32(10);
+    return Decode(view, layout, offset != 0 ? offset : layout.pixelsAt, dib);
 }
 
 Dib DibScale(const Dib &source, int width, int height) {
@@ -205,6 +290,7 @@ Dib DibScale(const Dib &source, int width, int height) {
     result.width = width;
     result.height = height;
     result.bitCount = source.bitCount;
+    result.declaredBitCount = source.declaredBitCount;
     result.stride = static_cast<int>(stride);
     const std::size_t sourceStride = source.stride;
     const std::size_t pixelBytes = source.bitCount / 8;

@@ -195,12 +195,35 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
     BITMAP measures{};
     measures.bmWidth = object->dib.width;
     measures.bmHeight = object->dib.height;
-    measures.bmWidthBytes = object->dib.stride;
+    measures.bmWidthBytes =
+        static_cast<LONG>((object->dib.width * DeclaredBitCount(object->dib) + 31) / 32 * 4);
     measures.bmPlanes = 1;
-    measures.bmBitsPixel = static_cast<WORD>(object->dib.bitCount);
+    measures.bmBitsPixel = static_cast<WORD>(DeclaredBitCount(object->dib));
     measures.bmBits = object->dib.bits.data();
     *static_cast<BITMAP *>(buffer) = measures;
     return host::RecordValue(host::Op::GetObjectA, BITMAP_SIZE);
+}
+
+// The colour table of the DIB section selected into a memory context.
+UINT WINAPI GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD *colors) {
+    if (host::Refused(host::Op::GetDIBColorTable)) {
+        return 0;
+    }
+    const Object *context = Find(dc);
+    const Object *bitmap =
+        context != nullptr && context->kind == Kind::MemoryDC ? Find(context->bitmap) : nullptr;
+    if (bitmap == nullptr || colors == nullptr) {
+        return host::RecordValue<UINT>(host::Op::GetDIBColorTable, 0);
+    }
+    const std::vector<std::uint32_t> &table = bitmap->dib.colors;
+    UINT copied = 0;
+    for (std::size_t i = start; i < table.size() && copied < count; ++i, ++copied) {
+        colors[copied].rgbRed = static_cast<BYTE>(table[i] >> 16);
+        colors[copied].rgbGreen = static_cast<BYTE>(table[i] >> 8);
+        colors[copied].rgbBlue = static_cast<BYTE>(table[i]);
+        colors[copied].rgbReserved = 0;
+    }
+    return host::RecordValue(host::Op::GetDIBColorTable, copied);
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle) {
