@@ -92,7 +92,7 @@ def check_deb(packages, version):
         check_desktop_entry(Path(tree) / "usr/share/applications/brinto.desktop")
         with gzip.open(Path(tree) / "usr/share/man/man6/brinto.6.gz", "rt") as page:
             man = page.read()
-        for key in ["Space", "arrow keys", "Esc", "F12"]:
+        for key in ["Space", "arrow keys", "Esc", "F12", "Alt+Enter"]:
             if key not in man:
                 raise Failure(f"the man page does not name {key}")
     lint = run("lintian", "--fail-on", "error", "--no-tag-display-limit", str(deb))
