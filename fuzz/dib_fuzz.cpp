@@ -15,6 +15,8 @@ void Check(bool condition) {
 
 void Exercise(const Dib &dib) {
     Check(dib.width >= 1 && dib.height >= 1);
+    const int declared = DeclaredBitCount(dib);
+    Check(declared == dib.bitCount || (declared == 16 && dib.bitCount == 32));
     Check(dib.stride >= (dib.width * dib.bitCount + 7) / 8 && dib.stride % 4 == 0);
     Check(dib.bits.size() == static_cast<std::size_t>(dib.stride) * dib.height);
     Check(dib.colors.size() == (dib.bitCount <= 8 ? std::size_t{1} << dib.bitCount : 0));

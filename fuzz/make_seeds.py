@@ -50,6 +50,23 @@ def seeds():
     yield "truncated_table.res", resource(6, 6, 4)[:50]
     yield "truncated_header.bmp", bmp_file(6, 6, 8)[:30]
     yield "huge_width.res", struct.pack("<Ii", 40, 1 << 30) + resource(1, 1, 8)[8:]
+    # Run-length codes of every kind, masked deep pixels, the core header.
+    rle8 = bytes((3, 1, 0, 3, 2, 3, 4, 0, 0, 0, 0, 2, 1, 1, 2, 5, 0, 0, 9, 6, 0, 1))
+    rle4 = bytes((3, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 0, 2, 2, 0, 4, 0x9A, 0, 1))
+    for name, bits, compression, codes in (("rle8_codes", 8, 1, rle8), ("rle4_codes", 4, 2, rle4)):
+        head, _ = info_bytes(6, 3, bits, compression=compression)
+        head = head[:20] + struct.pack("<I", len(codes)) + head[24:]
+        yield name + ".res", head + codes
+    for name, bits, masks, header in (("bf16_565", 16, (0xF800, 0x07E0, 0x001F), 40),
+                                      ("bf32_101010", 32, (0x3FF00000, 0xFFC00, 0x3FF), 40),
+                                      ("v5_bf32_alpha", 32, (0xFF0000, 0xFF00, 0xFF), 124)):
+        head, rows = info_bytes(5, 3, bits, header=header, compression=3)
+        packed = b"".join(struct.pack("<I", m) for m in masks)
+        head = head[:40] + packed + head[40 + len(packed):] if header > 40 else head + packed
+        yield name + ".res", head + rows
+    yield "rgb16.bmp", bmp_file(5, 3, 16)
+    core_table = b"".join(bytes((i * 7 & 255, i * 5 & 255, i * 3 & 255)) for i in range(16))
+    yield "core4.res", struct.pack("<IHHHH", 12, 5, 3, 1, 4) + core_table + bytes(12)
     yield "height_min.res", resource(1, 1, 8)[:8] + struct.pack("<i", -2**31) + resource(1, 1, 8)[12:]
 
 
