@@ -1,6 +1,7 @@
 // Expected palettes for the palette harnesses.
 #include "palette_oracle.h"
 
+#include "colors.h"
 #include "fuzz_support.h"
 
 #include "bitmaps/palette.h"
@@ -23,9 +24,7 @@ std::uint32_t Read(const std::uint8_t *bytes, int count) {
 void ExpectedPalette(PaletteForm form, const std::uint8_t *bytes, std::size_t size,
                      PALETTEENTRY *entries) {
     for (int i = 0; i < 256; ++i) {
-        entries[i] = {static_cast<BYTE>((i >> 5 & 7) * 255 / 7),
-                      static_cast<BYTE>((i >> 2 & 7) * 255 / 7),
-                      static_cast<BYTE>((i & 3) * 255 / 3), 0};
+        entries[i] = DefaultEntry(i);
     }
     // The info header starts after the file header of a file; a file's table follows
     // a 40-byte header, a resource's table follows the header's own length.

@@ -21,16 +21,6 @@ constexpr std::size_t INFO_AT = 14;
 constexpr std::uint32_t BITFIELDS = 3;
 constexpr std::uint32_t RLE8 = 1;
 
-void Put16(Bytes &bytes, std::size_t at, std::uint32_t value) {
-    bytes[at] = static_cast<std::uint8_t>(value);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(Bytes &bytes, std::size_t at, std::uint32_t value) {
-    Put16(bytes, at, value);
-    Put16(bytes, at + 2, value >> 16);
-}
-
 DibSpec Spec(int width, int height, int bitCount, int colors, std::uint32_t headerSize = 40) {
     DibSpec spec;
     spec.width = width;
@@ -51,7 +41,7 @@ Bytes Cut(Bytes bytes, std::size_t length) {
 }
 
 Bytes With32(Bytes bytes, std::size_t at, std::uint32_t value) {
-    Put32(bytes, at, value);
+    PutU32(bytes, at, value);
     return bytes;
 }
 
@@ -68,7 +58,7 @@ Bytes Bitfields16(bool masks) {
     if (masks) {
         const Bytes maskBytes = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
         bytes.insert(bytes.begin() + 54, maskBytes.begin(), maskBytes.end());
-        Put32(bytes, PIXELS_AT, 54 + 12);
+        PutU32(bytes, PIXELS_AT, 54 + 12);
     }
     return bytes;
 }
@@ -78,28 +68,28 @@ Bytes CoreHeader() {
     Bytes bytes(14 + 12, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
-    Put32(bytes, PIXELS_AT, 14 + 12 + 256 * 3);
-    Put32(bytes, INFO_AT, 12);
-    Put16(bytes, INFO_AT + 4, 4);
-    Put16(bytes, INFO_AT + 6, 4);
-    Put16(bytes, INFO_AT + 8, 1);
-    Put16(bytes, INFO_AT + 10, 8);
+    PutU32(bytes, PIXELS_AT, 14 + 12 + 256 * 3);
+    PutU32(bytes, INFO_AT, 12);
+    PutU16(bytes, INFO_AT + 4, 4);
+    PutU16(bytes, INFO_AT + 6, 4);
+    PutU16(bytes, INFO_AT + 8, 1);
+    PutU16(bytes, INFO_AT + 10, 8);
     bytes.resize(bytes.size() + 256 * 3 + 16, 0x21);
-    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    PutU32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
     return bytes;
 }
 
 // A 64 x 64 RLE8 picture in far fewer bytes than its rows: each row one run of 64.
 Bytes Rle8(std::uint32_t pixelsAt = 0) {
     Bytes bytes = Cut(File(Spec(64, 64, 8, 256)), 14 + 40 + 1024);
-    Put32(bytes, INFO_AT + 16, RLE8);
+    PutU32(bytes, INFO_AT + 16, RLE8);
     for (int row = 0; row < 64; ++row) {
         bytes.insert(bytes.end(), {64, 3, 0, 0});
     }
     bytes.insert(bytes.end(), {0, 1});
-    Put32(bytes, INFO_AT + 20, 64 * 4 + 2);
+    PutU32(bytes, INFO_AT + 20, 64 * 4 + 2);
     if (pixelsAt != 0) {
-        Put32(bytes, PIXELS_AT, pixelsAt);
+        PutU32(bytes, PIXELS_AT, pixelsAt);
     }
     return bytes;
 }

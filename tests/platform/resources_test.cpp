@@ -139,12 +139,6 @@ std::vector<std::uint8_t> Valid() {
     return AsFile(BitmapResource(4, 4, {0, 0xFFFFFF}, [](int x, int y) { return (x ^ y) & 1; }));
 }
 
-void Put32(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
 constexpr std::size_t INFO = 14; // the info header's place in a file
 
 class MalformedFileTest : public ResourcesTest,
@@ -176,14 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"HeaderLyingAboutItsSize",
                                     [] {
                                         auto b = Valid();
-                                        Put32(b, INFO, 4000);
+                                        PutU32(b, INFO, 4000);
                                         return b;
                                     }},
                       MalformedCase{"HugeDimensions",
                                     [] {
                                         auto b = Valid();
-                                        Put32(b, INFO + 4, 1u << 30);
-                                        Put32(b, INFO + 8, 1u << 30);
+                                        PutU32(b, INFO + 4, 1u << 30);
+                                        PutU32(b, INFO + 8, 1u << 30);
                                         return b;
                                     }}),
     CaseName());

@@ -26,16 +26,6 @@ constexpr std::size_t INFO_AT = 14;
 constexpr std::size_t INFO_SIZE = 40;
 constexpr int FRAMES = 20;
 
-std::uint32_t Get32(const Bytes &bytes, std::size_t at) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-}
-
-void Put32(Bytes &bytes, std::size_t at, std::uint32_t value) {
-    std::memcpy(bytes.data() + at, &value, 4);
-}
-
 enum class Damage {
     Missing,
     Truncated,
@@ -51,7 +41,7 @@ enum class Damage {
 // The asset's file with the damage done; empty for a missing one.
 Bytes Damaged(const std::string &name, Damage damage) {
     Bytes bytes = AssetFileBytes(name);
-    const std::uint32_t pixelsAt = Get32(bytes, PIXELS_AT);
+    const std::uint32_t pixelsAt = GetU32(bytes, PIXELS_AT);
     switch (damage) {
     case Damage::Missing:
         return {};
@@ -62,34 +52,34 @@ Bytes Damaged(const std::string &name, Damage damage) {
         // The same headers and colours, 16 x 8 pixels of index 0.
         bytes.resize(pixelsAt + 16 * 8, 0);
         std::fill(bytes.begin() + pixelsAt, bytes.end(), 0);
-        Put32(bytes, INFO_AT + 4, 16);
-        Put32(bytes, INFO_AT + 8, 8);
-        Put32(bytes, FILE_SIZE_AT, static_cast<std::uint32_t>(bytes.size()));
+        PutU32(bytes, INFO_AT + 4, 16);
+        PutU32(bytes, INFO_AT + 8, 8);
+        PutU32(bytes, FILE_SIZE_AT, static_cast<std::uint32_t>(bytes.size()));
         break;
     }
     case Damage::TallerThanItsRows:
-        Put32(bytes, INFO_AT + 8, Get32(bytes, INFO_AT + 8) * 2);
+        PutU32(bytes, INFO_AT + 8, GetU32(bytes, INFO_AT + 8) * 2);
         break;
     case Damage::HeaderBeyondTheEnd:
-        Put32(bytes, INFO_AT, 0x7FFFFFF0);
+        PutU32(bytes, INFO_AT, 0x7FFFFFF0);
         break;
     case Damage::HeadersOnly:
         bytes.resize(INFO_AT + INFO_SIZE);
         break;
     case Damage::PixelsFarPastTheEnd:
-        Put32(bytes, PIXELS_AT, 0x7FFFFFF0);
+        PutU32(bytes, PIXELS_AT, 0x7FFFFFF0);
         break;
     case Damage::DimensionsFarBeyond:
-        Put32(bytes, INFO_AT + 4, 30000);
-        Put32(bytes, INFO_AT + 8, 30000);
+        PutU32(bytes, INFO_AT + 4, 30000);
+        PutU32(bytes, INFO_AT + 8, 30000);
         break;
     case Damage::LongHeader:
         // A 124-byte info header: the bitmap still reads, the palette loader's file
         // path takes only a 40-byte one and keeps its default colours.
         bytes.insert(bytes.begin() + INFO_AT + INFO_SIZE, 124 - INFO_SIZE, 0);
-        Put32(bytes, INFO_AT, 124);
-        Put32(bytes, PIXELS_AT, pixelsAt + 124 - INFO_SIZE);
-        Put32(bytes, FILE_SIZE_AT, static_cast<std::uint32_t>(bytes.size()));
+        PutU32(bytes, INFO_AT, 124);
+        PutU32(bytes, PIXELS_AT, pixelsAt + 124 - INFO_SIZE);
+        PutU32(bytes, FILE_SIZE_AT, static_cast<std::uint32_t>(bytes.size()));
         break;
     }
     return bytes;

@@ -7,11 +7,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace {
-
 void PutU16(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value) {
-    bytes[at] = static_cast<std::uint8_t>(value);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    bytes.at(at) = static_cast<std::uint8_t>(value);
+    bytes.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
 void PutU32(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value) {
@@ -19,7 +17,10 @@ void PutU32(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t valu
     PutU16(bytes, at + 2, value >> 16);
 }
 
-} // namespace
+std::uint32_t GetU32(const std::vector<std::uint8_t> &bytes, std::size_t at) {
+    return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
+           std::uint32_t{bytes.at(at + 3)} << 24;
+}
 
 Quad TestColor(int index, std::uint8_t reserved) {
     return {static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(255 - index),
@@ -72,11 +73,6 @@ std::vector<std::uint8_t> WithFileHeader(const std::vector<std::uint8_t> &dib,
     PutU32(bytes, 10, static_cast<std::uint32_t>(14 + pixelsAt));
     std::copy(dib.begin(), dib.end(), bytes.begin() + 14);
     return bytes;
-}
-
-std::uint32_t GetU32(const std::vector<std::uint8_t> &bytes, std::size_t at) {
-    return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
-           std::uint32_t{bytes.at(at + 3)} << 24;
 }
 
 } // namespace

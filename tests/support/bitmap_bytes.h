@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// Little-endian fields of a header, inside the bytes (outside: std::out_of_range).
+void PutU16(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value);
+void PutU32(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value);
+std::uint32_t GetU32(const std::vector<std::uint8_t> &bytes, std::size_t at);
+
 // One colour-table entry as stored: blue, green, red, reserved.
 struct Quad {
     std::uint8_t blue, green, red, reserved;
