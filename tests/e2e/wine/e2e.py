@@ -319,6 +319,32 @@ class Checks:
             f.write(damage(title))
         self.expect_title_failure()
 
+    def show_window(self, *how):
+        status = subprocess.run(["wine", self.arguments.show_window, *how],
+                                env=dict(self.session.env, WINEDEBUG="-all"),
+                                stdin=subprocess.DEVNULL, capture_output=True, check=False)
+        if status.returncode != 0:
+            raise Failure(f"show_window {' '.join(how)}: exit code {status.returncode}")
+
+    def cover(self):
+        """Another program's window takes the focus for a while and goes away again;
+        the platform minimises the full-screen game meanwhile, and the user brings it
+        back as from the taskbar."""
+        self.show_window("cover", "1500")
+        self.show_window("restore")
+
+    def focus(self):
+        """Another program takes the focus while the game is not minimised, and goes
+        away: the game's frames are whole again, in the title and in play."""
+        with self.start_to_title() as game:
+            self.cover()
+            self.expect_screen(self.title_rgb, "the title screen after another program's window")
+            self.space_to_play()
+            self.cover()
+            self.expect_screen(self.rgb(frames.play_frame(self.assets)),
+                               "the play frame after another program's window")
+            self.escape_to_exit(game)
+
     def parity(self):
         tool = self.arguments.host_frames_tool
         if not tool or not os.path.exists(tool):
@@ -358,6 +384,7 @@ CHECKS = {
     "startup": Checks.startup, "fps": Checks.fps,
     "play": Checks.play, "move": Checks.move, "back": Checks.back,
     "notitle": Checks.notitle, "notitle-file": Checks.notitle_file, "parity": Checks.parity,
+    "focus": Checks.focus,
     **{name: lambda checks, key=key: checks.close_with(key) for name, key in CLOSE_KEYS.items()},
     **{f"broken-title-{name}": (lambda checks, damage=damage: checks.broken_title(damage))
        for name, damage in DAMAGES.items()},
@@ -371,6 +398,7 @@ def main():
     parser.add_argument("--exe", required=True, help="brinto.exe")
     parser.add_argument("--notitle-exe", help="the build without the TITLE resource")
     parser.add_argument("--host-frames-tool", help="the host build's frame writer")
+    parser.add_argument("--show-window", help="show_window.exe, the other program")
     parser.add_argument("--artifacts", default="e2e-wine-artifacts",
                         help="where screenshots of a failed check go")
     parser.add_argument("check", choices=sorted(CHECKS))

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Soak of brinto.exe under Wine: random keys for a while (two minutes by default),
-with the window minimised and restored halfway, then F12. The program must keep
+with the window minimised and restored after a third, and another program's window
+taking the focus and going away after two thirds, then F12. The program must keep
 running until F12, show the title screen whole again after the soak, and end with
 exit code 0. Uses the test run's Wine session (wine_session.sh) like e2e.py.
 
@@ -25,12 +26,13 @@ SEED = 20261218
 KEYS = ["Left", "Right", "Up", "Down", "s", "space", "a", "Return"]
 
 
-def show(session, tool, how):
-    """Minimises or restores the game's window through the Win32 API."""
-    status = subprocess.run(["wine", tool, how], env=dict(session.env, WINEDEBUG="-all"),
+def show(session, tool, *how):
+    """Minimises or restores the game's window through the Win32 API, or covers it
+    with another program's window for a while."""
+    status = subprocess.run(["wine", tool, *how], env=dict(session.env, WINEDEBUG="-all"),
                             stdin=subprocess.DEVNULL, capture_output=True, check=False)
     if status.returncode != 0:
-        raise e2e.Failure(f"could not {how} the window ({status.returncode})")
+        raise e2e.Failure(f"could not {' '.join(how)} the window ({status.returncode})")
 
 
 def expect_running(game, what):
@@ -100,16 +102,23 @@ def main():
         assets = frames.Assets(arguments.assets)
         with e2e.Game(session, exe, tempfile.mkdtemp(prefix="brinto-soak-")) as game:
             game.wait_started()
-            events = random_keys(session, game, rng, arguments.seconds / 2)
+            events = random_keys(session, game, rng, arguments.seconds / 3)
             show(session, arguments.show_window, "minimize")
             time.sleep(2)
             expect_running(game, "while minimised")
             show(session, arguments.show_window, "restore")
-            events += random_keys(session, game, rng, arguments.seconds / 2)
+            events += random_keys(session, game, rng, arguments.seconds / 3)
+            # The full-screen game gives way to the other program's window; it is
+            # brought back as from the taskbar once that window has gone.
+            show(session, arguments.show_window, "cover", "2000")
+            expect_running(game, "after another program had the focus")
+            show(session, arguments.show_window, "restore")
+            events += random_keys(session, game, rng, arguments.seconds / 3)
             expect_title(session, assets, arguments.artifacts)
             session.key("F12")
             code = game.exit_code()
-            print(f"{events} key events, a minimise and a restore; exit code {code}")
+            print(f"{events} key events, a minimise and a restore, another program's "
+                  f"window; exit code {code}")
             if code != 0:
                 raise e2e.Failure(f"exit code {code}, expected 0")
     except e2e.Failure as failure:
