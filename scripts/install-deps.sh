@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages Brinto needs, only those that are missing.
 #   scripts/install-deps.sh play   what building and playing the Linux game needs
-#   scripts/install-deps.sh all    everything: both builds, Wine, Xvfb, fuzzing, leak
-#                                  checks, the packages and their checks
+#   scripts/install-deps.sh web    what building and serving the page needs
+#   scripts/install-deps.sh all    everything: every build, Wine, Xvfb, fuzzing, leak
+#                                  checks, the packages and their checks, Chromium and
+#                                  the browser tests' npm packages
 # BRINTO_SKIP_INSTALL=1 skips installing altogether (the packages are already there,
 # or installed by other means). Without apt-get the script names the packages for the
 # system's own package manager and stops.
@@ -11,12 +13,14 @@ set -euo pipefail
 play=(build-essential cmake ninja-build libsdl2-dev)
 all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
      g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev
-     valgrind python3 lintian openbox x11-utils)
+     valgrind python3 lintian openbox x11-utils emscripten nodejs chromium)
+web=(cmake ninja-build emscripten nodejs python3)
 
 case "${1:-}" in
 play) wanted=("${play[@]}") ;;
+web) wanted=("${web[@]}") ;;
 all) wanted=("${all[@]}") ;;
-*) echo "usage: $0 play|all" >&2; exit 2 ;;
+*) echo "usage: $0 play|web|all" >&2; exit 2 ;;
 esac
 
 [ "${BRINTO_SKIP_INSTALL:-0}" = 1 ] && exit 0
@@ -48,12 +52,13 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
         if [ "$1" = all ]; then
             echo "The whole test suite also needs GoogleTest, Google Benchmark, libpng, the"
             echo "MinGW-w64 cross compiler, Wine, Xvfb, xdotool, ImageMagick, clang,"
-            echo "clang-format, valgrind, Python 3 and lintian; it is made for Debian and"
-            echo "Ubuntu. Debian's names:"
+            echo "clang-format, valgrind, Python 3, lintian, emscripten, Node.js and Chromium;"
+            echo "it is made for Debian and Ubuntu. Debian's names:"
             echo "  ${all[*]:${#play[@]}}"
         fi
         script=play
         [ "$1" = all ] && script=test
+        [ "$1" = web ] && script=play-web
         echo "Once they are installed, skip this step with BRINTO_SKIP_INSTALL=1:"
         echo "  BRINTO_SKIP_INSTALL=1 bash scripts/$script.sh"
     } >&2
@@ -65,10 +70,21 @@ for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+# The browser tests' npm packages, exactly as the lock file pins them (puppeteer-core
+# drives the system's chromium and downloads no browser).
+if [ "$1" = all ]; then
+    tests_web="$(dirname "$0")/../tests/e2e/web"
+    if [ ! -f "$tests_web/node_modules/.package-lock.json" ] ||
+        [ "$tests_web/package-lock.json" -nt "$tests_web/node_modules/.package-lock.json" ]; then
+        echo "Installing the browser tests' npm packages"
+        npm ci --prefix "$tests_web" --no-audit --no-fund --loglevel=error
+    fi
+fi

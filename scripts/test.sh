@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything (Linux, Windows, Linux with sanitizers) and runs every test:
-# unit, conformance, end to end on Linux under Xvfb and on Wine, the fault soak,
-# the leak checks, the release packages (made by CPack and checked, the .deb
-# installed and removed again), and a short run of each fuzzer. The two-minute Wine
-# soak is left to `ctest --preset windows -L soak-wine` (or fuzz/long_checks.sh).
-# First of all the sources are checked to be formatted as .clang-format says.
+# Builds everything (Linux, Windows, the page, Linux with sanitizers) and runs every
+# test: unit, conformance, end to end on Linux under Xvfb, on Wine and in a headless
+# Chromium, the fault soak, the leak checks, the release packages (made by CPack and
+# checked, the .deb installed and removed again), and a short run of each fuzzer. The
+# two-minute Wine soak is left to `ctest --preset windows -L soak-wine` (or
+# fuzz/long_checks.sh). First of all the sources are checked to be formatted as
+# .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
@@ -15,6 +16,8 @@ cmake --preset host
 cmake --build --preset host
 cmake --preset windows
 cmake --build --preset windows
+cmake --preset web
+cmake --build --preset web
 cmake --preset host-asan
 cmake --build --preset host-asan
 
@@ -22,6 +25,7 @@ ctest --preset host
 # The .deb installed with dpkg, played under Xvfb and removed again (as root, in CI).
 ctest --preset host-install
 ctest --preset windows -LE soak-wine
+ctest --preset web
 ctest --preset host-asan -LE e2e-sdl
 # SDL's system libraries leak a little at exit, out of our reach: the Xvfb runs keep
 # AddressSanitizer and UndefinedBehaviorSanitizer but not the leak check.

@@ -159,15 +159,19 @@ struct DDBLTFX {
 };
 typedef DDBLTFX *LPDDBLTFX;
 
+// The layouts of 64-bit Windows; those with pointers in them hold where pointers
+// are 64-bit (not in the 32-bit web build).
 static_assert(sizeof(DDCOLORKEY) == 8 && sizeof(DDPIXELFORMAT) == 32 && sizeof(DDSCAPS2) == 16);
-static_assert(sizeof(DDSURFACEDESC2) == 136);
+static_assert(sizeof(void *) != 8 || (sizeof(DDSURFACEDESC2) == 136));
 static_assert(offsetof(DDSURFACEDESC2, dwSize) == 0 && offsetof(DDSURFACEDESC2, lPitch) == 16);
-static_assert(offsetof(DDSURFACEDESC2, lpSurface) == 40);
-static_assert(offsetof(DDSURFACEDESC2, ddckCKSrcBlt) == 72);
-static_assert(offsetof(DDSURFACEDESC2, ddpfPixelFormat) == 80);
-static_assert(offsetof(DDSURFACEDESC2, ddpfPixelFormat.dwRGBBitCount) == 92);
-static_assert(offsetof(DDSURFACEDESC2, ddsCaps) == 112);
-static_assert(sizeof(DDBLTFX) == 128 && offsetof(DDBLTFX, dwFillColor) == 104);
+static_assert(sizeof(void *) != 8 || (offsetof(DDSURFACEDESC2, lpSurface) == 40));
+static_assert(sizeof(void *) != 8 || (offsetof(DDSURFACEDESC2, ddckCKSrcBlt) == 72));
+static_assert(sizeof(void *) != 8 || (offsetof(DDSURFACEDESC2, ddpfPixelFormat) == 80));
+static_assert(sizeof(void *) != 8 ||
+              (offsetof(DDSURFACEDESC2, ddpfPixelFormat.dwRGBBitCount) == 92));
+static_assert(sizeof(void *) != 8 || (offsetof(DDSURFACEDESC2, ddsCaps) == 112));
+static_assert(sizeof(void *) != 8 ||
+              (sizeof(DDBLTFX) == 128 && offsetof(DDBLTFX, dwFillColor) == 104));
 
 struct IDirectDrawPalette : IUnknown {
     virtual HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) = 0;

@@ -170,10 +170,12 @@ struct BITMAPFILEHEADER {
 };
 #pragma pack(pop)
 
+// The layouts of 64-bit Windows; those with pointers in them hold where pointers
+// are 64-bit (not in the 32-bit web build).
 static_assert(sizeof(RECT) == 16);
-static_assert(sizeof(MSG) == 48);
-static_assert(sizeof(WNDCLASSA) == 72);
-static_assert(sizeof(BITMAP) == 32 && offsetof(BITMAP, bmBits) == 24);
+static_assert(sizeof(void *) != 8 || (sizeof(MSG) == 48));
+static_assert(sizeof(void *) != 8 || (sizeof(WNDCLASSA) == 72));
+static_assert(sizeof(void *) != 8 || (sizeof(BITMAP) == 32 && offsetof(BITMAP, bmBits) == 24));
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(RGBQUAD) == 4 && sizeof(PALETTEENTRY) == 4);

@@ -1,10 +1,15 @@
 // Frame-path pixel loops: memmove for plain copies and memset for 8-bit fills (one
 // call when the rows lie back to back), 32, 16 or 8 pixels at a time for 8-bit keyed
 // copies (compare with the key, keep the destination where equal): AVX2 where the
-// processor has it, else SSE2.
+// processor has it (x86 only), else SSE2 (on wasm, through its 128-bit vectors).
 #include "ddraw/blit.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#define BRINTO_AVX2_PATH 1
 #include <immintrin.h>
+#else
+#include <emmintrin.h>
+#endif
 
 #include <cstring>
 
@@ -40,6 +45,7 @@ void Blend8(std::uint8_t *to, const std::uint8_t *from, __m128i keys) {
     _mm_storel_epi64(reinterpret_cast<__m128i *>(to), Blend(under, pixels, keys));
 }
 
+#ifdef BRINTO_AVX2_PATH
 // Rows of 32 pixels or more, 32 at a time, where the processor has AVX2.
 bool HasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -71,6 +77,7 @@ __attribute__((target("avx2"))) void CopyRowsKeyedWide(PixelRect destination,
         }
     }
 }
+#endif
 
 } // namespace
 
@@ -94,10 +101,12 @@ void CopyRows(PixelRect destination, const std::uint8_t *source, int sourcePitch
 
 void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
                     int rows, std::uint8_t key) {
+#ifdef BRINTO_AVX2_PATH
     if (width >= 32 && HasAvx2()) {
         CopyRowsKeyedWide(destination, source, sourcePitch, width, rows, key);
         return;
     }
+#endif
     const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
     for (int row = 0; row < rows; ++row) {
         const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;

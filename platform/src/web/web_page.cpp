@@ -1,0 +1,109 @@
+// The page's side of the backend: canvas, refresh, message box and the end, written
+// in the page's own script. Waiting (the refresh, input, the message box) suspends
+// the program and gives the browser its turn (ASYNCIFY).
+#include "web/web_page.h"
+
+#include <emscripten/emscripten.h>
+
+// The bodies are the page's script, not C++: the formatter leaves them alone.
+// clang-format off
+EM_JS(bool, WebPageHasCanvas, (), { return !!Module.canvas; });
+
+EM_JS(void, WebPageSetCanvasSize, (int width, int height), {
+    Module.canvas.width = width;
+    Module.canvas.height = height;
+});
+
+EM_JS(bool, WebPageActive, (), { return !document.hidden && document.hasFocus(); });
+
+// A hidden page gets no refresh: the wait ends at once then, and also when the page
+// is hidden while it waits.
+EM_ASYNC_JS(void, JsWebPageWaitForRefresh, (), {
+    if (document.hidden) {
+        return;
+    }
+    await new Promise(resolve => {
+        const done = () => {
+            document.removeEventListener("visibilitychange", done);
+            resolve();
+        };
+        document.addEventListener("visibilitychange", done);
+        requestAnimationFrame(done);
+    });
+});
+
+// One ImageData over the program's memory, made again only when the frame moves or
+// changes size: a frame copies pixels and allocates nothing.
+EM_JS(void, WebPagePutFrame, (const std::uint8_t *rgba, int width, int height), {
+    let frame = Module.shownFrame;
+    if (!frame || frame.at !== rgba || frame.image.width !== width ||
+        frame.image.height !== height || frame.image.data.buffer !== HEAPU8.buffer) {
+        const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        frame = Module.shownFrame = {at: rgba, image: new ImageData(pixels, width, height),
+                                     context: Module.canvas.getContext("2d")};
+    }
+    frame.context.putImageData(frame.image, 0, 0);
+});
+
+EM_ASYNC_JS(void, JsWebPageWaitForInput, (int milliseconds), {
+    await new Promise(resolve => {
+        const timer = setTimeout(resolve, milliseconds);
+        Module.wakeProgram = () => {
+            clearTimeout(timer);
+            resolve();
+        };
+    });
+    Module.wakeProgram = null;
+});
+
+EM_JS(void, WebPageWake, (), {
+    if (Module.wakeProgram) {
+        Module.wakeProgram();
+    }
+});
+
+// Without a box of the page's own, the browser's alert.
+EM_ASYNC_JS(void, JsWebPageMessageBox, (const char *text, const char *caption), {
+    const message = UTF8ToString(text);
+    const title = UTF8ToString(caption);
+    if (Module.showMessageBox) {
+        await Module.showMessageBox(title, message);
+    } else {
+        alert(title + "\n\n" + message);
+    }
+});
+
+EM_JS(void, WebPageShowCursor, (bool shown), { Module.canvas.style.cursor = shown ? "" : "none"; });
+
+EM_JS(void, WebPageProgramEnded, (int exitCode), {
+    Module.exitCode = exitCode;
+    if (Module.programEnded) {
+        Module.programEnded(exitCode);
+    }
+});
+
+EM_JS(void, WebPageRecordFrame, (double workMilliseconds, double now), {
+    const stats = Module.frameStats ||
+                  (Module.frameStats = {frames: 0, workMs: 0, lastWorkMs: 0, firstFrameAt: now});
+    stats.frames += 1;
+    stats.workMs += workMilliseconds;
+    stats.lastWorkMs = workMilliseconds;
+});
+// clang-format on
+
+// The waits are imports of their own (ASYNCIFY's), reached through these.
+extern "C" {
+
+void WebPageWaitForRefresh() {
+    JsWebPageWaitForRefresh();
+}
+
+void WebPageWaitForInput(int milliseconds) {
+    JsWebPageWaitForInput(milliseconds);
+}
+
+void WebPageMessageBox(const char *text, const char *caption) {
+    JsWebPageMessageBox(text, caption);
+}
+
+} // extern "C"

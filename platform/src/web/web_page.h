@@ -1,0 +1,42 @@
+// What the backend asks of the page, in the page's own script (EM_JS). The page
+// gives the module a canvas (Module.canvas), and may give a message box
+// (Module.showMessageBox(caption, text), a promise settled when it is closed) and an
+// end display (Module.programEnded(exitCode)).
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Whether the page has a canvas to show the game on.
+bool WebPageHasCanvas();
+// Sets the canvas's own size in pixels (the display mode).
+void WebPageSetCanvasSize(int width, int height);
+// Whether the page is shown and has the focus: the game's window is not minimised.
+bool WebPageActive();
+
+// Waits for the display's next refresh (requestAnimationFrame), or not at all while
+// the page is hidden, where no refresh comes.
+void WebPageWaitForRefresh();
+// Puts width x height RGBA pixels (4 bytes each, rows back to back) on the canvas.
+// The pixels must stay where they are between calls: the page keeps a view of them.
+void WebPagePutFrame(const std::uint8_t *rgba, int width, int height);
+
+// Waits until the page reports input or a change of state (WebPageWake), or at most
+// `milliseconds`.
+void WebPageWaitForInput(int milliseconds);
+void WebPageWake();
+
+// Shows the message box and waits until it is closed.
+void WebPageMessageBox(const char *text, const char *caption);
+void WebPageShowCursor(bool shown);
+
+// The program has ended with this exit code.
+void WebPageProgramEnded(int exitCode);
+
+// Figures of the frames for the page to read (Module.frameStats): the frame count,
+// the milliseconds of the latest frame's own work (waiting for the refresh left
+// out), their sum, and the time of the first frame since the page's navigation.
+void WebPageRecordFrame(double workMilliseconds, double now);
+
+} // extern "C"

@@ -1,0 +1,132 @@
+// The browser backend behind the core's video seam: the screen is the page's canvas,
+// a flip is shown at the display's next refresh, time is the page's clock, and every
+// wait (a sleep, waiting for input, the message box, the refresh) suspends the
+// program and lets the browser run (ASYNCIFY), so WinMain's loop runs unchanged.
+#include "video.h"
+
+#include "sdl/indexed_to_argb.h"
+#include "web/web_events.h"
+#include "web/web_page.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+bool screenOpen = false;
+// The RGBA frame the canvas shows: it keeps its size from one present to the next.
+std::vector<std::uint32_t> rgba;
+std::uint32_t rgbaLookup[256];
+// When the latest wait for the program ended: the start of the current frame's work.
+double workStart = 0;
+
+// 0xAABBGGRR: the bytes R, G, B, A in memory, as ImageData holds them.
+void BuildRgbaLookup(const PALETTEENTRY *palette) {
+    for (int i = 0; i < 256; ++i) {
+        rgbaLookup[i] = 0xFF000000u | std::uint32_t{palette[i].peBlue} << 16 |
+                        std::uint32_t{palette[i].peGreen} << 8 | palette[i].peRed;
+    }
+}
+
+// Minimised, the loop polls without pause: each poll waits a little for the page's
+// events instead, so that the browser keeps its turn.
+constexpr int MINIMIZED_POLL_MS = 50;
+
+} // namespace
+
+namespace video {
+
+bool OpenScreen(HWND) {
+    if (!screenOpen) {
+        if (!WebPageHasCanvas()) {
+            return false;
+        }
+        WebStartEvents();
+        screenOpen = true;
+    }
+    return true;
+}
+
+void CloseScreen() {
+    WebStopEvents();
+    screenOpen = false;
+}
+
+// The canvas takes any size; the pictures are 8-bit.
+bool SetMode(int width, int height, int bitsPerPixel) {
+    if (!screenOpen || width <= 0 || height <= 0 || bitsPerPixel != 8) {
+        return false;
+    }
+    WebPageSetCanvasSize(width, height);
+    return true;
+}
+
+bool ScreenOwned() {
+    return !WebMinimized();
+}
+
+// The indices through the palette into the RGBA frame (the same pair-table
+// conversion as the SDL backend's, with the lookup in the page's byte order), shown
+// at the next refresh.
+void Present(const std::uint8_t *indices, int pitch, int width, int height,
+             const PALETTEENTRY *palette) {
+    if (!screenOpen) {
+        return;
+    }
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    BuildRgbaLookup(palette);
+    ConvertIndexedToArgb(indices, pitch, rgbaLookup, rgba.data(), width * 4, width, height);
+    const double converted = emscripten_get_now();
+    WebPageWaitForRefresh();
+    const double shownFrom = emscripten_get_now();
+    WebPagePutFrame(reinterpret_cast<const std::uint8_t *>(rgba.data()), width, height);
+    const double shown = emscripten_get_now();
+    WebPageRecordFrame((converted - workStart) + (shown - shownFrom), shown);
+    workStart = shown;
+}
+
+void PumpEvents() {
+    if (screenOpen && WebMinimized()) {
+        WebPageWaitForInput(MINIMIZED_POLL_MS);
+        workStart = emscripten_get_now();
+    }
+    WebPumpEvents();
+}
+
+bool WaitForEvents() {
+    WebPageWaitForInput(MINIMIZED_POLL_MS);
+    workStart = emscripten_get_now();
+    return true;
+}
+
+// The page's clock (performance.now, milliseconds since the page's navigation).
+DWORD Ticks() {
+    return static_cast<DWORD>(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
+void Sleep(DWORD milliseconds) {
+    emscripten_sleep(milliseconds);
+    workStart = emscripten_get_now();
+}
+
+// The program waits until the box is closed; keys meanwhile are the box's.
+void ShowMessageBox(const char *text, const char *caption) {
+    WebSetModal(true);
+    WebPageMessageBox(text, caption);
+    WebSetModal(false);
+    workStart = emscripten_get_now();
+}
+
+// The core has already written the text to standard error: the page's console.
+void DebugText(const char *) {}
+
+void ShowCursor(bool shown) {
+    if (screenOpen) {
+        WebPageShowCursor(shown);
+    }
+}
+
+} // namespace video
