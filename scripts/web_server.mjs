@@ -37,6 +37,10 @@ export function serveFolder(folder, port = 0) {
             "Content-Type": types[extname(file)] ?? "application/octet-stream",
             "Content-Length": size,
             "Cache-Control": "no-cache",
+            // Cross-origin isolated (nothing here comes from elsewhere): the page's
+            // clock then has microseconds, not a tenth of a millisecond.
+            "Cross-Origin-Opener-Policy": "same-origin",
+            "Cross-Origin-Embedder-Policy": "require-corp",
         });
         createReadStream(file).pipe(response);
     });

@@ -4,32 +4,19 @@
 // program and lets the browser run (ASYNCIFY), so WinMain's loop runs unchanged.
 #include "video.h"
 
-#include "sdl/indexed_to_argb.h"
 #include "web/web_events.h"
 #include "web/web_page.h"
+#include "web/web_present.h"
 
 #include <emscripten/emscripten.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
 bool screenOpen = false;
-// The RGBA frame the canvas shows: it keeps its size from one present to the next.
-std::vector<std::uint32_t> rgba;
-std::uint32_t rgbaLookup[256];
 // When the latest wait for the program ended: the start of the current frame's work.
 double workStart = 0;
-
-// 0xAABBGGRR: the bytes R, G, B, A in memory, as ImageData holds them.
-void BuildRgbaLookup(const PALETTEENTRY *palette) {
-    for (int i = 0; i < 256; ++i) {
-        rgbaLookup[i] = 0xFF000000u | std::uint32_t{palette[i].peBlue} << 16 |
-                        std::uint32_t{palette[i].peGreen} << 8 | palette[i].peRed;
-    }
-}
 
 // Minimised, the loop polls without pause: each poll waits a little for the page's
 // events instead, so that the browser keeps its turn.
@@ -68,21 +55,17 @@ bool ScreenOwned() {
     return !WebMinimized();
 }
 
-// The indices through the palette into the RGBA frame (the same pair-table
-// conversion as the SDL backend's, with the lookup in the page's byte order), shown
-// at the next refresh.
+// The indices through the palette into the RGBA frame, shown at the next refresh.
 void Present(const std::uint8_t *indices, int pitch, int width, int height,
              const PALETTEENTRY *palette) {
     if (!screenOpen) {
         return;
     }
-    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    BuildRgbaLookup(palette);
-    ConvertIndexedToArgb(indices, pitch, rgbaLookup, rgba.data(), width * 4, width, height);
+    UpdateRgbaFrame(indices, pitch, width, height, palette);
     const double converted = emscripten_get_now();
     WebPageWaitForRefresh();
     const double shownFrom = emscripten_get_now();
-    WebPagePutFrame(reinterpret_cast<const std::uint8_t *>(rgba.data()), width, height);
+    WebPagePutFrame(RgbaFrame(), width, height);
     const double shown = emscripten_get_now();
     WebPageRecordFrame((converted - workStart) + (shown - shownFrom), shown);
     workStart = shown;

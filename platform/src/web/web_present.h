@@ -1,0 +1,17 @@
+// The frame the canvas shows, kept as RGBA beside the palette indices it was made
+// from: a present converts only the rows whose indices changed since the last one
+// (every row when the palette or the size changed), then puts the whole frame.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Brings the RGBA frame up to date with width x height indices (rows `pitch` bytes
+// apart) through the 256 entries of `palette`. Allocates only when the size changes.
+void UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
+                     const PALETTEENTRY *palette);
+
+// The RGBA frame (4 bytes a pixel, rows back to back), where it stays until the size
+// changes.
+const std::uint8_t *RgbaFrame();
