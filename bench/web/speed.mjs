@@ -1,10 +1,11 @@
-// The page's speed in a headless Chromium, measured in the page itself, each figure
-// beside its reference in the same page: the time of one whole frame (the loop's
-// work from the end of one wait to the next: scene, frame-rate line, flip, the
-// palette conversion and putImageData, the wait for the display's refresh left out)
-// against the floor, putImageData of a ready 640 x 480 RGBA frame on the same canvas,
-// once per refresh as the game does it. Also the frames per second, the time from
-// navigation to the first title frame, and the sizes of the script and the wasm.
+// The page's speed in a headless Chromium, measured in the page itself: the time of
+// one whole frame (the loop's work from the end of one wait to the next: scene,
+// frame-rate line, flip, the palette conversion and putImageData; the wait for the
+// display's refresh left out) against its floor, putImageData of a ready 640 x 480
+// RGBA frame into a canvas of that size, done once per refresh in the same frames
+// while the game runs, so that both see the same machine. Medians over the frames;
+// also the frames per second, the time from navigation to the first title frame,
+// and the sizes of the page's files.
 //   node bench/web/speed.mjs [PAGE_DIR] [RUNS]   (default build/web/page, 3 runs)
 import {readFileSync} from "node:fs";
 import {join} from "node:path";
@@ -14,56 +15,57 @@ import {withBrowser} from "../../tests/e2e/web/browser.mjs";
 
 const folder = process.argv[2] ?? "build/web/page";
 const runs = Number(process.argv[3] ?? 3);
-const SECONDS = 4;
+const FRAMES = 240; // of each scene per run, after a second to settle
 
 const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const stats = page => page.evaluate(() => ({...Module.frameStats, now: performance.now()}));
 
-// Frames and work over SECONDS of the scene on show, after a second to settle.
-async function sceneFigures(page) {
-    await sleep(1000);
-    const start = await stats(page);
-    await sleep(SECONDS * 1000);
-    const end = await stats(page);
-    const frames = end.frames - start.frames;
-    return {workMs: (end.workMs - start.workMs) / frames,
-            fps: frames / ((end.now - start.now) / 1000)};
-}
-
-// putImageData of the canvas's own last frame, once per refresh, `count` times.
-const floorMs = (page, count) => page.evaluate(count => new Promise(done => {
-    const canvas = document.getElementById("screen");
-    const context = canvas.getContext("2d");
-    const image = context.getImageData(0, 0, canvas.width, canvas.height);
-    let total = 0;
-    let left = count;
+// FRAMES frames of the scene on show, with a floor put in each refresh: the medians
+// of the game's work and of the floor, and the frames per second.
+const sceneFigures = page => page.evaluate(count => new Promise(done => {
+    const stats = Module.frameStats;
+    const floor = document.createElement("canvas");
+    floor.width = Module.canvas.width;
+    floor.height = Module.canvas.height;
+    const context = floor.getContext("2d");
+    const image = Module.canvas.getContext("2d").getImageData(0, 0, floor.width, floor.height);
+    const floorMs = [];
+    const firstFrame = stats.frames;
+    const start = performance.now();
     const put = () => {
-        const start = performance.now();
+        const before = performance.now();
         context.putImageData(image, 0, 0);
-        total += performance.now() - start;
-        if (--left > 0) {
+        floorMs.push(performance.now() - before);
+        if (stats.frames - firstFrame < count) {
             requestAnimationFrame(put);
-        } else {
-            done(total / count);
+            return;
         }
+        const seconds = (performance.now() - start) / 1000;
+        const frames = stats.frames - firstFrame;
+        const work = [];
+        for (let n = stats.frames - count; n < stats.frames; ++n) {
+            work.push(stats.recentWorkMs[n % stats.recentWorkMs.length]);
+        }
+        const middle = values => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+        done({workMs: middle(work), floorMs: middle(floorMs), fps: frames / seconds});
     };
     requestAnimationFrame(put);
-}), count);
+}), FRAMES);
 
 async function measure(session) {
     const page = await session.newPage();
     await page.goto(session.url);
     await page.waitForFunction(() => Module.frameStats?.frames > 0);
     const firstFrameMs = await page.evaluate(() => Module.frameStats.firstFrameAt);
+    await sleep(1000);
     const title = await sceneFigures(page);
     await page.keyboard.press("Space");
+    await sleep(1000);
     const play = await sceneFigures(page);
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.body.dataset.exitCode !== undefined);
-    const floor = await floorMs(page, 240);
     await page.close();
-    return {firstFrameMs, title, play, floor};
+    return {firstFrameMs, title, play};
 }
 
 const results = await withBrowser(folder, async session => {
@@ -74,21 +76,21 @@ const results = await withBrowser(folder, async session => {
     return all;
 });
 
+const kib = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
 const size = name => {
     const bytes = readFileSync(join(folder, name));
-    return `${(bytes.length / 1024).toFixed(1)} KiB (gzip -9: ${(gzipSync(bytes, {level: 9}).length / 1024).toFixed(1)} KiB)`;
+    return `${name} ${kib(bytes.length)} (gzip -9: ${kib(gzipSync(bytes, {level: 9}).length)})`;
 };
 const row = (what, value, target = "") => console.log(`| ${what} | ${value} | ${target} |`);
-const floor = median(results.map(r => r.floor));
-console.log(`median of ${runs} runs, ${SECONDS} s of each scene per run`);
+const of = (scene, figure) => median(results.map(result => result[scene][figure]));
+console.log(`median of ${runs} runs of ${FRAMES} frames of each scene`);
 console.log("| figure | median | target |\n|---|---:|---:|");
 for (const scene of ["title", "play"]) {
-    const work = median(results.map(r => r[scene].workMs));
-    row(`${scene} frame, ms (work of one frame)`, work.toFixed(3));
-    row(`${scene} frame, time / putImageData floor`, (work / floor).toFixed(2), "<= 1.5");
-    row(`${scene} scene, frames per second`, median(results.map(r => r[scene].fps)).toFixed(1));
+    row(`${scene} frame, time / putImageData floor`,
+        median(results.map(r => r[scene].workMs / r[scene].floorMs)).toFixed(2), "<= 1.5");
+    row(`${scene} frame, ms`, of(scene, "workMs").toFixed(3));
+    row(`${scene} frame's floor, ms`, of(scene, "floorMs").toFixed(3));
+    row(`${scene} scene, frames per second`, of(scene, "fps").toFixed(1));
 }
-row("floor: putImageData of a ready 640 x 480 RGBA frame, ms", floor.toFixed(3));
 row("navigation to the first title frame, ms", median(results.map(r => r.firstFrameMs)).toFixed(0));
-console.log(`brinto.wasm: ${size("brinto.wasm")}; brinto.js: ${size("brinto.js")}; ` +
-            `page.js: ${size("page.js")}; index.html: ${size("index.html")}`);
+console.log(["brinto.wasm", "brinto.js", "page.js", "index.html"].map(size).join("; "));

@@ -57,7 +57,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent *event, void *) {
     if (modal) {
         return EM_FALSE;
     }
-    const int vk = VirtualKeyFromCode(event->code);
+    const int vk = VirtualKeyOf(event->code, event->key);
     if (vk == 0) {
         return EM_FALSE;
     }

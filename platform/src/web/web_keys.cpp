@@ -1,5 +1,5 @@
-// KeyboardEvent.code names to virtual-key codes: letters and digits by their place,
-// named keys from a table.
+// KeyboardEvent names to virtual-key codes: a letter by the layout's name for it, else
+// letters and digits by their place, named keys from a table.
 #include "web/web_keys.h"
 
 #include <windows.h>
@@ -32,7 +32,11 @@ bool StartsWith(const char *text, const char *prefix, const char **rest) {
 
 } // namespace
 
-int VirtualKeyFromCode(const char *code) {
+int VirtualKeyOf(const char *code, const char *key) {
+    // One Latin letter, either case.
+    if (((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z')) && key[1] == 0) {
+        return key[0] & ~0x20;
+    }
     const char *rest = nullptr;
     // "KeyA" to "KeyZ", "Digit0" to "Digit9": one character after the prefix.
     if (StartsWith(code, "Key", &rest) && rest[0] >= 'A' && rest[0] <= 'Z' && rest[1] == 0) {

@@ -82,12 +82,14 @@ EM_JS(void, WebPageProgramEnded, (int exitCode), {
     }
 });
 
+// The latest frames' work in a ring, made once: recording allocates nothing.
 EM_JS(void, WebPageRecordFrame, (double workMilliseconds, double now), {
     const stats = Module.frameStats ||
-                  (Module.frameStats = {frames: 0, workMs: 0, lastWorkMs: 0, firstFrameAt: now});
+                  (Module.frameStats = {frames: 0, workMs: 0, firstFrameAt: now,
+                                        recentWorkMs: new Float64Array(1024)});
+    stats.recentWorkMs[stats.frames % stats.recentWorkMs.length] = workMilliseconds;
     stats.frames += 1;
     stats.workMs += workMilliseconds;
-    stats.lastWorkMs = workMilliseconds;
 });
 // clang-format on
 

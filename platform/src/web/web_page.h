@@ -35,8 +35,9 @@ void WebPageShowCursor(bool shown);
 void WebPageProgramEnded(int exitCode);
 
 // Figures of the frames for the page to read (Module.frameStats): the frame count,
-// the milliseconds of the latest frame's own work (waiting for the refresh left
-// out), their sum, and the time of the first frame since the page's navigation.
+// the sum of the frames' own work in milliseconds (waiting for the refresh left out)
+// and that of each of the latest 1024 frames (recentWorkMs, frame n at n % 1024), and
+// the time of the first frame since the page's navigation.
 void WebPageRecordFrame(double workMilliseconds, double now);
 
 } // extern "C"

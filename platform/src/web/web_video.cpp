@@ -18,8 +18,8 @@ bool screenOpen = false;
 // When the latest wait for the program ended: the start of the current frame's work.
 double workStart = 0;
 
-// Minimised, the loop polls without pause: each poll waits a little for the page's
-// events instead, so that the browser keeps its turn.
+// Minimised, the loop polls without pause: each poll of an empty queue waits a little
+// for the page's events instead, so that the browser keeps its turn.
 constexpr int MINIMIZED_POLL_MS = 50;
 
 } // namespace
@@ -72,7 +72,7 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
 }
 
 void PumpEvents() {
-    if (screenOpen && WebMinimized()) {
+    if (screenOpen && WebMinimized() && !host::MessageWaiting()) {
         WebPageWaitForInput(MINIMIZED_POLL_MS);
         workStart = emscripten_get_now();
     }
