@@ -14,6 +14,10 @@ EM_JS(void, WebPageSetCanvasSize, (int width, int height), {
     Module.canvas.height = height;
 });
 
+EM_JS(void, WebPageClearCanvas, (), {
+    Module.canvas.getContext("2d").clearRect(0, 0, Module.canvas.width, Module.canvas.height);
+});
+
 EM_JS(bool, WebPageActive, (), { return !document.hidden && document.hasFocus(); });
 
 // A hidden page gets no refresh: the wait ends at once then, and also when the page

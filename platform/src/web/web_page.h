@@ -12,6 +12,8 @@ extern "C" {
 bool WebPageHasCanvas();
 // Sets the canvas's own size in pixels (the display mode).
 void WebPageSetCanvasSize(int width, int height);
+// Clears the canvas: the screen given back shows nothing of the game.
+void WebPageClearCanvas();
 // Whether the page is shown and has the focus: the game's window is not minimised.
 bool WebPageActive();
 

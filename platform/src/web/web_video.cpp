@@ -38,8 +38,11 @@ bool OpenScreen(HWND) {
 }
 
 void CloseScreen() {
-    WebStopEvents();
-    screenOpen = false;
+    if (screenOpen) {
+        WebStopEvents();
+        WebPageClearCanvas();
+        screenOpen = false;
+    }
 }
 
 // The canvas takes any size; the pictures are 8-bit.

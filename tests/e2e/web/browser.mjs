@@ -27,7 +27,7 @@ export function findChromium() {
 
 // Chromium's sandbox cannot start as root; only then is it turned off.
 function launchArguments() {
-    const args = ["--disable-gpu", "--disable-quic", "--no-first-run",
+    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-dev-shm-usage",
                   "--disable-background-networking", "--disable-component-update",
                   "--disable-sync", "--window-size=800,600"];
     if (process.getuid?.() === 0) {
