@@ -413,8 +413,9 @@ TEST(DibMalformed, AcceptsUndrawableCompressionsBlank) {
 }
 
 // 16- and 32-bit pixels through their masks, as GetPixel shows them: fields of 8 bits
-// or more give their top 8 bits, shorter ones repeat their bits; at 16 bits a field
-// is first brought to 5 bits. BI_RGB means 5-5-5 and 8-8-8; masks of 0 read black.
+// or more give their top 8 bits, shorter ones are shifted up with their bits repeated
+// once below; at 16 bits a field is first brought to 5 bits. A mask with gaps counts
+// its lowest run of bits. BI_RGB means 5-5-5 and 8-8-8; masks of 0 read black.
 TEST(DibMasks, ReadsEachFieldAsThePlatformShowsIt) {
     struct Case {
         const char *name;
@@ -439,7 +440,9 @@ TEST(DibMasks, ReadsEachFieldAsThePlatformShowsIt) {
         {"10-10-10", 32, 40, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x20000000, 0x800000},
         {"5-6-5 in 32 bits", 32, 40, 3, {0xF800, 0x07E0, 0x001F}, 0x0020, 0x000400},
         {"4-4-4 in 32 bits", 32, 40, 3, {0x0F00, 0x00F0, 0x000F}, 0x0500, 0x550000},
-        {"1-bit fields", 32, 40, 3, {0x4, 0x2, 0x1}, 0x5, 0xFF00FF},
+        {"1-bit fields", 32, 40, 3, {0x4, 0x2, 0x1}, 0x5, 0xC000C0},
+        {"2-bit fields at 16 bits", 16, 40, 3, {0xC000, 0x3000, 0x0C00}, 0xE400, 0xF7A552},
+        {"a mask with a gap", 16, 40, 3, {0xA000, 0x0500, 0x0009}, 0x2000, 0xC60000},
         {"V4 masks", 32, 108, 3, {0x0000FF, 0x00FF00, 0xFF0000}, 0x000000FF, 0xFF0000},
         {"V5 5-6-5", 16, 124, 3, {0xF800, 0x07E0, 0x001F}, 0x07E0, 0x00FF00},
         {"V4 BI_RGB keeps 8-8-8", 32, 108, 0, {0x0000FF, 0x00FF00, 0xFF0000}, 0x00123456, 0x123456},

@@ -123,31 +123,30 @@ bool ReadLayout(const DibBytes &bytes, std::uint64_t info, Layout *layout) {
     return true;
 }
 
-// A field of `length` bits (at most `bits`) widened to `bits` by repeating its bits.
+// A field of `length` bits (fewer than `bits`) widened to `bits`: shifted to the top
+// and its bits repeated once below.
 std::uint32_t Widen(std::uint32_t field, int length, int bits) {
-    std::uint32_t level = field << (bits - length);
-    for (int filled = length; filled < bits; filled *= 2) {
-        level |= level >> filled;
-    }
-    return level;
+    const std::uint32_t level = field << (bits - length);
+    return level | (level >> length);
 }
 
-// One colour channel of a 16- or 32-bit pixel as 8 bits: the field's top 8 bits, or
-// its bits repeated to fill 8. At 16 bits per pixel the field is first brought to 5
-// bits (its top 5, or repeated), then repeated to 8.
+// One colour channel of a 16- or 32-bit pixel as 8 bits. The field is the run of set
+// mask bits from its lowest one (a mask with gaps counts only that run); a field of
+// 8 bits or more gives its top 8, a shorter one is widened. At 16 bits per pixel the
+// field is first brought to 5 bits the same way, then widened to 8.
 std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask, bool sixteen) {
     if (mask == 0) {
         return 0;
     }
     const int shift = std::countr_zero(mask);
-    int length = std::bit_width(mask >> shift);
-    std::uint32_t field = (pixel & mask) >> shift;
+    int length = std::countr_one(mask >> shift);
+    std::uint32_t field = (pixel >> shift) & ((std::uint64_t{1} << length) - 1);
     const int bits = sixteen ? 5 : 8;
     if (length >= bits) {
         field >>= length - bits;
-        length = bits;
+    } else {
+        field = Widen(field, length, bits);
     }
-    field = Widen(field, length, bits);
     return sixteen ? Widen(field, 5, 8) : field;
 }
 
