@@ -250,9 +250,11 @@ const checks = {
             const text = readFpsLine(await shownFrame(page));
             return /^\d{4,} FPS$/.test(text) ? text : null;
         }, "a frame-rate line that reads as digits and FPS", 5000);
+        // A window's count: at least its last frame, at most every frame shown so far.
         const count = Number(line.split(" ")[0]);
-        if (count < 1) {
-            throw new Failure(`the frame-rate line reads ${line}`);
+        const shown = await presents(page);
+        if (count < 1 || count > shown) {
+            throw new Failure(`the frame-rate line reads ${line} after ${shown} frames`);
         }
         console.log(`frame-rate line: ${line}`);
         await escapeToExit(page);
