@@ -4,10 +4,12 @@ and the game's DDLoadPalette make of every case of the corpus (read_bitmaps.cpp)
 
     table.py check --table FILE --variant host|wine --corpus DIR -- COMMAND...
     table.py write --table FILE --wine WINE_OUTPUT --host HOST_OUTPUT
+    table.py compare WINE_OUTPUT HOST_OUTPUT
 
 `check` runs COMMAND (read_bitmaps, or it under Wine) in the corpus directory and
 compares every line it writes with the table as that variant should see it. `write`
-rebuilds the table from a Wine run, keeping its declared differences.
+rebuilds the table from a Wine run, keeping its declared differences. `compare` counts
+the rows two runs agree on (for files outside the corpus, such as make_holdout.py's).
 
 Table lines: CASE <tab> SOURCE <tab> RESULT, what the platform gives. Declared
 differences: `!VARIANT <tab> CASE-PATTERN <tab> SOURCE-PATTERN <tab> REASON` (shell
@@ -122,6 +124,21 @@ def write(args):
     return 0
 
 
+def compare(args):
+    wine, host = read_rows(args.wine), read_rows(args.host)
+    for source in sorted({key[1] for key in wine}):
+        keys = [key for key in wine if key[1] == source]
+        same = [key for key in keys if host.get(key) == wine[key]]
+        loads = [key for key in keys
+                 if (wine[key] == "refused") == (host.get(key, "refused") == "refused")]
+        print(f"{source}: {len(same)} of {len(keys)} rows the same, "
+              f"{len(loads)} loaded or refused alike")
+        for key in keys:
+            if host.get(key) != wine[key]:
+                print(f"  {key[0]}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     sub = parser.add_subparsers(dest="what", required=True)
@@ -134,8 +151,11 @@ def main():
     w.add_argument("--table", required=True)
     w.add_argument("--wine", required=True)
     w.add_argument("--host", required=True)
+    p = sub.add_parser("compare")
+    p.add_argument("wine")
+    p.add_argument("host")
     args = parser.parse_args()
-    return check(args) if args.what == "check" else write(args)
+    return {"check": check, "write": write, "compare": compare}[args.what](args)
 
 
 if __name__ == "__main__":
