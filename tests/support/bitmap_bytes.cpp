@@ -87,10 +87,16 @@ std::vector<std::uint8_t> AsFile(const std::vector<std::uint8_t> &resource) {
 
 void WriteFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
     std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    // An empty vector may have no storage at all: nothing is handed to fwrite then.
+    const bool written =
+        file != nullptr &&
+        (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    if (!written) {
         throw std::runtime_error("cannot write " + path);
     }
-    std::fclose(file);
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory()
