@@ -81,12 +81,11 @@ bool BitmapFileIsBroken(LPCSTR path) {
     const std::uint32_t bitCount = ReadU16(info + (core ? 10 : 14));
     const std::uint32_t compression = core ? UNCOMPRESSED : ReadU32(info + 16);
 
-    // Masks follow a 40-byte header only; larger headers hold them.
+    // Masks follow a 40-byte header only (larger headers hold them), and only for 16
+    // and 32 bits per pixel: the platform reads fewer bits as a plain colour table.
     std::uint64_t masks = 0;
-    if (headerSize == INFO_HEADER_SIZE && compression == BITFIELDS) {
-        masks = 12;
-    } else if (headerSize == INFO_HEADER_SIZE && compression == ALPHA_BITFIELDS) {
-        masks = 16;
+    if (headerSize == INFO_HEADER_SIZE && (bitCount == 16 || bitCount == 32)) {
+        masks = compression == BITFIELDS ? 12 : compression == ALPHA_BITFIELDS ? 16 : 0;
     }
     // Up to 8 bits per pixel a colour table: the entries used, else 2^bitCount.
     std::uint64_t colours = 0;

@@ -117,6 +117,10 @@ const FileCase FILE_CASES[] = {
     {"Bitfields16WithMasks", [] { return Bitfields16(true); }, true},
     {"Bitfields32InAV5Header",
      [] { return With32(File(Spec(5, 3, 32, 0, 124)), INFO_AT + 16, BITFIELDS); }, true},
+    // The platform reads an 8-bit bitmap marked as bit fields with its colour table
+    // right after the header, and no masks.
+    {"Bitfields8WithItsTableAndNoMasks",
+     [] { return With32(File(Spec(4, 2, 8, 256)), INFO_AT + 16, BITFIELDS); }, true},
     {"CoreHeaderWithThreeByteColours", CoreHeader, true},
     {"Rle8ShorterThanItsRows", [] { return Rle8(); }, true},
     {"EmptyFile", [] { return Bytes{}; }, false},
