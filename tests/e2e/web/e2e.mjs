@@ -301,6 +301,30 @@ const checks = {
         await expectExitZero(page);
     },
 
+    // The page holds back the browser's own action for the keys the game reads while
+    // the game runs, for no other key, and for none once the game has ended.
+    async keys(session) {
+        const page = await startToTitle(session);
+        await page.evaluate(() => {
+            window.keysSeen = [];
+            window.addEventListener("keydown", event => {
+                window.keysSeen.push([event.code, event.defaultPrevented]);
+            });
+        });
+        for (const key of ["ArrowDown", "KeyA", "Enter", "Space", "ArrowLeft", "KeyS", "Escape"]) {
+            await page.keyboard.press(key);
+        }
+        await expectExitZero(page);
+        await page.keyboard.press("F12");
+        const seen = await page.evaluate(() => window.keysSeen);
+        const wanted = [["ArrowDown", true], ["KeyA", false], ["Enter", false], ["Space", true],
+                        ["ArrowLeft", true], ["KeyS", true], ["Escape", true], ["F12", false]];
+        if (JSON.stringify(seen) !== JSON.stringify(wanted)) {
+            throw new Failure(`keys and whether their browser action was held back: ${JSON.stringify(seen)}`);
+        }
+        console.log("the game's keys held back from the browser while it ran, no others");
+    },
+
     async notitle(session) {
         const page = await session.newPage();
         // Count the boxes the page opens.
