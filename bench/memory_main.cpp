@@ -2,9 +2,9 @@
 // it up, 500 title frames, then Space and 500 play frames with Right held; printed
 // beside the sizes of the surfaces the game draws with.
 #include "app/frame.h"
-#include "app/main_window.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
+#include "game_start.h"
 #include "platform/testing.h"
 #include "scenes/game_state.h"
 
@@ -50,14 +50,11 @@ void RunFrames(int count) {
 int main() {
     const long before = PeakResidentKib();
     TestReset();
-    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
-    if (window == nullptr || InitDisplay(window) != 0) {
+    if (StartGameAsWinMain() == nullptr) {
         std::fprintf(stderr, "brinto_memory: the display could not be brought up\n");
         return 1;
     }
     TestRecordCalls(false);
-    frameTick = GetTickCount();
-    fpsWindowStart = frameTick;
     RunFrames(FRAMES_PER_SCENE);
     TestKeyDown(VK_SPACE);
     RunFrames(1);

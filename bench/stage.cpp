@@ -1,9 +1,9 @@
 // Bringing the game up headless for the benchmarks, the floors, and the SDL twins.
 #include "stage.h"
 
-#include "app/main_window.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
+#include "game_start.h"
 #include "platform/testing.h"
 
 #include <fcntl.h>
@@ -29,8 +29,8 @@ HWND BringUpGame() {
     QuietStderr quiet;
     ReleaseDisplay();
     TestReset();
-    HWND window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);
-    if (window == nullptr || InitDisplay(window) != 0) {
+    HWND window = StartGameAsWinMain();
+    if (window == nullptr) {
         Die("the game's display could not be brought up headless");
     }
     TestRecordCalls(false);
