@@ -9,6 +9,8 @@
 // clang-format off
 EM_JS(bool, WebPageHasCanvas, (), { return !!Module.canvas; });
 
+EM_JS(void, WebPageSetTitle, (const char *title), { document.title = UTF8ToString(title); });
+
 EM_JS(void, WebPageSetCanvasSize, (int width, int height), {
     Module.canvas.width = width;
     Module.canvas.height = height;

@@ -10,6 +10,8 @@ extern "C" {
 
 // Whether the page has a canvas to show the game on.
 bool WebPageHasCanvas();
+// The page's title: the caption of the window the screen belongs to.
+void WebPageSetTitle(const char *title);
 // Sets the canvas's own size in pixels (the display mode).
 void WebPageSetCanvasSize(int width, int height);
 // Clears the canvas: the screen given back shows nothing of the game.

@@ -26,11 +26,12 @@ constexpr int MINIMIZED_POLL_MS = 50;
 
 namespace video {
 
-bool OpenScreen(HWND) {
+bool OpenScreen(HWND window) {
     if (!screenOpen) {
         if (!WebPageHasCanvas()) {
             return false;
         }
+        WebPageSetTitle(host::WindowTitle(window));
         WebStartEvents();
         screenOpen = true;
     }
