@@ -62,6 +62,31 @@ TEST_F(GdiTest, WithEqualTablesEveryIndexIsKept) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+// The display table but for two entries (and a width that is no multiple of 8): only
+// the bytes of those two entries change, wherever in a row they fall.
+TEST_F(GdiTest, ATableEqualButForAFewEntriesMovesOnlyThoseIndices) {
+    BringUpDisplay();
+    std::vector<std::uint32_t> colors = DisplayColors();
+    colors[3] = 0x0AF505;   // entry 10's colour
+    colors[200] = 0x0EF107; // entry 14's colour
+    constexpr int WIDTH = 253;
+    auto index = [](int x, int y) { return (x * 7 + y * 3) % 256; };
+    HBITMAP bitmap = Load("FEW", BitmapResource(WIDTH, 3, colors, index));
+    ASSERT_NE(bitmap, nullptr);
+    IDirectDrawSurface7 *surface = MakeSurface(WIDTH, 3);
+    Copy(bitmap, surface, WIDTH, 3);
+    TestPixels pixels = TestReadSurface(surface);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const int given = index(x, y);
+            const int expected = given == 3 ? 10 : given == 200 ? 14 : given;
+            ASSERT_EQ(pixels.bytes[static_cast<std::size_t>(y * WIDTH + x)], expected)
+                << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
 TEST_F(GdiTest, OtherColoursTakeTheNearestEntryOfThePaletteInForce) {
     BringUpDisplay();
     // Entry i of the display palette is (i, 255 - i, i / 2).

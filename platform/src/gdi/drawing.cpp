@@ -5,8 +5,13 @@
 
 #include "control.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,15 +35,74 @@ bool Covers(const host::Canvas &canvas, int x, int y, int width, int height) {
     return x >= 0 && y >= 0 && width <= canvas.width - x && height <= canvas.height - y;
 }
 
+// Copies a row, turning the bytes that are among `moved` (the entries the map does not
+// keep) into their entries: sixteen at a time with SSE2 where the processor has it,
+// else eight at a time, skipped where none of them occurs.
+void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
+                        const std::uint8_t *moved, int movedCount, const std::uint8_t *map) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= width; x += 16) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+        for (int k = 0; k < movedCount; ++k) {
+            const __m128i equal =
+                _mm_cmpeq_epi8(pixels, _mm_set1_epi8(static_cast<char>(moved[k])));
+            const __m128i entry = _mm_set1_epi8(static_cast<char>(map[moved[k]]));
+            pixels = _mm_or_si128(_mm_and_si128(equal, entry), _mm_andnot_si128(equal, pixels));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), pixels);
+    }
+#else
+    constexpr std::uint64_t ONES = 0x0101010101010101;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + x, sizeof word);
+        bool found = false;
+        for (int k = 0; k < movedCount; ++k) {
+            const std::uint64_t differences = word ^ (ONES * moved[k]); // zero bytes where equal
+            found = found || ((differences - ONES) & ~differences & HIGHS) != 0;
+        }
+        if (found) {
+            for (int i = x; i < x + 8; ++i) {
+                out[i] = map[in[i]];
+            }
+        } else {
+            std::memcpy(out + x, &word, sizeof word);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        out[x] = map[in[x]];
+    }
+}
+
 // The unscaled 8-bit copy of a rectangle inside both canvases, the way a bitmap
-// reaches a surface: whole rows through the index map.
+// reaches a surface. A bitmap whose table is the destination's but for a few entries
+// (the system's black and white, say) has its rows copied in wide blocks with those
+// entries turned into theirs; any other goes byte by byte through the index map.
 void CopyMapped(host::Canvas &destination, int x, int y, int width, int height,
                 const host::Canvas &source, int sourceX, int sourceY, const std::uint8_t *map) {
+    constexpr int FEW = 4;
+    std::uint8_t moved[FEW];
+    int movedCount = 0;
+    for (int i = 0; i < 256 && movedCount <= FEW; ++i) {
+        if (map[i] != i) {
+            if (movedCount < FEW) {
+                moved[movedCount] = static_cast<std::uint8_t>(i);
+            }
+            ++movedCount;
+        }
+    }
     for (int j = 0; j < height; ++j) {
         const std::uint8_t *in =
             source.bits + static_cast<std::intptr_t>(sourceY + j) * source.pitch + sourceX;
         std::uint8_t *out =
             destination.bits + static_cast<std::intptr_t>(y + j) * destination.pitch + x;
+        if (movedCount <= FEW) {
+            CopyRemappingMoved(out, in, width, moved, movedCount, map);
+            continue;
+        }
         for (int i = 0; i < width; ++i) {
             out[i] = map[in[i]];
         }
