@@ -16,8 +16,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t PIXELS_AT = 10;
-constexpr std::size_t INFO_AT = 14;
 constexpr std::uint32_t BITFIELDS = 3;
 constexpr std::uint32_t RLE8 = 1;
 

@@ -139,8 +139,6 @@ std::vector<std::uint8_t> Valid() {
     return AsFile(BitmapResource(4, 4, {0, 0xFFFFFF}, [](int x, int y) { return (x ^ y) & 1; }));
 }
 
-constexpr std::size_t INFO = 14; // the info header's place in a file
-
 class MalformedFileTest : public ResourcesTest,
                           public ::testing::WithParamInterface<MalformedCase> {};
 
@@ -149,8 +147,8 @@ TEST_P(MalformedFileTest, GivesNoHandle) {
     EXPECT_EQ(LoadFile(path), nullptr);
     // As a resource (without the file header) it is refused just the same.
     std::vector<std::uint8_t> bytes = GetParam().make();
-    if (bytes.size() > INFO) {
-        bytes.erase(bytes.begin(), bytes.begin() + INFO);
+    if (bytes.size() > INFO_AT) {
+        bytes.erase(bytes.begin(), bytes.begin() + INFO_AT);
         TestAddResource("BAD", bytes.data(), bytes.size());
         EXPECT_EQ(
             LoadImageA(GetModuleHandleA(nullptr), "BAD", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION),
@@ -164,20 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"EndsBeforeTheHeight",
                                     [] {
                                         auto b = Valid();
-                                        b.resize(INFO + 8);
+                                        b.resize(INFO_AT + 8);
                                         return b;
                                     }},
                       MalformedCase{"HeaderLyingAboutItsSize",
                                     [] {
                                         auto b = Valid();
-                                        PutU32(b, INFO, 4000);
+                                        PutU32(b, INFO_AT, 4000);
                                         return b;
                                     }},
                       MalformedCase{"HugeDimensions",
                                     [] {
                                         auto b = Valid();
-                                        PutU32(b, INFO + 4, 1u << 30);
-                                        PutU32(b, INFO + 8, 1u << 30);
+                                        PutU32(b, INFO_AT + 4, 1u << 30);
+                                        PutU32(b, INFO_AT + 8, 1u << 30);
                                         return b;
                                     }}),
     CaseName());

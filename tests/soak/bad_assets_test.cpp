@@ -19,11 +19,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Offsets in a BMP file: the file header, then the info header.
-constexpr std::size_t FILE_SIZE_AT = 2;
-constexpr std::size_t PIXELS_AT = 10;
-constexpr std::size_t INFO_AT = 14;
-constexpr std::size_t INFO_SIZE = 40;
 constexpr int FRAMES = 20;
 
 enum class Damage {

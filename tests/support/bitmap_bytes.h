@@ -3,9 +3,17 @@
 // directory for the file path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Where the fields of a BMP file sit: the file header (its size and the offset of the
+// pixels), then the info header of INFO_SIZE bytes.
+inline constexpr std::size_t FILE_SIZE_AT = 2;
+inline constexpr std::size_t PIXELS_AT = 10;
+inline constexpr std::size_t INFO_AT = 14;
+inline constexpr std::size_t INFO_SIZE = 40;
 
 // Little-endian fields of a header, inside the bytes (outside: std::out_of_range).
 void PutU16(std::vector<std::uint8_t> &bytes, std::size_t at, std::uint32_t value);
