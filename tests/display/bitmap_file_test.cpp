@@ -10,7 +10,10 @@
 #include "bitmap_bytes.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -157,6 +160,26 @@ TEST_P(BitmapFileTest, IsBrokenUnlessItHoldsWhatItsHeadersClaim) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BitmapFileTest, ::testing::ValuesIn(FILE_CASES), CaseName());
+
+// The corpus of the bitmap conformance table: every file of it passes the check but
+// those that end before what their headers claim (the platform reads on past their
+// end, or refuses them for other reasons as well).
+TEST(BitmapFileCorpusTest, OnlyFilesEndingBeforeTheirClaimsAreBroken) {
+    const std::set<std::string> endingShort = {
+        "bf16_masks_missing",   "bf16_masks_short", "core8_short_table", "short_1_byte",
+        "short_1_row",          "short_half",       "short_no_pixels",   "short24_1_byte",
+        "short24_top_down_row", "short1_1_byte",    "off_bits_past_end", "off_bits_short",
+        "height_min",           "header_only",      "truncated_header",  "header_size_huge"};
+    std::ifstream cases(std::string(BRINTO_BITMAP_CORPUS) + "/cases.txt");
+    ASSERT_TRUE(cases) << "no corpus in " << BRINTO_BITMAP_CORPUS;
+    int read = 0;
+    for (std::string line; std::getline(cases, line); ++read) {
+        const std::string name = line.substr(0, line.find('\t'));
+        const std::string path = std::string(BRINTO_BITMAP_CORPUS) + "/" + name + ".bmp";
+        EXPECT_EQ(BitmapFileIsBroken(path.c_str()), endingShort.count(name) == 1) << name;
+    }
+    EXPECT_GT(read, 100);
+}
 
 // What cannot be opened is the platform's to answer: it finds no bitmap there.
 TEST_F(DisplayTest, NoFileOrADirectoryIsLeftToThePlatform) {
