@@ -262,7 +262,7 @@ def check_zip_wine(packages, version, *e2e_arguments):
             z.extractall(folder)
         exe = os.path.join(folder, "brinto.exe")
         return subprocess.run([sys.executable, str(E2E / "wine/e2e.py"), *e2e_arguments,
-                               "--exe", exe, "title"]).returncode
+                               "--exe", exe, "escape"]).returncode
 
 
 def main():
