@@ -640,7 +640,9 @@ TEST(DibPixelRead, GivesZeroOutsideTheBitmap) {
     EXPECT_EQ(DibPixel(Dib{}, 0, 0), 0u);
 }
 
-// Scaling keeps depth and colours and picks source pixel (x * sw / w, y * sh / h).
+// Scaling keeps depth and colours. At 1 bit it picks source pixel (x * sw / w,
+// y * sh / h); deeper, a pixel that falls exactly on a source pixel shows it (the
+// table's entries all differ, so the nearest entry to its colour is its own).
 struct ScaleCase {
     int bitCount;
     int sourceWidth, sourceHeight;
@@ -649,7 +651,7 @@ struct ScaleCase {
 
 class DibScaling : public testing::TestWithParam<ScaleCase> {};
 
-TEST_P(DibScaling, PicksNearestSourcePixels) {
+TEST_P(DibScaling, PicksOrLandsOnSourcePixels) {
     const ScaleCase c = GetParam();
     const Picture p{c.sourceWidth, c.sourceHeight, c.bitCount, false, 40, 0};
     Dib source;
@@ -663,6 +665,11 @@ TEST_P(DibScaling, PicksNearestSourcePixels) {
     EXPECT_EQ(scaled.colors, source.colors);
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
+            const bool exact =
+                x * c.sourceWidth % c.width == 0 && y * c.sourceHeight % c.height == 0;
+            if (c.bitCount > 1 && !exact) {
+                continue;
+            }
             const int sx = x * c.sourceWidth / c.width;
             const int sy = y * c.sourceHeight / c.height;
             ASSERT_EQ(DibPixel(scaled, x, y), ExpectedColor(p, sx, sy)) << "at " << x << "," << y;
@@ -684,7 +691,8 @@ INSTANTIATE_TEST_SUITE_P(UpAndDown, DibScaling,
                                     std::to_string(c.width) + "x" + std::to_string(c.height);
                          });
 
-// Hand-worked rows: which source column each destination column shows.
+// Hand-worked rows: which source column each destination column shows at 1 bit, the
+// blends and nearest entries deeper (entry i is 0x010203 * i).
 TEST(DibScaleRows, RepeatsAndDropsColumnsAsExpected) {
     struct Case {
         int bitCount;
@@ -695,7 +703,7 @@ TEST(DibScaleRows, RepeatsAndDropsColumnsAsExpected) {
     const Case cases[] = {
         {1, {1, 0, 1}, 6, {1, 1, 0, 0, 1, 1}},
         {1, {1, 0, 0, 1, 1, 0, 1, 0, 1}, 3, {1, 1, 1}},
-        {4, {15, 2}, 5, {15, 15, 15, 2, 2}},
+        {4, {15, 2}, 5, {15, 10, 5, 2, 2}},
         {8, {10, 20, 30, 40}, 2, {10, 30}},
     };
     for (const Case &c : cases) {
@@ -720,6 +728,21 @@ TEST(DibScaleRows, RepeatsAndDropsColumnsAsExpected) {
             EXPECT_EQ(DibPixel(scaled, x, 0), 0x010203u * c.expected[x]) << "column " << x;
         }
     }
+}
+
+// Blends round each row pair first: R 90, 90 over 90, 103 meets at 94, not 93.25.
+TEST(DibScaleRows, RoundsTheRowsBeforeBlendingThem) {
+    Dib source;
+    source.width = 2;
+    source.height = 2;
+    source.bitCount = 24;
+    source.stride = 8;
+    source.bits = {0, 0, 90, 0, 0, 90, 0, 0, 0, 0, 90, 0, 0, 103, 0, 0};
+    const Dib scaled = DibScale(source, 4, 4);
+    ASSERT_EQ(scaled.width, 4);
+    EXPECT_EQ(DibPixel(scaled, 1, 1), 94u << 16);
+    EXPECT_EQ(DibPixel(scaled, 3, 3), 103u << 16);
+    EXPECT_EQ(DibPixel(scaled, 3, 0), 90u << 16);
 }
 
 TEST(DibScaleRefusal, GivesAnEmptyBitmapForSizesOutsideTheLimits) {

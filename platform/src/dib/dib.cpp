@@ -9,6 +9,7 @@
 #include "dib_rle.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -243,6 +244,61 @@ bool IsConsistent(const Dib &dib) {
            (dib.bitCount > 8 || dib.colors.size() >= (std::size_t{1} << dib.bitCount));
 }
 
+// Where output pixel i of `to` falls in `from` source pixels: the pixel at or before
+// it, the next one (the last pixel stands in past the end) and the fraction between.
+struct Step {
+    int first;
+    int second;
+    double fraction;
+};
+
+Step StepAt(int i, int from, int to) {
+    const double at = static_cast<double>(i) * from / to;
+    const int first = static_cast<int>(at);
+    return {first, first + 1 < from ? first + 1 : from - 1, at - first};
+}
+
+int Between(int a, int b, double fraction) {
+    return static_cast<int>(std::floor(a + (b - a) * fraction + 0.5));
+}
+
+// The blend of the four source pixels around a scaled pixel, as 0x00RRGGBB.
+std::uint32_t Blend(const Dib &source, const Step &columns, const Step &rows) {
+    const std::uint32_t corners[4] = {DibPixel(source, columns.first, rows.first),
+                                      DibPixel(source, columns.second, rows.first),
+                                      DibPixel(source, columns.first, rows.second),
+                                      DibPixel(source, columns.second, rows.second)};
+    std::uint32_t color = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        auto level = [&](int corner) {
+            return static_cast<int>((corners[corner] >> shift) & 0xFF);
+        };
+        const int top = Between(level(0), level(1), columns.fraction);
+        const int bottom = Between(level(2), level(3), columns.fraction);
+        color |= static_cast<std::uint32_t>(Between(top, bottom, rows.fraction)) << shift;
+    }
+    return color;
+}
+
+// The entry nearest to `color` (squared distance, the lowest index on a tie).
+std::uint32_t NearestEntry(const std::vector<std::uint32_t> &colors, std::uint32_t color) {
+    std::uint32_t best = 0;
+    std::int64_t bestDistance = -1;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        std::int64_t distance = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::int64_t d = static_cast<std::int64_t>((colors[i] >> shift) & 0xFF) -
+                                   static_cast<std::int64_t>((color >> shift) & 0xFF);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = static_cast<std::uint32_t>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 void DibBytes::Copy(std::uint64_t at, std::size_t count, std::uint8_t *out) const {
@@ -274,6 +330,11 @@ bool DibFromFile(const std::uint8_t *bytes, std::size_t size, Dib *dib) {
     return Decode(view, layout, offset != 0 ? offset : layout.pixelsAt, dib);
 }
 
+// As the platform scales while loading: 1-bit bitmaps pick the nearest source pixel;
+// deeper ones blend the four source pixels around (x * sw / w, y * sh / h), each row
+// pair first and then between them, every step rounded (the last row and column
+// stand in for the ones past them). An indexed bitmap takes the table entry nearest
+// the blend, a 16-bit one keeps 5 bits a channel.
 Dib DibScale(const Dib &source, int width, int height) {
     Dib result;
     if (!IsConsistent(source) || !IsWithinLimits(width, height, source.bitCount)) {
@@ -291,18 +352,28 @@ Dib DibScale(const Dib &source, int width, int height) {
     result.bitCount = source.bitCount;
     result.declaredBitCount = source.declaredBitCount;
     result.stride = static_cast<int>(stride);
-    const std::size_t sourceStride = source.stride;
-    const std::size_t pixelBytes = source.bitCount / 8;
     for (int y = 0; y < height; ++y) {
-        const std::int64_t sourceY = std::int64_t{y} * source.height / height;
-        const std::uint8_t *from = source.bits.data() + sourceY * sourceStride;
+        const Step rows = StepAt(y, source.height, height);
         std::uint8_t *to = result.bits.data() + y * stride;
         for (int x = 0; x < width; ++x) {
-            const int sourceX = static_cast<int>(std::int64_t{x} * source.width / width);
-            if (source.bitCount < 8) {
-                SetIndexAt(to, x, source.bitCount, IndexAt(from, sourceX, source.bitCount));
-            } else {
-                std::memcpy(to + x * pixelBytes, from + sourceX * pixelBytes, pixelBytes);
+            const Step columns = StepAt(x, source.width, width);
+            if (source.bitCount == 1) {
+                const std::uint8_t *from = source.bits.data() + rows.first * source.stride;
+                SetIndexAt(to, x, 1, IndexAt(from, columns.first, 1));
+                continue;
+            }
+            const std::uint32_t color = Blend(source, columns, rows);
+            if (source.bitCount <= 8) {
+                SetIndexAt(to, x, source.bitCount, NearestEntry(source.colors, color));
+                continue;
+            }
+            std::uint8_t *out = to + x * (source.bitCount / 8);
+            for (int channel = 0; channel < 3; ++channel) {
+                std::uint32_t level = (color >> (8 * channel)) & 0xFF;
+                if (DeclaredBitCount(source) == 16) {
+                    level = Widen(level >> 3, 5, 8);
+                }
+                out[channel] = static_cast<std::uint8_t>(level);
             }
         }
     }

@@ -146,6 +146,8 @@ constexpr Scaled SCALED[] = {
     {"rgb4_bottom_up", 4, 3},   {"rgb8_bottom_up", 14, 10},  {"rgb8_bottom_up", 4, 3},
     {"rgb8_bottom_up", 11, 2},  {"rgb24_bottom_up", 14, 10}, {"rgb24_bottom_up", 4, 3},
     {"rgb32_bottom_up", 9, 7},  {"rle8_every_code", 16, 8},  {"rgb16_bottom_up", 5, 3},
+    {"rgb32_bottom_up", 3, 2},  {"bf16_565", 10, 7},         {"rle4_every_code", 5, 3},
+    {"rgb24_width_5", 13, 4},   {"rgb1_width_33", 10, 2},    {"rgb8_top_down", 9, 9},
 };
 
 } // namespace
