@@ -101,20 +101,6 @@ std::string OpenGlRendererApart() {
     return name;
 }
 
-// Mesa's and others' rasterisers that run on the CPU.
-bool IsSoftwareRasteriser(std::string name) {
-    for (char &c : name) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    for (const char *software :
-         {"llvmpipe", "softpipe", "software", "swrast", "lavapipe", "swiftshader"}) {
-        if (name.find(software) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void Say(const char *why, const std::string &renderer = "") {
     std::fprintf(stderr, "brinto: presenting through %s (%s%s)\n",
                  path == PresentPath::Texture ? "a texture" : "the window surface", why,
@@ -148,7 +134,7 @@ void Decide() {
     const std::string renderer = OpenGlRendererApart();
     if (renderer.empty()) {
         Say("no OpenGL on this display");
-    } else if (IsSoftwareRasteriser(renderer)) {
+    } else if (IsSoftwareRasteriser(renderer.c_str())) {
         Say("OpenGL here is a software rasteriser: ", renderer);
     } else {
         path = PresentPath::Texture;
@@ -164,4 +150,19 @@ PresentPath ChoosePresentPath() {
         chosen = true;
     }
     return path;
+}
+
+// Mesa's and others' rasterisers that run on the CPU, by the words their names carry.
+bool IsSoftwareRasteriser(const char *renderer) {
+    std::string name = renderer;
+    for (char &c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char *software :
+         {"llvmpipe", "softpipe", "software", "swrast", "lavapipe", "swiftshader"}) {
+        if (name.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -9,3 +9,6 @@ enum class PresentPath { WindowSurface, Texture };
 // Decides once per process, before SDL's video starts, and says so once on standard
 // error with the reason.
 PresentPath ChoosePresentPath();
+
+// Whether an OpenGL renderer's name (GL_RENDERER) is one that runs on the CPU.
+bool IsSoftwareRasteriser(const char *renderer);
