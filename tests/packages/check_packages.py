@@ -256,7 +256,8 @@ def check_icon(exe, ico, *probe):
 
 
 def check_zip_wine(packages, version, *e2e_arguments):
-    """Unpacks the zip into a fresh folder and runs that brinto.exe to its title."""
+    """Unpacks the zip into a fresh folder and runs that brinto.exe to its title, which
+    Esc then ends with exit code 0 (the e2e check `escape`)."""
     with tempfile.TemporaryDirectory(prefix="brinto-zip-") as folder:
         with zipfile.ZipFile(zip_file(packages, version)) as z:
             z.extractall(folder)
