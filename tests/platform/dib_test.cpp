@@ -640,9 +640,10 @@ TEST(DibPixelRead, GivesZeroOutsideTheBitmap) {
     EXPECT_EQ(DibPixel(Dib{}, 0, 0), 0u);
 }
 
-// Scaling keeps depth and colours. At 1 bit it picks source pixel (x * sw / w,
-// y * sh / h); deeper, a pixel that falls exactly on a source pixel shows it (the
-// table's entries all differ, so the nearest entry to its colour is its own).
+// Scaling keeps depth and colours. A 1-bit bitmap that grows shows source pixel
+// ((x * sw + (sw - 1) / 2) / w, likewise y); deeper, a pixel that falls exactly on a
+// source pixel shows it (the table's entries all differ, so the nearest entry to its
+// colour is its own).
 struct ScaleCase {
     int bitCount;
     int sourceWidth, sourceHeight;
@@ -670,15 +671,18 @@ TEST_P(DibScaling, PicksOrLandsOnSourcePixels) {
             if (c.bitCount > 1 && !exact) {
                 continue;
             }
-            const int sx = x * c.sourceWidth / c.width;
-            const int sy = y * c.sourceHeight / c.height;
+            const int sx = c.bitCount == 1 ? (x * c.sourceWidth + (c.sourceWidth - 1) / 2) / c.width
+                                           : x * c.sourceWidth / c.width;
+            const int sy = c.bitCount == 1
+                               ? (y * c.sourceHeight + (c.sourceHeight - 1) / 2) / c.height
+                               : y * c.sourceHeight / c.height;
             ASSERT_EQ(DibPixel(scaled, x, y), ExpectedColor(p, sx, sy)) << "at " << x << "," << y;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(UpAndDown, DibScaling,
-                         testing::Values(ScaleCase{1, 5, 3, 17, 7}, ScaleCase{1, 13, 9, 4, 4},
+                         testing::Values(ScaleCase{1, 5, 3, 17, 7}, ScaleCase{1, 3, 2, 7, 5},
                                          ScaleCase{1, 1, 1, 33, 2}, ScaleCase{4, 5, 3, 9, 10},
                                          ScaleCase{4, 11, 7, 3, 2}, ScaleCase{8, 7, 5, 3, 2},
                                          ScaleCase{8, 3, 2, 640, 480}, ScaleCase{8, 7, 5, 7, 5},
@@ -691,8 +695,9 @@ INSTANTIATE_TEST_SUITE_P(UpAndDown, DibScaling,
                                     std::to_string(c.width) + "x" + std::to_string(c.height);
                          });
 
-// Hand-worked rows: which source column each destination column shows at 1 bit, the
-// blends and nearest entries deeper (entry i is 0x010203 * i).
+// Hand-worked rows: which source column each destination column shows at 1 bit (a
+// shrink keeps a 0 of any column it drops), the blends and nearest entries deeper
+// (entry i is 0x010203 * i).
 TEST(DibScaleRows, RepeatsAndDropsColumnsAsExpected) {
     struct Case {
         int bitCount;
@@ -701,9 +706,8 @@ TEST(DibScaleRows, RepeatsAndDropsColumnsAsExpected) {
         std::vector<std::uint8_t> expected;
     };
     const Case cases[] = {
-        {1, {1, 0, 1}, 6, {1, 1, 0, 0, 1, 1}},
-        {1, {1, 0, 0, 1, 1, 0, 1, 0, 1}, 3, {1, 1, 1}},
-        {4, {15, 2}, 5, {15, 10, 5, 2, 2}},
+        {1, {1, 0, 1}, 6, {1, 1, 0, 0, 1, 1}},       {1, {1, 1, 1, 1, 0, 1, 1, 1, 1}, 3, {1, 0, 1}},
+        {1, {1, 1, 1, 1, 1, 0, 1}, 4, {1, 1, 1, 0}}, {4, {15, 2}, 5, {15, 10, 5, 2, 2}},
         {8, {10, 20, 30, 40}, 2, {10, 30}},
     };
     for (const Case &c : cases) {

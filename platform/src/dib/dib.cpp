@@ -299,6 +299,41 @@ std::uint32_t NearestEntry(const std::vector<std::uint32_t> &colors, std::uint32
     return best;
 }
 
+// The source pixels output pixel i of `to` shows, of `from`. Each pixel of the longer
+// side falls on pixel (k * shorter + (shorter - 1) / 2) / longer of the shorter one:
+// where the side grows, output pixel i shows the one source pixel it falls on; where
+// it shrinks, every source pixel that falls on it.
+struct Range {
+    int first;
+    int end;
+};
+
+Range Span(int i, int from, int to) {
+    if (to >= from) {
+        const int at = static_cast<int>((std::int64_t{i} * from + (from - 1) / 2) / to);
+        return {at, at + 1};
+    }
+    const std::int64_t half = (to - 1) / 2;
+    // The first s with (s * to + half) / from >= k.
+    auto start = [&](std::int64_t k) {
+        return k == 0 ? 0 : static_cast<int>((k * from - half + to - 1) / to);
+    };
+    return {start(i), start(i + 1) < from ? start(i + 1) : from};
+}
+
+// A 1-bit pixel made of several: 1 only where all of them are 1.
+std::uint32_t Combined(const Dib &source, const Range &columns, const Range &rows) {
+    for (int y = rows.first; y < rows.end; ++y) {
+        const std::uint8_t *row = source.bits.data() + static_cast<std::size_t>(y) * source.stride;
+        for (int x = columns.first; x < columns.end; ++x) {
+            if (IndexAt(row, x, 1) == 0) {
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 } // namespace
 
 void DibBytes::Copy(std::uint64_t at, std::size_t count, std::uint8_t *out) const {
@@ -330,8 +365,9 @@ bool DibFromFile(const std::uint8_t *bytes, std::size_t size, Dib *dib) {
     return Decode(view, layout, offset != 0 ? offset : layout.pixelsAt, dib);
 }
 
-// As the platform scales while loading: 1-bit bitmaps pick the nearest source pixel;
-// deeper ones blend the four source pixels around (x * sw / w, y * sh / h), each row
+// As the platform scales while loading: 1-bit bitmaps pick the nearest source pixel
+// where they grow and keep a 0 bit of any pixel they drop where they shrink; deeper
+// ones blend the four source pixels around (x * sw / w, y * sh / h), each row
 // pair first and then between them, every step rounded (the last row and column
 // stand in for the ones past them). An indexed bitmap takes the table entry nearest
 // the blend, a 16-bit one keeps 5 bits a channel.
@@ -358,8 +394,9 @@ Dib DibScale(const Dib &source, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const Step columns = StepAt(x, source.width, width);
             if (source.bitCount == 1) {
-                const std::uint8_t *from = source.bits.data() + rows.first * source.stride;
-                SetIndexAt(to, x, 1, IndexAt(from, columns.first, 1));
+                SetIndexAt(
+                    to, x, 1,
+                    Combined(source, Span(x, source.width, width), Span(y, source.height, height)));
                 continue;
             }
             const std::uint32_t color = Blend(source, columns, rows);
