@@ -48,9 +48,11 @@ class Failure(Exception):
 
 
 class Screen:
-    """A private Xvfb server; Xvfb picks a free display number itself. With a window
-    manager (openbox) the window can be full screen, framed, focused and minimised as
-    on a desktop."""
+    """A private Xvfb server; Xvfb picks a free display number itself. It never resets:
+    by default it would each time its last client leaves (xdotool's and xprop's
+    short-lived connections), and a program connecting just then would find no
+    display. With a window manager (openbox) the window can be full screen, framed,
+    focused and minimised as on a desktop."""
 
     def __init__(self, work, width=640, height=480, window_manager=False):
         self.width, self.height = width, height
@@ -58,7 +60,7 @@ class Screen:
         self.log = open(work / "xvfb.log", "wb")
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp"], pass_fds=(write,), stdout=self.log,
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stdout=self.log,
             stderr=subprocess.STDOUT)
         os.close(write)
         with os.fdopen(read) as numbers:
