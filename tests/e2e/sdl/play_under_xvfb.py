@@ -11,7 +11,8 @@ code 0).
 f12 (640 x 480): the start-up trace lines and the present path, title, F12 (exit 0).
 stdin-closed, stdout-closed, stderr-closed: started with that descriptor closed;
 stderr-reader-gone: standard output and error into a pipe whose reader is gone at
-once (as `brinto 2>&1 | head -1`); each: title, Esc (exit code 0).
+once (as `brinto 2>&1 | head -1`); stderr-full: standard error on a full disk
+(/dev/full); each: title, Esc (exit code 0).
 window (1920 x 1080 with a window manager): the title full screen at twice its size
 between bars, Alt+Enter (a 1280 x 960 window, the title in it), Space and Right, another
 program taking the focus (the window stays, the character glides on, the frames whole),
@@ -89,14 +90,17 @@ class Screen:
 
 
 class Game:
-    def __init__(self, brinto, screen, work, closed=None, reader_gone=False):
+    def __init__(self, brinto, screen, work, closed=None, reader_gone=False, full=False):
         """`closed`: the standard descriptor the program starts without; `reader_gone`:
-        standard output and error into a pipe that no one reads any more."""
+        standard output and error into a pipe that no one reads any more; `full`:
+        standard error on a device that is always full."""
         self.screen = screen
         self.work = work
         self.env = dict(os.environ, DISPLAY=screen.display, SDL_VIDEODRIVER="x11")
         self.stderr = open(work / "brinto.stderr", "wb")
         output, errors = subprocess.DEVNULL, self.stderr
+        if full:
+            errors = open("/dev/full", "wb")
         if reader_gone:
             reader, output = os.pipe()
             errors = output
@@ -107,6 +111,8 @@ class Game:
             stderr=errors, preexec_fn=None if closed is None else lambda: os.close(closed))
         if reader_gone:
             os.close(output)
+        if full:
+            errors.close()
         self._find_window()
         self.shots = 0
 
@@ -433,6 +439,7 @@ SCENARIOS = {
     "stdout-closed": (title_then_escape, {"closed": 1}),
     "stderr-closed": (title_then_escape, {"closed": 2}),
     "stderr-reader-gone": (title_then_escape, {"reader_gone": True}),
+    "stderr-full": (title_then_escape, {"full": True}),
     "window": (window, {}),
 }
 
