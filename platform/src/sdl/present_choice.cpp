@@ -21,7 +21,9 @@
 namespace {
 
 bool chosen = false;
+bool told = false;
 PresentPath path = PresentPath::WindowSurface;
+std::string reason;
 
 // Whether the machine has a GPU device at all (a DRM node or NVIDIA's own).
 bool HasGpuDevice() {
@@ -102,9 +104,7 @@ std::string OpenGlRendererApart() {
 }
 
 void Say(const char *why, const std::string &renderer = "") {
-    std::fprintf(stderr, "brinto: presenting through %s (%s%s)\n",
-                 path == PresentPath::Texture ? "a texture" : "the window surface", why,
-                 renderer.c_str());
+    reason = why + renderer;
 }
 
 void Decide() {
@@ -150,6 +150,15 @@ PresentPath ChoosePresentPath() {
         chosen = true;
     }
     return path;
+}
+
+void TellPresentPath() {
+    if (chosen && !told) {
+        std::fprintf(stderr, "brinto: presenting through %s (%s)\n",
+                     path == PresentPath::Texture ? "a texture" : "the window surface",
+                     reason.c_str());
+        told = true;
+    }
 }
 
 // Mesa's and others' rasterisers that run on the CPU, by the words their names carry.

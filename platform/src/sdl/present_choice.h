@@ -6,9 +6,11 @@
 
 enum class PresentPath { WindowSurface, Texture };
 
-// Decides once per process, before SDL's video starts, and says so once on standard
-// error with the reason.
+// Decides once per process, before SDL's video starts.
 PresentPath ChoosePresentPath();
+// Says the choice and its reason on standard error, once per process (once there is
+// a window to present to).
+void TellPresentPath();
 
 // Whether an OpenGL renderer's name (GL_RENDERER) is one that runs on the CPU.
 bool IsSoftwareRasteriser(const char *renderer);

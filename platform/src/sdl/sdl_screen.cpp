@@ -47,6 +47,7 @@ bool ShowsOnADisplay() {
 }
 
 bool OpenPresentPath() {
+    TellPresentPath();
     if (path == PresentPath::WindowSurface) {
         if (SurfacePresentOpen(window)) {
             return true;
