@@ -421,6 +421,8 @@ def nodisplay(brinto, work):
                  "2D Game Brinto: SetCooperativeLevel FAILED"):
         if said not in done.stderr:
             raise Failure(f"without a display, {said!r} is not said in:\n{done.stderr}")
+    if "brinto: presenting through" in done.stderr:
+        raise Failure(f"without a display, a present path is told:\n{done.stderr}")
 
 
 def title_then_escape(game, assets):
