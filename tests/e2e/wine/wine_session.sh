@@ -36,7 +36,9 @@ start_xvfb() {
     local n
     for n in $(seq 90 250); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null \
+        # -noreset: Xvfb would otherwise reset whenever its last client leaves (each
+        # xdotool call), and a program connecting just then would find no display.
+        setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null \
             >"$state/xvfb.log" 2>&1 &
         echo $! >"$state/xvfb.pid"
         local tries
