@@ -26,6 +26,13 @@ void LoseScreen() {
     host::LoseAllSurfaces();
 }
 
+// Another program took the focus from the full screen: it takes the display mode too,
+// which stays its own until the game sets the game's mode again.
+void GiveScreenAway() {
+    screenOwned = false;
+    host::TakeScreen();
+}
+
 void HandleWindowEvent(const SDL_WindowEvent &event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -45,7 +52,7 @@ void HandleWindowEvent(const SDL_WindowEvent &event) {
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (!minimized && screenOwned && SdlFullScreen()) {
-            LoseScreen();
+            GiveScreenAway();
             SDL_MinimizeWindow(SdlWindow());
         }
         break;

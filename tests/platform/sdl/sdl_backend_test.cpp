@@ -126,12 +126,16 @@ TEST_F(SdlBackendTest, MinimiseLosesTheSurfacesUntilTheRestore) {
     EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
 }
 
-TEST_F(SdlBackendTest, FocusLostInFullScreenLosesTheScreenUntilTheFocusReturns) {
+// The program that took the focus took the display mode along: with the focus back,
+// the primary restores only once the game has set its own mode again.
+TEST_F(SdlBackendTest, FocusLostInFullScreenTakesTheScreenAndItsModeUntilBothReturn) {
     ASSERT_TRUE(SdlFullScreen());
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(BlitToBack(), DDERR_SURFACELOST);
     EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(primary->Restore(), DDERR_WRONGMODE);
+    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8, 0, 0), DD_OK);
     EXPECT_EQ(primary->Restore(), DD_OK);
     EXPECT_EQ(BlitToBack(), DD_OK);
 }
