@@ -4,7 +4,9 @@
 // back over bytes already moved), long runs by memcpy; a holed run blended.
 #include "ddraw/opaque_spans.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -154,6 +156,98 @@ void MoveRun(std::uint8_t *to, const std::uint8_t *from, std::size_t size) {
     }
 }
 
+// The copy over the spans of rows [top, bottom), columns [left, right): solid runs
+// moved, holed ones given to `blend` (to, from, pixels). Inlined into each caller, so
+// that the blend of the AVX2 caller is inlined too.
+template <typename Blend>
+[[gnu::always_inline]] inline void CopySpans(PixelRect destination, const std::uint8_t *source,
+                                             int sourcePitch, const OpaqueSpans &opaque, int left,
+                                             int top, int right, int bottom, int bytesPerPixel,
+                                             const Blend &blend) {
+    const auto bytes = static_cast<std::ptrdiff_t>(bytesPerPixel);
+    for (int y = top; y < bottom; ++y) {
+        const Span *span = opaque.spans.data() + opaque.rowStart[static_cast<std::size_t>(y)];
+        const Span *last = opaque.spans.data() + opaque.rowStart[static_cast<std::size_t>(y) + 1];
+        // The first span that reaches into the rectangle.
+        if (left > 0) {
+            span =
+                std::partition_point(span, last, [left](const Span &s) { return s.end <= left; });
+        }
+        const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(y) * sourcePitch;
+        std::uint8_t *to =
+            destination.bits + static_cast<std::ptrdiff_t>(y - top) * destination.pitch;
+        for (; span != last && span->begin < right; ++span) {
+            const int begin = std::max(span->begin, left);
+            const int end = std::min(span->end, right);
+            std::uint8_t *at = to + (begin - left) * bytes;
+            const std::uint8_t *pixels = from + begin * bytes;
+            if (span->solid) {
+                MoveRun(at, pixels, static_cast<std::size_t>(end - begin) * bytesPerPixel);
+            } else {
+                blend(at, pixels, end - begin);
+            }
+        }
+    }
+}
+
+struct HoledRun8 {
+    std::uint8_t key;
+    void operator()(std::uint8_t *to, const std::uint8_t *from, int width) const {
+        CopyRowsKeyed8({to, 0}, from, 0, width, 1, key);
+    }
+};
+
+struct HoledRun32 {
+    std::uint32_t key;
+    void operator()(std::uint8_t *to, const std::uint8_t *from, int width) const {
+        CopyRowsKeyed32({to, 0}, from, 0, width, 1, key);
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// A holed 8-bit run, 32 pixels at a time (the last block may reach back over pixels
+// already blended, which changes nothing); runs narrower than a block go to the
+// common keyed copy.
+struct HoledRun8Avx2 {
+    std::uint8_t key;
+    __attribute__((target("avx2"))) void operator()(std::uint8_t *to, const std::uint8_t *from,
+                                                    int width) const {
+        if (width < 32) {
+            CopyRowsKeyed8({to, 0}, from, 0, width, 1, key);
+            return;
+        }
+        const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
+        auto blend32 = [&](int x) __attribute__((target("avx2"))) {
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + x));
+            const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(to + x));
+            const __m256i keyed = _mm256_cmpeq_epi8(pixels, keys);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x),
+                                _mm256_blendv_epi8(pixels, under, keyed));
+        };
+        int x = 0;
+        for (; x + 32 <= width; x += 32) {
+            blend32(x);
+        }
+        if (x < width) {
+            blend32(width - 32);
+        }
+    }
+};
+
+__attribute__((target("avx2"))) void CopySpans8Avx2(PixelRect destination,
+                                                    const std::uint8_t *source, int sourcePitch,
+                                                    const OpaqueSpans &opaque, int left, int top,
+                                                    int right, int bottom, std::uint8_t key) {
+    const HoledRun8Avx2 blend{key};
+    CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1, blend);
+}
+#endif
+
 } // namespace
 
 void DescribeOpaqueSpans(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch, int width,
@@ -177,33 +271,20 @@ void DescribeOpaqueSpans(OpaqueSpans &opaque, const std::uint8_t *bits, int pitc
 void CopyOpaqueSpans(PixelRect destination, const std::uint8_t *source, int sourcePitch,
                      const OpaqueSpans &opaque, int left, int top, int right, int bottom,
                      int bytesPerPixel, std::uint32_t key) {
-    const auto bytes = static_cast<std::ptrdiff_t>(bytesPerPixel);
-    for (int y = top; y < bottom; ++y) {
-        const Span *span = opaque.spans.data() + opaque.rowStart[static_cast<std::size_t>(y)];
-        const Span *last = opaque.spans.data() + opaque.rowStart[static_cast<std::size_t>(y) + 1];
-        // The first span that reaches into the rectangle.
-        if (left > 0) {
-            span =
-                std::partition_point(span, last, [left](const Span &s) { return s.end <= left; });
+    if (bytesPerPixel == 1) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (HasAvx2()) {
+            CopySpans8Avx2(destination, source, sourcePitch, opaque, left, top, right, bottom,
+                           static_cast<std::uint8_t>(key));
+            return;
         }
-        const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(y) * sourcePitch;
-        std::uint8_t *to =
-            destination.bits + static_cast<std::ptrdiff_t>(y - top) * destination.pitch;
-        for (; span != last && span->begin < right; ++span) {
-            const int begin = std::max(span->begin, left);
-            const int end = std::min(span->end, right);
-            std::uint8_t *at = to + (begin - left) * bytes;
-            const std::uint8_t *pixels = from + begin * bytes;
-            if (span->solid) {
-                MoveRun(at, pixels, static_cast<std::size_t>(end - begin) * bytesPerPixel);
-            } else if (bytesPerPixel == 1) {
-                CopyRowsKeyed8({at, destination.pitch}, pixels, sourcePitch, end - begin, 1,
-                               static_cast<std::uint8_t>(key));
-            } else {
-                CopyRowsKeyed32({at, destination.pitch}, pixels, sourcePitch, end - begin, 1, key);
-            }
-        }
+#endif
+        const HoledRun8 blend{static_cast<std::uint8_t>(key)};
+        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1, blend);
+        return;
     }
+    const HoledRun32 blend{key};
+    CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 4, blend);
 }
 
 } // namespace host
