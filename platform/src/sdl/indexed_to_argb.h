@@ -1,6 +1,6 @@
 // Turning an 8-bit palettised picture into 32-bit pixels for presenting: a 256-entry
-// lookup built from the palette, then the pixels row by row, two indices looked up at
-// a time, scaled on the way where the screen is larger. Nothing is allocated.
+// lookup built from the palette, then the pixels row by row, as wide as the processor
+// allows, scaled on the way where the screen is larger. Nothing is allocated.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +10,17 @@
 // lookup[i] = 0xFFRRGGBB of palette[i], for all 256 entries.
 void BuildArgbLookup(const PALETTEENTRY *palette, std::uint32_t *lookup);
 
+// The ways of converting, chosen at start by what the processor runs (the fastest);
+// the SIMD one on x86 only. Tests pick each in turn to compare it with the portable.
+enum class ConversionPath { Portable, Avx512Vbmi };
+bool ConversionPathRuns(ConversionPath path);
+// False, and nothing changed, where this processor cannot run `path`.
+bool UseConversionPath(ConversionPath path);
+ConversionPath CurrentConversionPath();
+
 // Converts width x height indices (rows indexPitch bytes apart) into ARGB8888
-// pixels (rows argbPitch bytes apart). Keeps a 512 KiB table of index pairs derived
-// from the last lookup it was given; a different lookup rebuilds it.
+// pixels (rows argbPitch bytes apart). Keeps tables derived from the last lookup it
+// was given (up to 512 KiB on the portable path); a different lookup rebuilds them.
 void ConvertIndexedToArgb(const std::uint8_t *indices, int indexPitch, const std::uint32_t *lookup,
                           void *argb, int argbPitch, int width, int height);
 

@@ -155,3 +155,67 @@ TEST(ConvertIndexedResized, EachPixelTakesTheIndexUnderIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Each SIMD path this processor runs against the portable one, over a table of
+// palettes and of widths around the paths' steps (8, 64), pitches odd and padded, at
+// scales 1 and 2: the same pixels, and nothing written past each row.
+TEST(ConversionPaths, EachPathThisProcessorRunsMatchesThePortableOne) {
+    const ConversionPath before = CurrentConversionPath();
+    std::uint32_t grey[256], mixed[256], high[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        grey[i] = 0xFF000000u | i * 0x010101u;
+        mixed[i] = (i * 0x9E3779B1u) ^ (i << 24);
+        high[i] = i < 128 ? 0xFF000000u : 0x00FFFFFFu ^ i; // the two halves apart
+    }
+    struct Shape {
+        int width, height, indexPitch;
+    };
+    const Shape shapes[] = {{1, 1, 1},     {7, 3, 9},     {8, 2, 8},    {15, 2, 17},
+                            {63, 3, 65},   {64, 2, 64},   {65, 3, 67},  {127, 2, 131},
+                            {129, 2, 129}, {200, 3, 203}, {640, 2, 641}};
+    const std::uint32_t untouched = 0x12345678u;
+    int tried = 0;
+    for (ConversionPath path : {ConversionPath::Avx512Vbmi}) {
+        if (!ConversionPathRuns(path)) {
+            continue;
+        }
+        ++tried;
+        for (const Shape shape : shapes) {
+            std::vector<std::uint8_t> indices(static_cast<std::size_t>(shape.indexPitch) *
+                                              shape.height);
+            for (std::size_t i = 0; i < indices.size(); ++i) {
+                indices[i] = static_cast<std::uint8_t>(i * 151 + (i >> 3) * 7);
+            }
+            for (const std::uint32_t *lookup : {grey, mixed, high}) {
+                for (int scale : {1, 2}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "path " << static_cast<int>(path) << " width " << shape.width
+                                 << " pitch " << shape.indexPitch << " scale " << scale);
+                    const int outWidth = shape.width * scale + 5; // odd padding after a row
+                    const std::size_t outSize =
+                        static_cast<std::size_t>(outWidth) * shape.height * scale;
+                    std::vector<std::uint32_t> want(outSize, untouched);
+                    std::vector<std::uint32_t> got(outSize, untouched);
+                    ASSERT_TRUE(UseConversionPath(ConversionPath::Portable));
+                    ConvertIndexedScaled(indices.data(), shape.indexPitch, lookup, want.data(),
+                                         outWidth * 4, shape.width, shape.height, scale);
+                    ASSERT_TRUE(UseConversionPath(path));
+                    ConvertIndexedScaled(indices.data(), shape.indexPitch, lookup, got.data(),
+                                         outWidth * 4, shape.width, shape.height, scale);
+                    ASSERT_EQ(got, want);
+                    EXPECT_EQ(want[outWidth - 1], untouched);
+                    EXPECT_EQ(want[shape.width * scale - 1],
+                              lookup[indices[static_cast<std::size_t>(shape.width) - 1]]);
+                }
+            }
+        }
+    }
+    UseConversionPath(before);
+    if (tried == 0) {
+        GTEST_SKIP() << "this processor runs no SIMD conversion path";
+    }
+}
+
+} // namespace
