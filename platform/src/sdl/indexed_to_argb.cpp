@@ -304,11 +304,11 @@ bool Runs(ConversionPath path) {
 
 RowsConverter ConverterOf(ConversionPath path) {
 #ifdef BRINTO_X86_PATHS
-    if (path == ConversionPath::Avx512Vbmi) {
-        return RowsVbmi;
-    }
-#endif
+    return path == ConversionPath::Avx512Vbmi ? RowsVbmi : RowsPortable;
+#else
+    static_cast<void>(path); // the portable path is the only one
     return RowsPortable;
+#endif
 }
 
 ConversionPath Fastest() {
