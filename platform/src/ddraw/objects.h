@@ -10,11 +10,29 @@
 #include <ddraw.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace host {
 
 class Device;
+
+// A surface's pixels, zeroed. They come from calloc, which takes memory fresh from
+// the system as it is (already zero) instead of writing it: a new surface costs no
+// writes, and no pages, until it is drawn on.
+class SurfaceMemory {
+  public:
+    explicit SurfaceMemory(std::size_t size);
+    std::uint8_t *data() const {
+        return bytes.get();
+    }
+
+  private:
+    struct Free {
+        void operator()(std::uint8_t *bytes) const;
+    };
+    std::unique_ptr<std::uint8_t[], Free> bytes;
+};
 
 // Runs the hook of Release on `object` and records the call; false when a fault
 // answers it instead (the object is kept).
@@ -139,7 +157,7 @@ class Surface final : public IDirectDrawSurface7, public Counted<Surface> {
     int height;
     int bitCount;
     int pitch;
-    std::vector<std::uint8_t> memory;
+    SurfaceMemory memory;
     bool lost = false;
     bool locked = false;
     HDC dc = nullptr;

@@ -8,6 +8,8 @@
 #include "video.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace host {
 
@@ -63,10 +65,21 @@ void FillDescription(const Surface &surface, DDSURFACEDESC2 *desc) {
 
 } // namespace
 
+SurfaceMemory::SurfaceMemory(std::size_t size)
+    : bytes(static_cast<std::uint8_t *>(std::calloc(size, 1))) {
+    if (bytes == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+void SurfaceMemory::Free::operator()(std::uint8_t *bytes) const {
+    std::free(bytes);
+}
+
 Surface::Surface(Device *device, int width, int height, int bitCount, DWORD caps)
     : device(device), caps(caps), width(width), height(height), bitCount(bitCount),
       pitch((width * (bitCount / 8) + 15) / 16 * 16),
-      memory(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0) {
+      memory(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height)) {
     device->Hold();
     liveSurfaces.push_back(this);
 }

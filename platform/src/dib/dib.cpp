@@ -201,18 +201,28 @@ bool Decode(const DibBytes &bytes, const Layout &layout, std::uint64_t at, Dib *
         if (layout.bitCount <= 8) {
             result.colors.assign(std::size_t{1} << layout.bitCount, 0);
         }
-        result.bits.assign(static_cast<std::size_t>(result.stride) * result.height, 0);
+        const std::uint32_t c = layout.compression;
+        const std::uint32_t bitCount = layout.bitCount;
+        const bool rows = c == kRgb || (c == kBitFields && (bitCount == 16 || bitCount == 32));
+        const bool rle = !rows && !layout.topDown &&
+                         ((c == kRle8 && bitCount == 8) || (c == kRle4 && bitCount == 4));
+        // Plain rows and RLE write every byte; masked pixels leave their fourth byte,
+        // and any other compression every byte, at 0.
+        const bool masked = bitCount == 16 || c == kBitFields;
+        const std::size_t size = static_cast<std::size_t>(result.stride) * result.height;
+        if (rle || (rows && !masked)) {
+            result.bits.resize(size);
+        } else {
+            result.bits.assign(size, 0);
+        }
         for (std::uint64_t i = 0; i < layout.tableEntries; ++i) {
             const std::uint64_t entry = layout.tableAt + i * layout.entrySize;
             result.colors[i] =
                 (bytes.U8(entry + 2) << 16) | (bytes.U8(entry + 1) << 8) | bytes.U8(entry);
         }
-        const std::uint32_t c = layout.compression;
-        const std::uint32_t bitCount = layout.bitCount;
-        if (c == kRgb || (c == kBitFields && (bitCount == 16 || bitCount == 32))) {
+        if (rows) {
             ReadRows(bytes, layout, at, &result);
-        } else if (!layout.topDown &&
-                   ((c == kRle8 && bitCount == 8) || (c == kRle4 && bitCount == 4))) {
+        } else if (rle) {
             ReadRle(bytes, layout, at, &result);
         }
     } catch (const std::bad_alloc &) {

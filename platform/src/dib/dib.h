@@ -6,7 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+// The allocator of a bitmap's bits: resize(n) leaves the new bytes unset, since the
+// reader writes every byte of most bitmaps; every other way of giving a size
+// (assign(n, 0), a list) sets them as usual.
+template <typename T> struct UnsetOnResize : std::allocator<T> {
+    template <typename U> void construct(U *at) noexcept {
+        ::new (static_cast<void *>(at)) U;
+    }
+    template <typename U, typename... Args> void construct(U *at, Args &&...args) {
+        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A decoded bitmap, rows top-down.
 struct Dib {
@@ -19,7 +34,8 @@ struct Dib {
     std::vector<std::uint32_t> colors; // colour table as 0x00RRGGBB, 2^bitCount entries
                                        // for depths up to 8 (missing entries black), else empty
     int stride = 0;                    // bytes per row: width * bitCount / 8 rounded up to 4
-    std::vector<std::uint8_t> bits;    // height * stride bytes, row 0 the top row
+    std::vector<std::uint8_t, UnsetOnResize<std::uint8_t>> bits; // height * stride bytes,
+                                                                 // row 0 the top row
 };
 
 // Info headers of 12 (core, 3-byte colour entries), 40, 108 and 124 bytes; 1, 4, 8,

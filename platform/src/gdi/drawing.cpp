@@ -35,20 +35,48 @@ bool Covers(const host::Canvas &canvas, int x, int y, int width, int height) {
     return x >= 0 && y >= 0 && width <= canvas.width - x && height <= canvas.height - y;
 }
 
-// Copies a row, turning the bytes that are among `moved` (the entries the map does not
-// keep) into their entries: sixteen at a time with SSE2 where the processor has it,
-// else eight at a time, skipped where none of them occurs.
+// The few entries a bitmap's table does not share with the destination's, and the
+// entries they become. With SSE2 each is held once as sixteen copies, for the rows.
+struct MovedEntries {
+    static constexpr int FEW = 4;
+    int count = 0; // may exceed FEW: then there are too many to copy in blocks
+    std::uint8_t from[FEW];
+#if defined(__SSE2__)
+    __m128i fromBlocks[FEW];
+    __m128i toBlocks[FEW];
+#endif
+};
+
+MovedEntries FindMoved(const std::uint8_t *map) {
+    MovedEntries moved;
+    for (int i = 0; i < 256 && moved.count <= MovedEntries::FEW; ++i) {
+        if (map[i] != i) {
+            if (moved.count < MovedEntries::FEW) {
+                moved.from[moved.count] = static_cast<std::uint8_t>(i);
+#if defined(__SSE2__)
+                moved.fromBlocks[moved.count] = _mm_set1_epi8(static_cast<char>(i));
+                moved.toBlocks[moved.count] = _mm_set1_epi8(static_cast<char>(map[i]));
+#endif
+            }
+            ++moved.count;
+        }
+    }
+    return moved;
+}
+
+// Copies a row, turning the bytes that are among the moved entries into theirs:
+// sixteen at a time with SSE2 where the processor has it, else eight at a time,
+// skipped where none of them occurs.
 void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
-                        const std::uint8_t *moved, int movedCount, const std::uint8_t *map) {
+                        const MovedEntries &moved, const std::uint8_t *map) {
     int x = 0;
 #if defined(__SSE2__)
     for (; x + 16 <= width; x += 16) {
         __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
-        for (int k = 0; k < movedCount; ++k) {
-            const __m128i equal =
-                _mm_cmpeq_epi8(pixels, _mm_set1_epi8(static_cast<char>(moved[k])));
-            const __m128i entry = _mm_set1_epi8(static_cast<char>(map[moved[k]]));
-            pixels = _mm_or_si128(_mm_and_si128(equal, entry), _mm_andnot_si128(equal, pixels));
+        for (int k = 0; k < moved.count; ++k) {
+            const __m128i equal = _mm_cmpeq_epi8(pixels, moved.fromBlocks[k]);
+            pixels = _mm_or_si128(_mm_and_si128(equal, moved.toBlocks[k]),
+                                  _mm_andnot_si128(equal, pixels));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), pixels);
     }
@@ -59,8 +87,8 @@ void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
         std::uint64_t word;
         std::memcpy(&word, in + x, sizeof word);
         bool found = false;
-        for (int k = 0; k < movedCount; ++k) {
-            const std::uint64_t differences = word ^ (ONES * moved[k]); // zero bytes where equal
+        for (int k = 0; k < moved.count; ++k) {
+            const std::uint64_t differences = word ^ (ONES * moved.from[k]); // zero where equal
             found = found || ((differences - ONES) & ~differences & HIGHS) != 0;
         }
         if (found) {
@@ -78,33 +106,26 @@ void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
 }
 
 // The unscaled 8-bit copy of a rectangle inside both canvases, the way a bitmap
-// reaches a surface. A bitmap whose table is the destination's but for a few entries
-// (the system's black and white, say) has its rows copied in wide blocks with those
-// entries turned into theirs; any other goes byte by byte through the index map.
+// reaches a surface. A bitmap whose table is the destination's has its rows copied
+// as they are; one that differs in a few entries (the system's black and white, say)
+// has them copied in wide blocks with those entries turned into theirs; any other
+// goes byte by byte through the index map.
 void CopyMapped(host::Canvas &destination, int x, int y, int width, int height,
                 const host::Canvas &source, int sourceX, int sourceY, const std::uint8_t *map) {
-    constexpr int FEW = 4;
-    std::uint8_t moved[FEW];
-    int movedCount = 0;
-    for (int i = 0; i < 256 && movedCount <= FEW; ++i) {
-        if (map[i] != i) {
-            if (movedCount < FEW) {
-                moved[movedCount] = static_cast<std::uint8_t>(i);
-            }
-            ++movedCount;
-        }
-    }
+    const MovedEntries moved = FindMoved(map);
     for (int j = 0; j < height; ++j) {
         const std::uint8_t *in =
             source.bits + static_cast<std::intptr_t>(sourceY + j) * source.pitch + sourceX;
         std::uint8_t *out =
             destination.bits + static_cast<std::intptr_t>(y + j) * destination.pitch + x;
-        if (movedCount <= FEW) {
-            CopyRemappingMoved(out, in, width, moved, movedCount, map);
-            continue;
-        }
-        for (int i = 0; i < width; ++i) {
-            out[i] = map[in[i]];
+        if (moved.count == 0) {
+            std::memcpy(out, in, static_cast<std::size_t>(width));
+        } else if (moved.count <= MovedEntries::FEW) {
+            CopyRemappingMoved(out, in, width, moved, map);
+        } else {
+            for (int i = 0; i < width; ++i) {
+                out[i] = map[in[i]];
+            }
         }
     }
 }
