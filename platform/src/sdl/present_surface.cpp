@@ -1,4 +1,8 @@
-// Presenting through SDL's window surface.
+// Presenting through SDL's window surface. The surface keeps what was last converted
+// into it, so a present converts and sends only what changed: the rows whose indices
+// differ from the last present's (a still background with a few moving things
+// changes a few rows a frame), everything when the palette, the picture's size or
+// place changes, and the black bars only when the surface is new or was lost.
 #include "sdl/present_surface.h"
 
 #include "sdl/indexed_to_argb.h"
@@ -8,15 +12,31 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-SDL_Surface *drawnOn = nullptr; // the surface the bars were last drawn on
+// What the window surface shows.
+struct Shown {
+    SDL_Surface *surface = nullptr; // with its pixels and size below; null: nothing
+    void *pixels = nullptr;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    PictureRect place{};
+    PALETTEENTRY palette[256];
+    std::vector<std::uint8_t> indices; // the picture's rows, width bytes each
+    int width = 0;
+    int height = 0;
+};
+
+Shown shown;
 bool repaint = true;
 std::uint32_t lookup[256];
+std::vector<SDL_Rect> changed; // the rectangles of one present's changed rows
 Clock::duration refreshPeriod = std::chrono::microseconds(16667);
 Clock::time_point nextRefresh;
 
@@ -51,18 +71,72 @@ SDL_Surface *WindowSurface(SDL_Window *window) {
     return surface;
 }
 
-void ConvertInto(SDL_Surface *surface, const PictureRect &place, const std::uint8_t *indices,
-                 int pitch, int width, int height) {
+// The whole number by which the picture is scaled into `place`, or 0 where it is
+// resized some other way (a screen smaller than the picture).
+int WholeScaleOf(const PictureRect &place, int width, int height) {
+    const int scale = place.width / width;
+    return place.width == width * scale && place.height == height * scale ? scale : 0;
+}
+
+// The black bars around the picture.
+void PaintBars(SDL_Surface *surface, const PictureRect &place) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int right = place.x + place.width;
+    const int bottom = place.y + place.height;
+    const SDL_Rect bars[] = {{0, 0, surface->w, place.y},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, place.y, place.x, place.height},
+                             {right, place.y, surface->w - right, place.height}};
+    for (const SDL_Rect &bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_FillRect(surface, &bar, black);
+        }
+    }
+}
+
+// Source rows [first, end) into the surface, at the whole-number scale.
+void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
+                 const std::uint8_t *indices, int pitch, int width, int first, int end) {
+    auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(place.y + first * scale) * surface->pitch +
+                   place.x * 4;
+    ConvertIndexedScaled(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch, lookup,
+                         pixels, surface->pitch, width, end - first, scale);
+    for (int y = first; y < end; ++y) {
+        std::memcpy(shown.indices.data() + static_cast<std::size_t>(y) * width,
+                    indices + static_cast<std::ptrdiff_t>(y) * pitch,
+                    static_cast<std::size_t>(width));
+    }
+    changed.push_back(
+        SDL_Rect{place.x, place.y + first * scale, place.width, (end - first) * scale});
+}
+
+// Every changed run of rows converted, its rectangle noted.
+void ConvertChangedRows(SDL_Surface *surface, const PictureRect &place, int scale,
+                        const std::uint8_t *indices, int pitch, int width, int height) {
+    int runStart = -1; // the first changed row of the run being gathered
+    for (int y = 0; y <= height; ++y) {
+        const bool differs =
+            y < height && std::memcmp(indices + static_cast<std::ptrdiff_t>(y) * pitch,
+                                      shown.indices.data() + static_cast<std::size_t>(y) * width,
+                                      static_cast<std::size_t>(width)) != 0;
+        if (differs && runStart < 0) {
+            runStart = y;
+        } else if (!differs && runStart >= 0) {
+            ConvertRows(surface, place, scale, indices, pitch, width, runStart, y);
+            runStart = -1;
+        }
+    }
+}
+
+// The whole picture, resized to a place of another shape.
+void ConvertResized(SDL_Surface *surface, const PictureRect &place, const std::uint8_t *indices,
+                    int pitch, int width, int height) {
     auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * 4;
-    if (place.width % width == 0 && place.width / width == place.height / height &&
-        place.height % height == 0) {
-        ConvertIndexedScaled(indices, pitch, lookup, pixels, surface->pitch, width, height,
-                             place.width / width);
-    } else {
-        ConvertIndexedResized(indices, pitch, lookup, pixels, surface->pitch, width, height,
-                              place.width, place.height);
-    }
+    ConvertIndexedResized(indices, pitch, lookup, pixels, surface->pitch, width, height,
+                          place.width, place.height);
+    changed.push_back(SDL_Rect{place.x, place.y, place.width, place.height});
 }
 
 } // namespace
@@ -81,7 +155,7 @@ bool SurfacePresentOpen(SDL_Window *window) {
 }
 
 void SurfacePresentClose() {
-    drawnOn = nullptr;
+    shown.surface = nullptr;
 }
 
 void SurfacePresentRepaint() {
@@ -95,27 +169,52 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
         return;
     }
     const PictureRect place = FitPicture(surface->w, surface->h, width, height);
-    if (place.width <= 0 || place.height <= 0 || SDL_LockSurface(surface) != 0) {
+    if (place.width <= 0 || place.height <= 0) {
         return;
     }
-    const bool whole = repaint || surface != drawnOn;
-    if (whole) {
-        SDL_memset4(surface->pixels, SDL_MapRGB(surface->format, 0, 0, 0),
-                    static_cast<std::size_t>(surface->pitch / 4) * surface->h);
+    const bool newSurface = repaint || surface != shown.surface ||
+                            surface->pixels != shown.pixels || surface->w != shown.surfaceWidth ||
+                            surface->h != shown.surfaceHeight;
+    const bool newPicture = newSurface || width != shown.width || height != shown.height ||
+                            std::memcmp(&place, &shown.place, sizeof place) != 0 ||
+                            std::memcmp(palette, shown.palette, sizeof shown.palette) != 0;
+    if (newSurface) {
+        PaintBars(surface, place);
     }
-    for (int i = 0; i < 256; ++i) {
-        lookup[i] =
-            SDL_MapRGB(surface->format, palette[i].peRed, palette[i].peGreen, palette[i].peBlue);
+    if (SDL_LockSurface(surface) != 0) {
+        return;
     }
-    ConvertInto(surface, place, indices, pitch, width, height);
+    changed.clear();
+    const int scale = WholeScaleOf(place, width, height);
+    if (newPicture) {
+        for (int i = 0; i < 256; ++i) {
+            lookup[i] = SDL_MapRGB(surface->format, palette[i].peRed, palette[i].peGreen,
+                                   palette[i].peBlue);
+        }
+        std::memcpy(shown.palette, palette, sizeof shown.palette);
+        shown.indices.resize(static_cast<std::size_t>(width) * height);
+        changed.reserve(static_cast<std::size_t>(height));
+        shown.width = width;
+        shown.height = height;
+        shown.place = place;
+    }
+    if (scale == 0) {
+        ConvertResized(surface, place, indices, pitch, width, height);
+    } else if (newPicture) {
+        ConvertRows(surface, place, scale, indices, pitch, width, 0, height);
+    } else {
+        ConvertChangedRows(surface, place, scale, indices, pitch, width, height);
+    }
     SDL_UnlockSurface(surface);
     WaitForRefresh();
-    if (whole) {
+    if (newSurface) {
         SDL_UpdateWindowSurface(window);
-        drawnOn = surface;
+        shown.surface = surface;
+        shown.pixels = surface->pixels;
+        shown.surfaceWidth = surface->w;
+        shown.surfaceHeight = surface->h;
         repaint = false;
-    } else {
-        const SDL_Rect rect{place.x, place.y, place.width, place.height};
-        SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    } else if (!changed.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
     }
 }

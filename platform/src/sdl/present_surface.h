@@ -1,7 +1,8 @@
 // The window-surface path: each present converts and scales the 8-bit picture
 // through the palette straight into the window's own pixels (shared memory with the
-// X server) in one pass, and sends only the picture's rectangle; the black bars are
-// drawn again only when the surface is new or the window was uncovered. Presents keep
+// X server) in one pass, only the rows that changed since the last present (all of
+// them when the palette or the picture's place changes), and sends only those; the
+// black bars are drawn again only when the surface is new or the window was uncovered. Presents keep
 // the display's refresh beat, as vsync does on the texture path.
 #pragma once
 

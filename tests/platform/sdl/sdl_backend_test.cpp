@@ -341,6 +341,32 @@ class SdlPresentTest : public SdlBackendTest {
         ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
     }
 
+    // Rows [first, end) from column x on, in one index.
+    struct Band {
+        int first, end, x;
+        std::uint8_t index;
+    };
+
+    // The halves with bands over them, flipped.
+    void FlipHalvesWith(std::initializer_list<Band> bands) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof desc;
+        ASSERT_EQ(back->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+        auto *pixels = static_cast<std::uint8_t *>(desc.lpSurface);
+        for (int y = 0; y < 480; ++y) {
+            std::memset(pixels + y * desc.lPitch, 1, 320);
+            std::memset(pixels + y * desc.lPitch + 320, 2, 320);
+        }
+        for (const Band &band : bands) {
+            for (int y = band.first; y < band.end; ++y) {
+                std::memset(pixels + y * desc.lPitch + band.x, band.index,
+                            static_cast<std::size_t>(640 - band.x));
+            }
+        }
+        ASSERT_EQ(back->Unlock(nullptr), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    }
+
     struct Probe {
         int x, y;
         Uint32 argb;
@@ -447,6 +473,38 @@ TEST_F(SdlPresentTest, BarsAreBlackAgainAfterTheWindowShrinks) {
                   {400, 479, RIGHT},
                   {719, 240, RIGHT},
                   {720, 240, BLACK}});
+}
+
+// Frames after the first change a few rows, then only the palette: each frame shows
+// exactly its own rows through its own palette, the rows that did not change kept.
+TEST_F(SdlPresentTest, LaterFramesShowTheirChangedRowsAndANewPaletteEverywhere) {
+    ShowInWindowOf(1300, 1000);
+    FlipHalves();
+    FlipHalvesWith({{100, 103, 0, 2}});                     // game rows 100-102 all RIGHT
+    FlipHalvesWith({{100, 103, 0, 2}, {479, 480, 600, 1}}); // and the last row's end LEFT
+    ExpectPixels({{10, 219, LEFT},
+                  {10, 220, RIGHT},
+                  {10, 225, RIGHT},
+                  {10, 226, LEFT},
+                  {1289, 977, RIGHT},
+                  {1209, 979, RIGHT},
+                  {1210, 979, LEFT},
+                  {1289, 979, LEFT},
+                  {9, 220, BLACK}});
+    PALETTEENTRY entries[256] = {};
+    entries[1] = {0x10, 0x20, 0x30, 0};
+    entries[2] = {0x05, 0x96, 0xFA, 0};
+    IDirectDrawPalette *other = nullptr;
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &other, nullptr), DD_OK);
+    ASSERT_EQ(primary->SetPalette(other), DD_OK);
+    other->Release();
+    FlipHalvesWith({{100, 103, 0, 2}, {479, 480, 600, 1}});
+    ExpectPixels({{10, 20, 0xFF102030},
+                  {10, 220, RIGHT},
+                  {649, 500, 0xFF102030},
+                  {650, 500, RIGHT},
+                  {1289, 979, 0xFF102030},
+                  {1290, 979, BLACK}});
 }
 
 // The environment variables a test changes, put back as they were.
