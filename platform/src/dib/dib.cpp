@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -345,6 +346,61 @@ std::uint32_t Combined(const Dib &source, const Range &columns, const Range &row
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::size_t kKeptBlockMin = std::size_t{64} << 10;
+constexpr std::size_t kKeptBlockMax = std::size_t{4} << 20;
+
+// The block kept, and the one lent from it (at most one at a time), with their sizes.
+struct KeptBits {
+    std::mutex guard;
+    void *kept = nullptr;
+    std::size_t keptSize = 0;
+    void *lent = nullptr;
+    std::size_t lentSize = 0;
+};
+
+KeptBits &Kept() {
+    static KeptBits bits;
+    return bits;
+}
+
+} // namespace
+
+void *TakeBitsMemory(std::size_t size) {
+    if (size >= kKeptBlockMin) {
+        KeptBits &bits = Kept();
+        std::lock_guard<std::mutex> lock(bits.guard);
+        if (bits.kept != nullptr && bits.keptSize >= size) {
+            bits.lent = bits.kept;
+            bits.lentSize = bits.keptSize;
+            bits.kept = nullptr;
+            bits.keptSize = 0;
+            return bits.lent;
+        }
+    }
+    return ::operator new(size);
+}
+
+void GiveBackBitsMemory(void *block, std::size_t size) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    KeptBits &bits = Kept();
+    std::lock_guard<std::mutex> lock(bits.guard);
+    if (block == bits.lent) {
+        size = bits.lentSize;
+        bits.lent = nullptr;
+    }
+    if (size < kKeptBlockMin || size > kKeptBlockMax || size <= bits.keptSize) {
+        ::operator delete(block);
+        return;
+    }
+    ::operator delete(bits.kept);
+    bits.kept = block;
+    bits.keptSize = size;
+}
 
 void DibBytes::Copy(std::uint64_t at, std::size_t count, std::uint8_t *out) const {
     const std::size_t inside = at >= size ? 0 : (size - at < count ? size - at : count);

@@ -11,10 +11,26 @@
 #include <utility>
 #include <vector>
 
-// The allocator of a bitmap's bits: resize(n) leaves the new bytes unset, since the
-// reader writes every byte of most bitmaps; every other way of giving a size
-// (assign(n, 0), a list) sets them as usual.
-template <typename T> struct UnsetOnResize : std::allocator<T> {
+// The memory of bitmaps' bits. Bitmaps are mostly loaded one after another and let
+// go as soon as they are copied, and pages fresh from the system cost more than the
+// copy into them: the largest block let go (of 64 KiB to 4 MiB) is kept and lent to
+// the next bitmap that fits in it, so that loading several in turn takes new pages
+// only for the largest.
+void *TakeBitsMemory(std::size_t size);
+void GiveBackBitsMemory(void *block, std::size_t size) noexcept;
+
+// The allocator of a bitmap's bits, from that memory. resize(n) leaves the new bytes
+// unset, since the reader writes every byte of most bitmaps; every other way of
+// giving a size (assign(n, 0), a list) sets them as usual.
+template <typename T> struct BitsAllocator : std::allocator<T> {
+    BitsAllocator() = default;
+    template <typename U> BitsAllocator(const BitsAllocator<U> &) noexcept {}
+    T *allocate(std::size_t count) {
+        return static_cast<T *>(TakeBitsMemory(count * sizeof(T)));
+    }
+    void deallocate(T *block, std::size_t count) noexcept {
+        GiveBackBitsMemory(block, count * sizeof(T));
+    }
     template <typename U> void construct(U *at) noexcept {
         ::new (static_cast<void *>(at)) U;
     }
@@ -34,7 +50,7 @@ struct Dib {
     std::vector<std::uint32_t> colors; // colour table as 0x00RRGGBB, 2^bitCount entries
                                        // for depths up to 8 (missing entries black), else empty
     int stride = 0;                    // bytes per row: width * bitCount / 8 rounded up to 4
-    std::vector<std::uint8_t, UnsetOnResize<std::uint8_t>> bits; // height * stride bytes,
+    std::vector<std::uint8_t, BitsAllocator<std::uint8_t>> bits; // height * stride bytes,
                                                                  // row 0 the top row
 };
 
