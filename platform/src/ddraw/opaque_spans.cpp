@@ -31,12 +31,12 @@ class RowWalk {
   public:
     RowWalk(std::vector<Span> &spans, int gap) : spans(spans), first(spans.size()), gap(gap) {}
 
-    void Opaque(int x) {
+    [[gnu::always_inline]] void Opaque(int x) {
         if (begin < 0) {
             begin = x;
         }
     }
-    void Keyed(int x) {
+    [[gnu::always_inline]] void Keyed(int x) {
         if (begin < 0) {
             return;
         }
@@ -48,8 +48,12 @@ class RowWalk {
         }
         begin = -1;
     }
-    void Pixel(int x, bool opaque) {
+    [[gnu::always_inline]] void Pixel(int x, bool opaque) {
         opaque ? Opaque(x) : Keyed(x);
+    }
+    // Where the pixel differs from the one before it: an open span closes, else one opens.
+    [[gnu::always_inline]] void Turn(int x) {
+        Open() ? Keyed(x) : Opaque(x);
     }
     bool Open() const {
         return begin >= 0;
@@ -62,54 +66,103 @@ class RowWalk {
     int begin = -1;
 };
 
-// Bit i set where pixel i of the 64 at `pixels` is opaque.
-std::uint64_t OpaqueMask(const std::uint8_t *pixels, std::uint8_t key) {
+// Bit i set where pixel i of the 64 at `pixels` is opaque: SSE2 compares where the
+// processor has it.
+struct OpaqueMask {
+    std::uint64_t operator()(const std::uint8_t *pixels, std::uint8_t key) const {
 #if defined(__SSE2__)
-    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
-    std::uint64_t keyed = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + 16 * i));
-        const auto bits =
-            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, keys)));
-        keyed |= std::uint64_t{bits} << (16 * i);
-    }
-    return ~keyed;
+        const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+        std::uint64_t keyed = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i block =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + 16 * i));
+            const auto bits =
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, keys)));
+            keyed |= std::uint64_t{bits} << (16 * i);
+        }
+        return ~keyed;
 #else
-    std::uint64_t opaque = 0;
-    for (int i = 0; i < 64; ++i) {
-        opaque |= std::uint64_t{pixels[i] != key} << i;
-    }
-    return opaque;
+        std::uint64_t opaque = 0;
+        for (int i = 0; i < 64; ++i) {
+            opaque |= std::uint64_t{pixels[i] != key} << i;
+        }
+        return opaque;
 #endif
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
 }
 
-void DescribeRow8(std::vector<Span> &spans, const std::uint8_t *row, int width, std::uint8_t key) {
-    const std::size_t first = spans.size();
-    RowWalk walk(spans, JOINED_GAP);
-    int x = 0;
-    for (; x + 64 <= width; x += 64) {
-        const std::uint64_t opaque = OpaqueMask(row + x, key);
-        // Bit i set where pixel i differs from the one before it: the walk turns there.
-        std::uint64_t turns = opaque ^ ((opaque << 1) | (walk.Open() ? 1 : 0));
-        while (turns != 0) {
-            const int i = std::countr_zero(turns);
-            walk.Pixel(x + i, ((opaque >> i) & 1) != 0);
-            turns &= turns - 1;
+// The same mask from two AVX2 compares.
+struct OpaqueMaskAvx2 {
+    __attribute__((target("avx2"))) std::uint64_t operator()(const std::uint8_t *pixels,
+                                                             std::uint8_t key) const {
+        const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + 32));
+        const auto lowBits =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, keys)));
+        const auto highBits =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, keys)));
+        return ~(std::uint64_t{lowBits} | (std::uint64_t{highBits} << 32));
+    }
+};
+#endif
+
+// The 8-bit rows, 64 pixels a mask. Inlined into each caller, so that the mask of the
+// AVX2 caller is inlined too.
+template <typename Mask>
+[[gnu::always_inline]] inline void DescribeRows8(OpaqueSpans &opaque, const std::uint8_t *bits,
+                                                 int pitch, int width, int height, std::uint8_t key,
+                                                 const Mask &mask) {
+    std::vector<Span> &spans = opaque.spans;
+    for (int y = 0; y < height; ++y) {
+        opaque.rowStart.push_back(spans.size());
+        const std::uint8_t *row = bits + static_cast<std::ptrdiff_t>(y) * pitch;
+        const std::size_t first = spans.size();
+        RowWalk walk(spans, JOINED_GAP);
+        int x = 0;
+        for (; x + 64 <= width; x += 64) {
+            const std::uint64_t opaquePixels = mask(row + x, key);
+            // Bit i set where pixel i differs from the one before it: the walk turns there.
+            std::uint64_t turns = opaquePixels ^ ((opaquePixels << 1) | (walk.Open() ? 1 : 0));
+            while (turns != 0) {
+                walk.Turn(x + std::countr_zero(turns));
+                turns &= turns - 1;
+            }
         }
-    }
-    for (; x < width; ++x) {
-        walk.Pixel(x, row[x] != key);
-    }
-    walk.Keyed(width);
-    // Holed runs widen to whole blocks of the blend (their keyed pixels change nothing):
-    // they stay more than a block apart.
-    for (std::size_t i = first; i < spans.size(); ++i) {
-        if (!spans[i].solid) {
-            spans[i].begin &= ~(BLEND_BLOCK - 1);
-            spans[i].end = std::min(width, (spans[i].end + BLEND_BLOCK - 1) & ~(BLEND_BLOCK - 1));
+        for (; x < width; ++x) {
+            walk.Pixel(x, row[x] != key);
+        }
+        walk.Keyed(width);
+        // Holed runs widen to whole blocks of the blend (their keyed pixels change
+        // nothing): they stay more than a block apart.
+        for (std::size_t i = first; i < spans.size(); ++i) {
+            if (!spans[i].solid) {
+                spans[i].begin &= ~(BLEND_BLOCK - 1);
+                spans[i].end =
+                    std::min(width, (spans[i].end + BLEND_BLOCK - 1) & ~(BLEND_BLOCK - 1));
+            }
         }
     }
 }
+
+void DescribeRows8Common(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch, int width,
+                         int height, std::uint8_t key) {
+    DescribeRows8(opaque, bits, pitch, width, height, key, OpaqueMask{});
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void DescribeRows8Avx2(OpaqueSpans &opaque,
+                                                       const std::uint8_t *bits, int pitch,
+                                                       int width, int height, std::uint8_t key) {
+    DescribeRows8(opaque, bits, pitch, width, height, key, OpaqueMaskAvx2{});
+}
+#endif
 
 void DescribeRow32(std::vector<Span> &spans, const std::uint8_t *row, int width,
                    std::uint32_t key) {
@@ -205,11 +258,6 @@ struct HoledRun32 {
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-bool HasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // A holed 8-bit run, 32 pixels at a time (the last block may reach back over pixels
 // already blended, which changes nothing); runs narrower than a block go to the
 // common keyed copy.
@@ -255,13 +303,21 @@ void DescribeOpaqueSpans(OpaqueSpans &opaque, const std::uint8_t *bits, int pitc
     opaque.rowStart.clear();
     opaque.spans.clear();
     opaque.rowStart.reserve(static_cast<std::size_t>(height) + 1);
-    for (int y = 0; y < height; ++y) {
-        opaque.rowStart.push_back(opaque.spans.size());
-        const std::uint8_t *row = bits + static_cast<std::ptrdiff_t>(y) * pitch;
-        if (bytesPerPixel == 1) {
-            DescribeRow8(opaque.spans, row, width, static_cast<std::uint8_t>(key));
+    if (bytesPerPixel == 1) {
+        const auto key8 = static_cast<std::uint8_t>(key);
+#if defined(__x86_64__) || defined(__i386__)
+        if (HasAvx2()) {
+            DescribeRows8Avx2(opaque, bits, pitch, width, height, key8);
         } else {
-            DescribeRow32(opaque.spans, row, width, key);
+            DescribeRows8Common(opaque, bits, pitch, width, height, key8);
+        }
+#else
+        DescribeRows8Common(opaque, bits, pitch, width, height, key8);
+#endif
+    } else {
+        for (int y = 0; y < height; ++y) {
+            opaque.rowStart.push_back(opaque.spans.size());
+            DescribeRow32(opaque.spans, bits + static_cast<std::ptrdiff_t>(y) * pitch, width, key);
         }
     }
     opaque.rowStart.push_back(opaque.spans.size());

@@ -5,7 +5,9 @@
 
 #include "control.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -64,12 +66,47 @@ MovedEntries FindMoved(const std::uint8_t *map) {
     return moved;
 }
 
+// The AVX2 path builds on the SSE2 blocks of MovedEntries.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define BRINTO_REMAP_AVX2 1
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// The row's blocks of 32 with AVX2; answers where they end.
+__attribute__((target("avx2"))) int CopyRemappingMovedAvx2(std::uint8_t *out,
+                                                           const std::uint8_t *in, int width,
+                                                           const MovedEntries &moved) {
+    __m256i from[MovedEntries::FEW];
+    __m256i to[MovedEntries::FEW];
+    for (int k = 0; k < moved.count; ++k) {
+        from[k] = _mm256_broadcastsi128_si256(moved.fromBlocks[k]);
+        to[k] = _mm256_broadcastsi128_si256(moved.toBlocks[k]);
+    }
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x));
+        for (int k = 0; k < moved.count; ++k) {
+            pixels = _mm256_blendv_epi8(pixels, to[k], _mm256_cmpeq_epi8(pixels, from[k]));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), pixels);
+    }
+    return x;
+}
+#endif
+
 // Copies a row, turning the bytes that are among the moved entries into theirs:
-// sixteen at a time with SSE2 where the processor has it, else eight at a time,
-// skipped where none of them occurs.
+// 32 at a time with AVX2 and sixteen with SSE2 where the processor has them, else
+// eight at a time, skipped where none of them occurs.
 void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
                         const MovedEntries &moved, const std::uint8_t *map) {
     int x = 0;
+#ifdef BRINTO_REMAP_AVX2
+    if (HasAvx2()) {
+        x = CopyRemappingMovedAvx2(out, in, width, moved);
+    }
+#endif
 #if defined(__SSE2__)
     for (; x + 16 <= width; x += 16) {
         __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
