@@ -2,8 +2,9 @@
 // through the palette straight into the window's own pixels (shared memory with the
 // X server) in one pass, only the rows that changed since the last present (all of
 // them when the palette or the picture's place changes), and sends only those; the
-// black bars are drawn again only when the surface is new or the window was uncovered. Presents keep
-// the display's refresh beat, as vsync does on the texture path.
+// black bars are drawn again only when the surface is new or the window was
+// uncovered. Presents keep the display's refresh beat, as vsync does on the texture
+// path.
 #pragma once
 
 #include <windows.h>
