@@ -5,6 +5,7 @@
 #include "sdl/present_choice.h"
 #include "sdl/present_surface.h"
 #include "sdl/present_texture.h"
+#include "sdl/window_manager.h"
 
 #include <SDL.h>
 
@@ -94,13 +95,19 @@ bool SdlOpenScreen(const char *title) {
     }
     // Shown only once the present path is open: a renderer may replace the window it
     // is made for, and a window replaced while shown can miss its full-screen state.
-    window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
-                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    // Made the size of the screen at its corner; full screen asked for only where a
+    // window manager would answer (on a bare X server the window already is it).
+    SDL_Rect screen{0, 0, 640, 480};
+    SDL_GetDisplayBounds(0, &screen);
+    window = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         Fail("no window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
+    }
+    if (!OnBareX11Screen(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     fullScreen = true;
     pictureWidth = 640;
