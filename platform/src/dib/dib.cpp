@@ -7,6 +7,7 @@
 
 #include "dib_bytes.h"
 #include "dib_rle.h"
+#include "written_pages.h"
 
 #include <bit>
 #include <cmath>
@@ -380,7 +381,12 @@ void *TakeBitsMemory(std::size_t size) {
             return bits.lent;
         }
     }
-    return ::operator new(size);
+    void *block = ::operator new(size);
+    // Every byte of a bitmap's bits is written as soon as it is made.
+    if (size >= kKeptBlockMin) {
+        PrepareWrittenPages(block, size);
+    }
+    return block;
 }
 
 void GiveBackBitsMemory(void *block, std::size_t size) noexcept {

@@ -4,6 +4,7 @@
 #include "gdi/gdi_state.h"
 
 #include "control.h"
+#include "written_pages.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -150,6 +151,11 @@ void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
 void CopyMapped(host::Canvas &destination, int x, int y, int width, int height,
                 const host::Canvas &source, int sourceX, int sourceY, const std::uint8_t *map) {
     const MovedEntries moved = FindMoved(map);
+    // Whole rows are written whole: their pages are asked for at once.
+    if (width == destination.width) {
+        PrepareWrittenPages(destination.bits + static_cast<std::intptr_t>(y) * destination.pitch,
+                            static_cast<std::size_t>(height) * destination.pitch);
+    }
     for (int j = 0; j < height; ++j) {
         const std::uint8_t *in =
             source.bits + static_cast<std::intptr_t>(sourceY + j) * source.pitch + sourceX;
