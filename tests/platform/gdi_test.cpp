@@ -62,29 +62,42 @@ TEST_F(GdiTest, WithEqualTablesEveryIndexIsKept) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
-// The display table but for two entries (and a width that is no multiple of 8): only
-// the bytes of those two entries change, wherever in a row they fall.
+// The display table but for one to four entries (as many as are moved in wide blocks),
+// each given another entry's colour, and a width that is no multiple of 8: only the
+// bytes of those entries change, wherever in a row they fall.
 TEST_F(GdiTest, ATableEqualButForAFewEntriesMovesOnlyThoseIndices) {
     BringUpDisplay();
-    std::vector<std::uint32_t> colors = DisplayColors();
-    colors[3] = 0x0AF505;   // entry 10's colour
-    colors[200] = 0x0EF107; // entry 14's colour
+    const std::vector<std::uint32_t> display = DisplayColors();
+    struct Move {
+        int entry;
+        int becomes;
+    };
+    constexpr Move MOVES[] = {{3, 10}, {200, 14}, {77, 90}, {150, 160}};
     constexpr int WIDTH = 253;
     auto index = [](int x, int y) { return (x * 7 + y * 3) % 256; };
-    HBITMAP bitmap = Load("FEW", BitmapResource(WIDTH, 3, colors, index));
-    ASSERT_NE(bitmap, nullptr);
-    IDirectDrawSurface7 *surface = MakeSurface(WIDTH, 3);
-    Copy(bitmap, surface, WIDTH, 3);
-    TestPixels pixels = TestReadSurface(surface);
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-            const int given = index(x, y);
-            const int expected = given == 3 ? 10 : given == 200 ? 14 : given;
-            ASSERT_EQ(pixels.bytes[static_cast<std::size_t>(y * WIDTH + x)], expected)
-                << "at " << x << ", " << y;
+    for (int count = 1; count <= 4; ++count) {
+        SCOPED_TRACE(testing::Message() << count << " moved");
+        std::vector<std::uint32_t> colors = display;
+        for (int k = 0; k < count; ++k) {
+            colors[MOVES[k].entry] = display[MOVES[k].becomes];
         }
+        HBITMAP bitmap = Load("FEW", BitmapResource(WIDTH, 3, colors, index));
+        ASSERT_NE(bitmap, nullptr);
+        IDirectDrawSurface7 *surface = MakeSurface(WIDTH, 3);
+        Copy(bitmap, surface, WIDTH, 3);
+        TestPixels pixels = TestReadSurface(surface);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                int expected = index(x, y);
+                for (int k = 0; k < count; ++k) {
+                    expected = expected == MOVES[k].entry ? MOVES[k].becomes : expected;
+                }
+                ASSERT_EQ(pixels.bytes[static_cast<std::size_t>(y * WIDTH + x)], expected)
+                    << "at " << x << ", " << y;
+            }
+        }
+        EXPECT_TRUE(DeleteObject(bitmap));
     }
-    EXPECT_TRUE(DeleteObject(bitmap));
 }
 
 TEST_F(GdiTest, OtherColoursTakeTheNearestEntryOfThePaletteInForce) {

@@ -75,25 +75,41 @@ bool HasAvx2() {
     return avx2;
 }
 
-// The row's blocks of 32 with AVX2; answers where they end.
-__attribute__((target("avx2"))) int CopyRemappingMovedAvx2(std::uint8_t *out,
-                                                           const std::uint8_t *in, int width,
-                                                           const MovedEntries &moved) {
-    __m256i from[MovedEntries::FEW];
-    __m256i to[MovedEntries::FEW];
-    for (int k = 0; k < moved.count; ++k) {
+// The row's blocks of 32 with AVX2, for `Count` moved entries held in registers;
+// answers where the blocks end.
+template <int Count>
+__attribute__((target("avx2"))) int RemapBlocksAvx2(std::uint8_t *out, const std::uint8_t *in,
+                                                    int width, const MovedEntries &moved) {
+    __m256i from[Count];
+    __m256i to[Count];
+    for (int k = 0; k < Count; ++k) {
         from[k] = _mm256_broadcastsi128_si256(moved.fromBlocks[k]);
         to[k] = _mm256_broadcastsi128_si256(moved.toBlocks[k]);
     }
     int x = 0;
     for (; x + 32 <= width; x += 32) {
         __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x));
-        for (int k = 0; k < moved.count; ++k) {
+        for (int k = 0; k < Count; ++k) {
             pixels = _mm256_blendv_epi8(pixels, to[k], _mm256_cmpeq_epi8(pixels, from[k]));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), pixels);
     }
     return x;
+}
+
+int CopyRemappingMovedAvx2(std::uint8_t *out, const std::uint8_t *in, int width,
+                           const MovedEntries &moved) {
+    static_assert(MovedEntries::FEW == 4);
+    switch (moved.count) {
+    case 1:
+        return RemapBlocksAvx2<1>(out, in, width, moved);
+    case 2:
+        return RemapBlocksAvx2<2>(out, in, width, moved);
+    case 3:
+        return RemapBlocksAvx2<3>(out, in, width, moved);
+    default:
+        return RemapBlocksAvx2<4>(out, in, width, moved);
+    }
 }
 #endif
 
