@@ -6,6 +6,7 @@
 #include "control.h"
 #include "user/windows_state.h"
 #include "video.h"
+#include "written_pages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -137,6 +138,14 @@ HRESULT Device::CreatePrimary(const DDSURFACEDESC2 &desc, LPDIRECTDRAWSURFACE7 *
                                  DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX);
         back->front = primary;
         primary->backBuffers.push_back(back);
+    }
+    // A flip chain is drawn on and shown whole from its first frames: its pages are
+    // asked for at once.
+    PrepareWrittenPages(primary->memory.data(),
+                        static_cast<std::size_t>(primary->pitch) * primary->height);
+    for (Surface *back : primary->backBuffers) {
+        PrepareWrittenPages(back->memory.data(),
+                            static_cast<std::size_t>(back->pitch) * back->height);
     }
     primarySurface = primary;
     *surface = primary;
