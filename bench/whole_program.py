@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The whole programs in play, side by side in one run: the Linux game `brinto` and
 `brinto.exe` under Wine, each on its own 640 x 480 Xvfb screen for the same seconds,
-and the Linux game full screen on a 1920 x 1080 one. For each: CPU milliseconds per
+and the Linux game full screen (as it starts) on a 1920 x 1080 one. For each: CPU milliseconds per
 frame (the program's user and system time from /proc over frames counted by its own
 frame-rate line), frames per second, peak resident memory (VmHWM), and the start-up:
 from starting the program to its last start-up trace line, after which the first
@@ -219,13 +219,12 @@ def run_linux(program, assets_reader, seconds, width, height, full_screen):
             window = screen.window(TITLE)
             area_of = lambda: screen.window(TITLE)
             if full_screen:
-                # Full screen, the picture is scaled and centred on the whole screen.
-                screen.xdotool("windowfocus", "--sync", window[0])
-                screen.xdotool("key", "alt+Return")
+                # The game starts full screen: its window covers the whole screen, the
+                # picture scaled and centred on it.
                 deadline = time.monotonic() + 10
-                while screen.window(TITLE)[3:] == window[3:]:
+                while screen.window(TITLE)[1:] != (0, 0, width, height):
                     if time.monotonic() > deadline:
-                        raise Failure("Alt+Enter did not make the window full screen")
+                        raise Failure(f"the window does not cover the screen: {window[1:]}")
                     time.sleep(0.1)
                 area_of = lambda: (screen.window(TITLE)[0], 0, 0, width, height)
             result = play_and_measure(screen, game.pid, area_of, lambda: [], assets_reader,
