@@ -294,7 +294,7 @@ def run_wine(exe, state, assets_reader, seconds, runs):
                                    if pid not in found and pid != game.pid]
                 desktop = lambda: screen.window("Default - Wine desktop")
                 result = play_and_measure(screen, found[0], desktop, helpers, assets_reader,
-                                          seconds if run else 1)
+                                          seconds if run else 3)
                 if watch.seen_at is None:
                     raise Failure("no start-up trace line from brinto.exe")
                 result["startup_ms"] = 1000 * (watch.seen_at - began)
