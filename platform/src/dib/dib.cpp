@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr std::uint64_t kFileHeaderSize = 14;
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kV4HeaderSize = 108;
-constexpr std::uint32_t kV5HeaderSize = 124;
-constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
-constexpr std::uint32_t kBitFields = 3;
-constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t FILE_HEADER_SIZE = 14;
+constexpr std::uint32_t CORE_HEADER_SIZE = 12;
+constexpr std::uint32_t INFO_HEADER_SIZE = 40;
+constexpr std::uint32_t V4_HEADER_SIZE = 108;
+constexpr std::uint32_t V5_HEADER_SIZE = 124;
+constexpr std::uint32_t COMPRESSION_RGB = 0;
+constexpr std::uint32_t COMPRESSION_RLE8 = 1;
+constexpr std::uint32_t COMPRESSION_RLE4 = 2;
+constexpr std::uint32_t COMPRESSION_BITFIELDS = 3;
+constexpr std::uint64_t MAX_PIXEL_BYTES = std::uint64_t{64} << 20;
 
 bool IsStoredDepth(std::uint64_t bitCount) {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
@@ -41,8 +41,8 @@ std::uint64_t StrideOf(std::uint64_t width, std::uint64_t bitCount) {
 // Sizes and depths the reader makes, and that scaling may make.
 bool IsWithinLimits(std::int64_t width, std::int64_t height, std::uint64_t bitCount) {
     return width >= 1 && height >= 1 && IsStoredDepth(bitCount) &&
-           StrideOf(width, bitCount) <= kMaxPixelBytes &&
-           StrideOf(width, bitCount) * height <= kMaxPixelBytes;
+           StrideOf(width, bitCount) <= MAX_PIXEL_BYTES &&
+           StrideOf(width, bitCount) * height <= MAX_PIXEL_BYTES;
 }
 
 // What an accepted info header says; offsets count from the start of the bytes.
@@ -52,7 +52,7 @@ struct Layout {
     bool topDown = false;
     std::uint32_t bitCount = 0;       // as declared
     std::uint32_t storedBitCount = 0; // as held: 16 becomes 32
-    std::uint32_t compression = kRgb;
+    std::uint32_t compression = COMPRESSION_RGB;
     std::uint64_t imageSize = 0;
     std::uint64_t tableAt = 0;
     std::uint64_t entrySize = 4;    // 3 in the core form
@@ -68,14 +68,14 @@ bool ReadLayout(const DibBytes &bytes, std::uint64_t info, Layout *layout) {
     std::uint32_t planes = 0;
     std::uint32_t colorsUsed = 0;
     Layout result;
-    if (headerSize == kCoreHeaderSize) {
+    if (headerSize == CORE_HEADER_SIZE) {
         width = bytes.U16(info + 4);
         height = bytes.U16(info + 6);
         planes = bytes.U16(info + 8);
         result.bitCount = bytes.U16(info + 10);
         result.entrySize = 3;
-    } else if (headerSize == kInfoHeaderSize || headerSize == kV4HeaderSize ||
-               headerSize == kV5HeaderSize) {
+    } else if (headerSize == INFO_HEADER_SIZE || headerSize == V4_HEADER_SIZE ||
+               headerSize == V5_HEADER_SIZE) {
         width = static_cast<std::int32_t>(bytes.U32(info + 4));
         const auto stored = static_cast<std::int32_t>(bytes.U32(info + 8));
         if (stored == INT32_MIN) {
@@ -101,12 +101,12 @@ bool ReadLayout(const DibBytes &bytes, std::uint64_t info, Layout *layout) {
     result.height = height;
     result.tableAt = info + headerSize;
     const bool deep = bitCount > 8;
-    if (deep && result.compression == kBitFields) {
+    if (deep && result.compression == COMPRESSION_BITFIELDS) {
         for (int i = 0; i < 3; ++i) {
             result.masks[i] = bytes.U32(info + 40 + 4 * i);
         }
         // After a 40-byte header the three masks come before the colour table.
-        result.tableAt += headerSize == kInfoHeaderSize ? 12 : 0;
+        result.tableAt += headerSize == INFO_HEADER_SIZE ? 12 : 0;
     } else if (bitCount == 16) {
         result.masks[0] = 0x7C00;
         result.masks[1] = 0x03E0;
@@ -156,7 +156,7 @@ std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask, bool sixteen) {
 void ReadRows(const DibBytes &bytes, const Layout &layout, std::uint64_t at, Dib *dib) {
     const std::size_t stride = dib->stride;
     const std::uint64_t storedStride = StrideOf(layout.width, layout.bitCount);
-    const bool masked = layout.bitCount == 16 || layout.compression == kBitFields;
+    const bool masked = layout.bitCount == 16 || layout.compression == COMPRESSION_BITFIELDS;
     const std::uint64_t pixelBytes = layout.bitCount / 8;
     for (std::int64_t row = 0; row < layout.height; ++row) {
         const std::int64_t stored = layout.topDown ? row : layout.height - 1 - row;
@@ -205,12 +205,14 @@ bool Decode(const DibBytes &bytes, const Layout &layout, std::uint64_t at, Dib *
         }
         const std::uint32_t c = layout.compression;
         const std::uint32_t bitCount = layout.bitCount;
-        const bool rows = c == kRgb || (c == kBitFields && (bitCount == 16 || bitCount == 32));
-        const bool rle = !rows && !layout.topDown &&
-                         ((c == kRle8 && bitCount == 8) || (c == kRle4 && bitCount == 4));
+        const bool rows = c == COMPRESSION_RGB ||
+                          (c == COMPRESSION_BITFIELDS && (bitCount == 16 || bitCount == 32));
+        const bool rle =
+            !rows && !layout.topDown &&
+            ((c == COMPRESSION_RLE8 && bitCount == 8) || (c == COMPRESSION_RLE4 && bitCount == 4));
         // Plain rows and RLE write every byte; masked pixels leave their fourth byte,
         // and any other compression every byte, at 0.
-        const bool masked = bitCount == 16 || c == kBitFields;
+        const bool masked = bitCount == 16 || c == COMPRESSION_BITFIELDS;
         const std::size_t size = static_cast<std::size_t>(result.stride) * result.height;
         if (rle || (rows && !masked)) {
             result.bits.resize(size);
@@ -350,8 +352,8 @@ std::uint32_t Combined(const Dib &source, const Range &columns, const Range &row
 
 namespace {
 
-constexpr std::size_t kKeptBlockMin = std::size_t{64} << 10;
-constexpr std::size_t kKeptBlockMax = std::size_t{4} << 20;
+constexpr std::size_t KEPT_BLOCK_MIN = std::size_t{64} << 10;
+constexpr std::size_t KEPT_BLOCK_MAX = std::size_t{4} << 20;
 
 // The block kept, and the one lent from it (at most one at a time), with their sizes.
 struct KeptBits {
@@ -370,7 +372,7 @@ KeptBits &Kept() {
 } // namespace
 
 void *TakeBitsMemory(std::size_t size) {
-    if (size >= kKeptBlockMin) {
+    if (size >= KEPT_BLOCK_MIN) {
         KeptBits &bits = Kept();
         std::lock_guard<std::mutex> lock(bits.guard);
         if (bits.kept != nullptr && bits.keptSize >= size) {
@@ -383,7 +385,7 @@ void *TakeBitsMemory(std::size_t size) {
     }
     void *block = ::operator new(size);
     // Every byte of a bitmap's bits is written as soon as it is made.
-    if (size >= kKeptBlockMin) {
+    if (size >= KEPT_BLOCK_MIN) {
         PrepareWrittenPages(block, size);
     }
     return block;
@@ -399,7 +401,7 @@ void GiveBackBitsMemory(void *block, std::size_t size) noexcept {
         size = bits.lentSize;
         bits.lent = nullptr;
     }
-    if (size < kKeptBlockMin || size > kKeptBlockMax || size <= bits.keptSize) {
+    if (size < KEPT_BLOCK_MIN || size > KEPT_BLOCK_MAX || size <= bits.keptSize) {
         ::operator delete(block);
         return;
     }
@@ -430,7 +432,7 @@ bool DibFromFile(const std::uint8_t *bytes, std::size_t size, Dib *dib) {
         return false;
     }
     Layout layout;
-    if (!ReadLayout(view, kFileHeaderSize, &layout)) {
+    if (!ReadLayout(view, FILE_HEADER_SIZE, &layout)) {
         return false;
     }
     const std::uint64_t offset = view.U32(10);
