@@ -246,12 +246,17 @@ def play(game, assets):
         raise Failure(f"Esc: exit code {code}")
 
 
-def f12(game, assets):
+def close_from_title(game, assets, key):
+    """The title shown, then `key` ends the program with exit code 0."""
     game.wait_for("title", rgb(assets, frames.title_frame(assets)))
-    game.xdotool("key", "F12")
+    game.xdotool("key", key)
     code = game.wait_exit()
     if code != 0:
-        raise Failure(f"F12: exit code {code}")
+        raise Failure(f"{key}: exit code {code}")
+
+
+def f12(game, assets):
+    close_from_title(game, assets, "F12")
     written = (game.work / "brinto.stderr").read_text().splitlines()
     lines = [line for line in written if line in STARTUP_TRACE]
     if lines != STARTUP_TRACE:
@@ -426,11 +431,7 @@ def nodisplay(brinto, work):
 
 
 def title_then_escape(game, assets):
-    game.wait_for("title", rgb(assets, frames.title_frame(assets)))
-    game.xdotool("key", "Escape")
-    code = game.wait_exit()
-    if code != 0:
-        raise Failure(f"Esc: exit code {code}")
+    close_from_title(game, assets, "Escape")
 
 
 # Each scenario: what it does, and how the program is started.
