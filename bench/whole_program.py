@@ -71,15 +71,16 @@ def processes_with(variable, value, name=None):
 
 
 class Screen:
-    """A private Xvfb server of the given size; Xvfb picks a free display itself."""
+    """A private Xvfb server of the given size; Xvfb picks a free display itself. It
+    never resets, so a program connecting as an xdotool call leaves finds it there."""
 
     def __init__(self, width, height):
         self.width, self.height = width, height
         read, write = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as numbers:
             number = numbers.readline().strip()
