@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -139,6 +140,48 @@ TEST_F(KeyedSpansTest, EveryRectangleEdgeAtOrBesideASpanEdgeCopiesExactly) {
                     ExpectSame(Read(destination), KeyedOver(under, runs, rect, 5, 1, KEY));
                 }
             }
+        }
+    }
+}
+
+// Rows of random runs and gaps (gaps of 1 to 140 pixels, so some just under and some
+// just over the distance at which runs are joined, anywhere against the 64-pixel
+// blocks), widths that end inside a block, then random rectangles: every copy exact.
+TEST_F(KeyedSpansTest, RandomRunsCopyExactlyForRandomRectangles) {
+    BringUpDisplay();
+    std::mt19937 random(7);
+    for (int width : {64, 129, 333, 640}) {
+        constexpr int HEIGHT = 24;
+        Picture runs{width, HEIGHT, 1, {}};
+        for (int y = 0; y < HEIGHT; ++y) {
+            bool opaque = random() % 2 == 0;
+            int left = 0;
+            for (int x = 0; x < width; ++x) {
+                if (left == 0) {
+                    opaque = !opaque;
+                    left = 1 + static_cast<int>(random() % (opaque ? 70 : 140));
+                }
+                --left;
+                runs.pixels.push_back(opaque ? 1 + random() % 140 : KEY);
+            }
+        }
+        IDirectDrawSurface7 *source = MakeSurface(width, HEIGHT);
+        IDirectDrawSurface7 *destination = MakeSurface(width, HEIGHT);
+        Write(source, runs);
+        DDCOLORKEY key{KEY, KEY};
+        ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        const Picture under = Under(width, HEIGHT, 1);
+        for (int i = 0; i < 200; ++i) {
+            const int left = static_cast<int>(random() % static_cast<unsigned>(width));
+            const int right = left + 1 + static_cast<int>(random() % (width - left));
+            const int top = static_cast<int>(random() % HEIGHT);
+            const int bottom = top + 1 + static_cast<int>(random() % (HEIGHT - top));
+            RECT rect{left, top, right, bottom};
+            SCOPED_TRACE(::testing::Message() << "width " << width << ", columns " << left << " to "
+                                              << right << ", rows " << top << " to " << bottom);
+            Write(destination, under);
+            ASSERT_EQ(destination->BltFast(0, 0, source, &rect, DDBLTFAST_SRCCOLORKEY), DD_OK);
+            ExpectSame(Read(destination), KeyedOver(under, runs, rect, 0, 0, KEY));
         }
     }
 }

@@ -1,7 +1,7 @@
 // Describing the opaque runs of a keyed surface's rows (at 8 bits from a mask of 64
-// pixels at a time: SSE2 compares where the processor has it), and the keyed copy over them: a
-// solid run's bytes moved with fixed-size moves of 4 to 32 bytes (the last one of a run may reach
-// back over bytes already moved), long runs by memcpy; a holed run blended.
+// pixels at a time: SSE2, AVX2 or AVX-512 compares where the processor has them), and the keyed
+// copy over them: a solid run's bytes moved with fixed-size moves of 4 to 32 bytes (the last one of
+// a run may reach back over bytes already moved), long runs by memcpy; a holed run blended.
 #include "ddraw/opaque_spans.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -25,45 +25,76 @@ constexpr std::uint32_t RGB_MASK = 0x00FFFFFF;
 constexpr int JOINED_GAP = 64;
 constexpr int BLEND_BLOCK = 32;
 
-// Follows a row pixel by pixel: opens a span at the first opaque pixel, closes it at
-// the next keyed one, joining it to the row's last span when the gap is below `gap`.
+// Follows a 32-bit row pixel by pixel: opens a span at the first opaque pixel and
+// closes it at the next keyed one; every run stays exact, since a holed run would
+// be blended pixel by pixel here.
 class RowWalk {
   public:
-    RowWalk(std::vector<Span> &spans, int gap) : spans(spans), first(spans.size()), gap(gap) {}
+    explicit RowWalk(std::vector<Span> &spans) : spans(spans) {}
 
-    [[gnu::always_inline]] void Opaque(int x) {
-        if (begin < 0) {
-            begin = x;
-        }
-    }
-    [[gnu::always_inline]] void Keyed(int x) {
-        if (begin < 0) {
-            return;
-        }
-        if (spans.size() > first && begin - spans.back().end < gap) {
-            spans.back().end = x;
-            spans.back().solid = false;
+    void Pixel(int x, bool opaque) {
+        if (opaque) {
+            if (begin < 0) {
+                begin = x;
+            }
         } else {
-            spans.push_back({begin, x, true});
+            End(x);
         }
-        begin = -1;
     }
-    [[gnu::always_inline]] void Pixel(int x, bool opaque) {
-        opaque ? Opaque(x) : Keyed(x);
-    }
-    // Where the pixel differs from the one before it: an open span closes, else one opens.
-    [[gnu::always_inline]] void Turn(int x) {
-        Open() ? Keyed(x) : Opaque(x);
-    }
-    bool Open() const {
-        return begin >= 0;
+    void End(int x) {
+        if (begin >= 0) {
+            spans.push_back({begin, x, true});
+            begin = -1;
+        }
     }
 
   private:
     std::vector<Span> &spans;
-    std::size_t first; // the row's first span
-    int gap;
     int begin = -1;
+};
+
+// Follows an 8-bit row 64 pixels at a time, from the mask of its opaque pixels: a
+// gap inside a mask is always shorter than JOINED_GAP, so only the gap before a mask's
+// first opaque pixel decides whether a run goes on or a new one opens.
+class MaskWalk {
+  public:
+    MaskWalk(std::vector<Span> &spans, int width) : spans(spans), width(width) {}
+
+    // `opaque` (not 0) holds the opaque pixels from column x on, bit i for x + i.
+    [[gnu::always_inline]] void Mask(int x, std::uint64_t opaque) {
+        const int first = std::countr_zero(opaque);
+        const int begin = x + first;
+        if (open && begin - span.end < JOINED_GAP) {
+            span.solid = span.solid && begin == span.end;
+        } else {
+            End();
+            span = {begin, begin, true};
+            open = true;
+        }
+        // The opaque pixels from the first on are one run when they form no hole.
+        const std::uint64_t run = opaque >> first;
+        span.solid = span.solid && (run & (run + 1)) == 0;
+        span.end = x + 64 - std::countl_zero(opaque);
+    }
+    // Closes the open run; a holed one widens to whole blocks of the blend (its keyed
+    // pixels change nothing), and runs stay more than a block apart.
+    void End() {
+        if (!open) {
+            return;
+        }
+        if (!span.solid) {
+            span.begin &= ~(BLEND_BLOCK - 1);
+            span.end = std::min(width, (span.end + BLEND_BLOCK - 1) & ~(BLEND_BLOCK - 1));
+        }
+        spans.push_back(span);
+        open = false;
+    }
+
+  private:
+    std::vector<Span> &spans;
+    int width;
+    Span span{};
+    bool open = false;
 };
 
 // Bit i set where pixel i of the 64 at `pixels` is opaque: SSE2 compares where the
@@ -92,9 +123,17 @@ struct OpaqueMask {
 };
 
 #if defined(__x86_64__) || defined(__i386__)
+#define BRINTO_AVX512 __attribute__((target("avx512f,avx512bw")))
+
 bool HasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
+}
+
+bool HasAvx512() {
+    static const bool avx512 =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return avx512;
 }
 
 // The same mask from two AVX2 compares.
@@ -111,43 +150,41 @@ struct OpaqueMaskAvx2 {
         return ~(std::uint64_t{lowBits} | (std::uint64_t{highBits} << 32));
     }
 };
+
+// The same mask from one AVX-512 compare.
+struct OpaqueMaskAvx512 {
+    BRINTO_AVX512 std::uint64_t operator()(const std::uint8_t *pixels, std::uint8_t key) const {
+        return _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(pixels),
+                                       _mm512_set1_epi8(static_cast<char>(key)));
+    }
+};
 #endif
 
 // The 8-bit rows, 64 pixels a mask. Inlined into each caller, so that the mask of the
-// AVX2 caller is inlined too.
+// caller's instruction set is inlined too.
 template <typename Mask>
 [[gnu::always_inline]] inline void DescribeRows8(OpaqueSpans &opaque, const std::uint8_t *bits,
                                                  int pitch, int width, int height, std::uint8_t key,
                                                  const Mask &mask) {
-    std::vector<Span> &spans = opaque.spans;
     for (int y = 0; y < height; ++y) {
-        opaque.rowStart.push_back(spans.size());
+        opaque.rowStart.push_back(opaque.spans.size());
         const std::uint8_t *row = bits + static_cast<std::ptrdiff_t>(y) * pitch;
-        const std::size_t first = spans.size();
-        RowWalk walk(spans, JOINED_GAP);
+        MaskWalk walk(opaque.spans, width);
         int x = 0;
         for (; x + 64 <= width; x += 64) {
             const std::uint64_t opaquePixels = mask(row + x, key);
-            // Bit i set where pixel i differs from the one before it: the walk turns there.
-            std::uint64_t turns = opaquePixels ^ ((opaquePixels << 1) | (walk.Open() ? 1 : 0));
-            while (turns != 0) {
-                walk.Turn(x + std::countr_zero(turns));
-                turns &= turns - 1;
+            if (opaquePixels != 0) {
+                walk.Mask(x, opaquePixels);
             }
         }
-        for (; x < width; ++x) {
-            walk.Pixel(x, row[x] != key);
+        std::uint64_t tail = 0;
+        for (int i = 0; x + i < width; ++i) {
+            tail |= std::uint64_t{row[x + i] != key} << i;
         }
-        walk.Keyed(width);
-        // Holed runs widen to whole blocks of the blend (their keyed pixels change
-        // nothing): they stay more than a block apart.
-        for (std::size_t i = first; i < spans.size(); ++i) {
-            if (!spans[i].solid) {
-                spans[i].begin &= ~(BLEND_BLOCK - 1);
-                spans[i].end =
-                    std::min(width, (spans[i].end + BLEND_BLOCK - 1) & ~(BLEND_BLOCK - 1));
-            }
+        if (tail != 0) {
+            walk.Mask(x, tail);
         }
+        walk.End();
     }
 }
 
@@ -162,18 +199,22 @@ __attribute__((target("avx2"))) void DescribeRows8Avx2(OpaqueSpans &opaque,
                                                        int width, int height, std::uint8_t key) {
     DescribeRows8(opaque, bits, pitch, width, height, key, OpaqueMaskAvx2{});
 }
+
+BRINTO_AVX512 void DescribeRows8Avx512(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch,
+                                       int width, int height, std::uint8_t key) {
+    DescribeRows8(opaque, bits, pitch, width, height, key, OpaqueMaskAvx512{});
+}
 #endif
 
 void DescribeRow32(std::vector<Span> &spans, const std::uint8_t *row, int width,
                    std::uint32_t key) {
-    // Holed runs would blend pixel by pixel here: every run stays exact.
-    RowWalk walk(spans, 1);
+    RowWalk walk(spans);
     for (int x = 0; x < width; ++x) {
         std::uint32_t pixel;
         std::memcpy(&pixel, row + 4 * x, sizeof pixel);
         walk.Pixel(x, (pixel & RGB_MASK) != (key & RGB_MASK));
     }
-    walk.Keyed(width);
+    walk.End(width);
 }
 
 template <std::size_t N> void Move(std::uint8_t *to, const std::uint8_t *from) {
@@ -306,7 +347,9 @@ void DescribeOpaqueSpans(OpaqueSpans &opaque, const std::uint8_t *bits, int pitc
     if (bytesPerPixel == 1) {
         const auto key8 = static_cast<std::uint8_t>(key);
 #if defined(__x86_64__) || defined(__i386__)
-        if (HasAvx2()) {
+        if (HasAvx512()) {
+            DescribeRows8Avx512(opaque, bits, pitch, width, height, key8);
+        } else if (HasAvx2()) {
             DescribeRows8Avx2(opaque, bits, pitch, width, height, key8);
         } else {
             DescribeRows8Common(opaque, bits, pitch, width, height, key8);
