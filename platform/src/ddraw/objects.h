@@ -17,9 +17,8 @@ namespace host {
 
 class Device;
 
-// A surface's pixels, zeroed. They come from calloc, which takes memory fresh from
-// the system as it is (already zero) instead of writing it: a new surface costs no
-// writes, and no pages, until it is drawn on.
+// A surface's pixels, zeroed, from the pixel memory: memory fresh from the system is
+// taken as it is (already zero) instead of being written.
 class SurfaceMemory {
   public:
     explicit SurfaceMemory(std::size_t size);
@@ -29,6 +28,7 @@ class SurfaceMemory {
 
   private:
     struct Free {
+        std::size_t size;
         void operator()(std::uint8_t *bytes) const;
     };
     std::unique_ptr<std::uint8_t[], Free> bytes;

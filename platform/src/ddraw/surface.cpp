@@ -5,10 +5,10 @@
 
 #include "control.h"
 #include "gdi/gdi_state.h"
+#include "pixel_memory.h"
 #include "video.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 namespace host {
@@ -66,14 +66,10 @@ void FillDescription(const Surface &surface, DDSURFACEDESC2 *desc) {
 } // namespace
 
 SurfaceMemory::SurfaceMemory(std::size_t size)
-    : bytes(static_cast<std::uint8_t *>(std::calloc(size, 1))) {
-    if (bytes == nullptr) {
-        throw std::bad_alloc();
-    }
-}
+    : bytes(static_cast<std::uint8_t *>(TakePixelMemory(size, true)), Free{size}) {}
 
 void SurfaceMemory::Free::operator()(std::uint8_t *bytes) const {
-    std::free(bytes);
+    GiveBackPixelMemory(bytes, size);
 }
 
 Surface::Surface(Device *device, int width, int height, int bitCount, DWORD caps)

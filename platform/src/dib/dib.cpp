@@ -7,12 +7,12 @@
 
 #include "dib_bytes.h"
 #include "dib_rle.h"
+#include "pixel_memory.h"
 #include "written_pages.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <utility>
 
@@ -350,64 +350,15 @@ std::uint32_t Combined(const Dib &source, const Range &columns, const Range &row
 
 } // namespace
 
-namespace {
-
-constexpr std::size_t KEPT_BLOCK_MIN = std::size_t{64} << 10;
-constexpr std::size_t KEPT_BLOCK_MAX = std::size_t{4} << 20;
-
-// The block kept, and the one lent from it (at most one at a time), with their sizes.
-struct KeptBits {
-    std::mutex guard;
-    void *kept = nullptr;
-    std::size_t keptSize = 0;
-    void *lent = nullptr;
-    std::size_t lentSize = 0;
-};
-
-KeptBits &Kept() {
-    static KeptBits bits;
-    return bits;
-}
-
-} // namespace
-
 void *TakeBitsMemory(std::size_t size) {
-    if (size >= KEPT_BLOCK_MIN) {
-        KeptBits &bits = Kept();
-        std::lock_guard<std::mutex> lock(bits.guard);
-        if (bits.kept != nullptr && bits.keptSize >= size) {
-            bits.lent = bits.kept;
-            bits.lentSize = bits.keptSize;
-            bits.kept = nullptr;
-            bits.keptSize = 0;
-            return bits.lent;
-        }
-    }
-    void *block = ::operator new(size);
+    void *block = host::TakePixelMemory(size, false);
     // Every byte of a bitmap's bits is written as soon as it is made.
-    if (size >= KEPT_BLOCK_MIN) {
-        PrepareWrittenPages(block, size);
-    }
+    PrepareWrittenPages(block, size);
     return block;
 }
 
 void GiveBackBitsMemory(void *block, std::size_t size) noexcept {
-    if (block == nullptr) {
-        return;
-    }
-    KeptBits &bits = Kept();
-    std::lock_guard<std::mutex> lock(bits.guard);
-    if (block == bits.lent) {
-        size = bits.lentSize;
-        bits.lent = nullptr;
-    }
-    if (size < KEPT_BLOCK_MIN || size > KEPT_BLOCK_MAX || size <= bits.keptSize) {
-        ::operator delete(block);
-        return;
-    }
-    ::operator delete(bits.kept);
-    bits.kept = block;
-    bits.keptSize = size;
+    host::GiveBackPixelMemory(block, size);
 }
 
 void DibBytes::Copy(std::uint64_t at, std::size_t count, std::uint8_t *out) const {

@@ -11,11 +11,8 @@
 #include <utility>
 #include <vector>
 
-// The memory of bitmaps' bits. Bitmaps are mostly loaded one after another and let
-// go as soon as they are copied, and pages fresh from the system cost more than the
-// copy into them: the largest block let go (of 64 KiB to 4 MiB) is kept and lent to
-// the next bitmap that fits in it, so that loading several in turn takes new pages
-// only for the largest.
+// The memory of bitmaps' bits: the platform's pixel memory, where a bitmap let go as
+// soon as it is copied leaves its block to the next one, its pages taken at once.
 void *TakeBitsMemory(std::size_t size);
 void GiveBackBitsMemory(void *block, std::size_t size) noexcept;
 
