@@ -50,6 +50,10 @@ void *TakeFromHeap(std::size_t size, bool zeroed) {
 
 #if !defined(BRINTO_PIXEL_HEAP_ONLY)
 constexpr std::size_t REGION_SIZE = std::size_t{2} << 20;
+// Blocks smaller than a page (a 1 x 1 stock bitmap, a glyph) cost no fault of their
+// own: they come from the heap, and the region is first written by a surface or a
+// bitmap of some size.
+constexpr std::size_t SMALLEST_IN_REGION = 4096;
 
 struct Region {
     std::mutex guard;
@@ -138,7 +142,7 @@ void *TakePixelMemory(std::size_t size, bool zeroed) {
     }
 #if !defined(BRINTO_PIXEL_HEAP_ONLY)
     Region &region = ThePixelRegion();
-    {
+    if (size >= SMALLEST_IN_REGION) {
         std::lock_guard<std::mutex> lock(region.guard);
         if (!region.reserved) {
             Reserve(region);

@@ -2,8 +2,9 @@
 // them at once, and on Linux each fresh page costs a fault of its own; so blocks come
 // from one region of the address space held for pixels, backed by a huge page where
 // the system lends one (one fault for the whole region). A block given back is lent
-// again to later requests. Beyond the region, elsewhere than Linux, and under a
-// sanitizer (which must see every block's bounds), blocks come from the C heap.
+// again to later requests. Blocks under a page, those beyond the region, and all of
+// them elsewhere than Linux and under a sanitizer (which must see every block's
+// bounds) come from the C heap.
 #pragma once
 
 #include <cstddef>
