@@ -1,8 +1,11 @@
 // Frame-path pixel loops: memmove for plain copies and memset for 8-bit fills (one
 // call when the rows lie back to back), 32, 16 or 8 pixels at a time for 8-bit keyed
 // copies (compare with the key, keep the destination where equal): AVX2 where the
-// processor has it (x86 only), else SSE2 (on wasm, through its 128-bit vectors).
+// processor has it (x86 only), and for rows under 32 pixels AVX-512 masked stores,
+// else SSE2 (on wasm, through its 128-bit vectors).
 #include "ddraw/blit.h"
+
+#include "cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define BRINTO_AVX2_PATH 1
@@ -47,11 +50,6 @@ void Blend8(std::uint8_t *to, const std::uint8_t *from, __m128i keys) {
 
 #ifdef BRINTO_AVX2_PATH
 // Rows of 32 pixels or more, 32 at a time, where the processor has AVX2.
-bool HasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 __attribute__((target("avx2"))) void Blend32(std::uint8_t *to, const std::uint8_t *from,
                                              __m256i keys) {
     __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
@@ -75,6 +73,23 @@ __attribute__((target("avx2"))) void CopyRowsKeyedWide(PixelRect destination,
         if (x < width) {
             Blend32(to + width - 32, from + width - 32, keys);
         }
+    }
+}
+
+// Rows narrower than 32 pixels (glyphs, sprite cells) with AVX-512: each row read
+// and written once, the opaque pixels alone stored through a mask; the masked load
+// reads nothing past the row.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void
+CopyRowsKeyedNarrow(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
+                    int rows, std::uint8_t key) {
+    const auto row = static_cast<__mmask32>((std::uint64_t{1} << width) - 1);
+    const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
+    for (int y = 0; y < rows; ++y) {
+        const __m256i pixels =
+            _mm256_maskz_loadu_epi8(row, source + static_cast<std::ptrdiff_t>(y) * sourcePitch);
+        _mm256_mask_storeu_epi8(destination.bits +
+                                    static_cast<std::ptrdiff_t>(y) * destination.pitch,
+                                _mm256_mask_cmpneq_epi8_mask(row, pixels, keys), pixels);
     }
 }
 #endif
@@ -104,6 +119,10 @@ void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourc
 #ifdef BRINTO_AVX2_PATH
     if (width >= 32 && HasAvx2()) {
         CopyRowsKeyedWide(destination, source, sourcePitch, width, rows, key);
+        return;
+    }
+    if (width < 32 && HasAvx512()) {
+        CopyRowsKeyedNarrow(destination, source, sourcePitch, width, rows, key);
         return;
     }
 #endif

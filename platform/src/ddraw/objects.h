@@ -9,6 +9,7 @@
 
 #include <ddraw.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -208,7 +209,11 @@ extern std::vector<Palette *> livePalettes;
 extern std::vector<Device *> liveDevices;
 extern Surface *primarySurface; // the live primary surface, or null
 
-Surface *FindSurface(const void *surface); // null unless it is a live surface
+// Null unless `surface` is a live surface (inline: every BltFast looks up its source).
+inline Surface *FindSurface(const void *surface) {
+    auto it = std::find(liveSurfaces.begin(), liveSurfaces.end(), surface);
+    return it == liveSurfaces.end() ? nullptr : *it;
+}
 Palette *FindPalette(const void *palette); // null unless it is a live palette
 void LoseSurface(Surface *surface);        // a primary surface takes its chain along
 void ResetDirectDraw();                    // frees every object without callbacks

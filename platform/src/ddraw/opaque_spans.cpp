@@ -4,6 +4,8 @@
 // a run may reach back over bytes already moved), long runs by memcpy; a holed run blended.
 #include "ddraw/opaque_spans.h"
 
+#include "cpu_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -124,17 +126,6 @@ struct OpaqueMask {
 
 #if defined(__x86_64__) || defined(__i386__)
 #define BRINTO_AVX512 __attribute__((target("avx512f,avx512bw")))
-
-bool HasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
-bool HasAvx512() {
-    static const bool avx512 =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return avx512;
-}
 
 // The same mask from two AVX2 compares.
 struct OpaqueMaskAvx2 {

@@ -94,11 +94,6 @@ Surface::~Surface() {
     device->Drop();
 }
 
-Surface *FindSurface(const void *surface) {
-    auto it = std::find(liveSurfaces.begin(), liveSurfaces.end(), surface);
-    return it == liveSurfaces.end() ? nullptr : *it;
-}
-
 void LoseSurface(Surface *surface) {
     surface->lost = true;
     for (Surface *back : surface->backBuffers) {

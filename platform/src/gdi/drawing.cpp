@@ -4,6 +4,7 @@
 #include "gdi/gdi_state.h"
 
 #include "control.h"
+#include "cpu_features.h"
 #include "written_pages.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -70,10 +71,6 @@ MovedEntries FindMoved(const std::uint8_t *map) {
 // The AVX2 path builds on the SSE2 blocks of MovedEntries.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define BRINTO_REMAP_AVX2 1
-bool HasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
 
 // The row's blocks of 32 with AVX2, for `Count` moved entries held in registers;
 // answers where the blocks end.
@@ -120,7 +117,7 @@ void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
                         const MovedEntries &moved, const std::uint8_t *map) {
     int x = 0;
 #ifdef BRINTO_REMAP_AVX2
-    if (HasAvx2()) {
+    if (host::HasAvx2()) {
         x = CopyRemappingMovedAvx2(out, in, width, moved);
     }
 #endif
