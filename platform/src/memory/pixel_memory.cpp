@@ -32,7 +32,7 @@ namespace host {
 
 namespace {
 
-// Blocks start on a cache line.
+// Blocks of the region start on a cache line.
 constexpr std::size_t ALIGNMENT = 64;
 
 std::size_t Rounded(std::size_t size) {
