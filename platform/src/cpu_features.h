@@ -11,7 +11,8 @@ inline bool HasAvx2() {
 }
 
 // AVX-512 with byte elements and the 128- and 256-bit forms (masked byte loads,
-// compares and stores at every width).
+// compares and stores at every width); BRINTO_AVX512 marks a function that uses it.
+#define BRINTO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 inline bool HasAvx512() {
     static const bool avx512 = __builtin_cpu_supports("avx512f") &&
                                __builtin_cpu_supports("avx512bw") &&

@@ -79,9 +79,8 @@ __attribute__((target("avx2"))) void CopyRowsKeyedWide(PixelRect destination,
 // Rows narrower than 32 pixels (glyphs, sprite cells) with AVX-512: each row read
 // and written once, the opaque pixels alone stored through a mask; the masked load
 // reads nothing past the row.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void
-CopyRowsKeyedNarrow(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
-                    int rows, std::uint8_t key) {
+BRINTO_AVX512 void CopyRowsKeyedNarrow(PixelRect destination, const std::uint8_t *source,
+                                       int sourcePitch, int width, int rows, std::uint8_t key) {
     const auto row = static_cast<__mmask32>((std::uint64_t{1} << width) - 1);
     const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
     for (int y = 0; y < rows; ++y) {

@@ -125,8 +125,6 @@ struct OpaqueMask {
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-#define BRINTO_AVX512 __attribute__((target("avx512f,avx512bw")))
-
 // The same mask from two AVX2 compares.
 struct OpaqueMaskAvx2 {
     __attribute__((target("avx2"))) std::uint64_t operator()(const std::uint8_t *pixels,
