@@ -357,10 +357,6 @@ void *TakeBitsMemory(std::size_t size) {
     return block;
 }
 
-void GiveBackBitsMemory(void *block, std::size_t size) noexcept {
-    host::GiveBackPixelMemory(block, size);
-}
-
 void DibBytes::Copy(std::uint64_t at, std::size_t count, std::uint8_t *out) const {
     const std::size_t inside = at >= size ? 0 : (size - at < count ? size - at : count);
     if (inside > 0) {

@@ -4,6 +4,8 @@
 // can lead a read outside them; what the platform refuses is refused.
 #pragma once
 
+#include "pixel_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,9 +14,9 @@
 #include <vector>
 
 // The memory of bitmaps' bits: the platform's pixel memory, where a bitmap let go as
-// soon as it is copied leaves its block to the next one, its pages taken at once.
+// soon as it is copied leaves its block to the next one; a block taken has its pages
+// taken at once, since the reader writes it whole.
 void *TakeBitsMemory(std::size_t size);
-void GiveBackBitsMemory(void *block, std::size_t size) noexcept;
 
 // The allocator of a bitmap's bits, from that memory. resize(n) leaves the new bytes
 // unset, since the reader writes every byte of most bitmaps; every other way of
@@ -26,7 +28,7 @@ template <typename T> struct BitsAllocator : std::allocator<T> {
         return static_cast<T *>(TakeBitsMemory(count * sizeof(T)));
     }
     void deallocate(T *block, std::size_t count) noexcept {
-        GiveBackBitsMemory(block, count * sizeof(T));
+        host::GiveBackPixelMemory(block, count * sizeof(T));
     }
     template <typename U> void construct(U *at) noexcept {
         ::new (static_cast<void *>(at)) U;
