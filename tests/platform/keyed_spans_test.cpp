@@ -23,20 +23,11 @@ struct Picture {
     }
 };
 
-// A surface of `bitCount` bits holding `picture`, written through Lock.
+// The surface (of the picture's size) holding `picture`, written through Lock.
 void Write(IDirectDrawSurface7 *surface, const Picture &picture) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    ASSERT_EQ(surface->Lock(nullptr, &desc, 0, nullptr), DD_OK);
-    auto *bits = static_cast<BYTE *>(desc.lpSurface);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            BYTE *pixel = bits + y * desc.lPitch + x * picture.bytesPerPixel;
-            const DWORD value = picture.at(x, y);
-            std::memcpy(pixel, &value, static_cast<std::size_t>(picture.bytesPerPixel));
-        }
-    }
-    ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
+    Paint(surface, [&picture](DWORD x, DWORD y) {
+        return picture.at(static_cast<int>(x), static_cast<int>(y));
+    });
 }
 
 Picture Read(IDirectDrawSurface7 *surface) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 class PlatformTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -29,15 +31,18 @@ class PlatformTest : public ::testing::Test {
     PALETTEENTRY entries[256] = {};
 };
 
-// Fills a surface's pixels through Lock, pixel (x, y) = value(x, y) at 8 bits.
+// Fills a surface's pixels through Lock, pixel (x, y) = value(x, y) in as many low
+// bytes as the surface's pixels have.
 template <typename Value> void Paint(IDirectDrawSurface7 *surface, Value value) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
     ASSERT_EQ(surface->Lock(nullptr, &desc, 0, nullptr), DD_OK);
     auto *bits = static_cast<BYTE *>(desc.lpSurface);
+    const DWORD bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
     for (DWORD y = 0; y < desc.dwHeight; ++y) {
         for (DWORD x = 0; x < desc.dwWidth; ++x) {
-            bits[y * desc.lPitch + x] = static_cast<BYTE>(value(x, y));
+            const DWORD pixel = static_cast<DWORD>(value(x, y));
+            std::memcpy(bits + y * desc.lPitch + x * bytes, &pixel, bytes);
         }
     }
     ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
