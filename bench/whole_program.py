@@ -31,7 +31,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(ROOT / "tests" / "e2e" / "wine"))
+sys.path.insert(0, str(ROOT / "tests" / "e2e" / "sdl"))
 import frames  # noqa: E402
+import xvfb  # noqa: E402
 
 TITLE = "2D Game Brinto"
 LAST_STARTUP_LINE = "DDLoadBitmap Chara OK"
@@ -71,22 +73,13 @@ def processes_with(variable, value, name=None):
 
 
 class Screen:
-    """A private Xvfb server of the given size; Xvfb picks a free display itself. It
-    never resets, so a program connecting as an xdotool call leaves finds it there."""
+    """A private Xvfb server of the given size (tests/e2e/sdl/xvfb.py)."""
 
     def __init__(self, width, height):
         self.width, self.height = width, height
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as numbers:
-            number = numbers.readline().strip()
-        if not number:
+        self.process, self.display = xvfb.start(width, height, subprocess.DEVNULL)
+        if self.display is None:
             raise Failure("Xvfb did not start")
-        self.display = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.display)
 
     def xdotool(self, *args):

@@ -33,6 +33,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "wine"))
 import frames  # noqa: E402
+import xvfb  # noqa: E402
 
 TITLE = "2D Game Brinto"
 START = (386, 400)  # the character's place in the first play frame
@@ -49,26 +50,15 @@ class Failure(Exception):
 
 
 class Screen:
-    """A private Xvfb server; Xvfb picks a free display number itself. It never resets:
-    by default it would each time its last client leaves (xdotool's and xprop's
-    short-lived connections), and a program connecting just then would find no
-    display. With a window manager (openbox) the window can be full screen, framed,
-    focused and minimised as on a desktop."""
+    """A private Xvfb server (xvfb.py). With a window manager (openbox) the window can
+    be full screen, framed, focused and minimised as on a desktop."""
 
     def __init__(self, work, width=640, height=480, window_manager=False):
         self.width, self.height = width, height
-        read, write = os.pipe()
         self.log = open(work / "xvfb.log", "wb")
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stdout=self.log,
-            stderr=subprocess.STDOUT)
-        os.close(write)
-        with os.fdopen(read) as numbers:
-            number = numbers.readline().strip()
-        if not number:
+        self.process, self.display = xvfb.start(width, height, self.log)
+        if self.display is None:
             raise Failure("Xvfb did not start: see xvfb.log")
-        self.display = f":{number}"
         self.manager = None
         if window_manager:
             env = dict(os.environ, DISPLAY=self.display)
