@@ -5,6 +5,7 @@
 // place changes, and the black bars only when the surface is new or was lost.
 #include "sdl/present_surface.h"
 
+#include "sdl/changed_rows.h"
 #include "sdl/indexed_to_argb.h"
 #include "sdl/picture_fit.h"
 
@@ -28,8 +29,7 @@ struct Shown {
     int surfaceHeight = 0;
     PictureRect place{};
     PALETTEENTRY palette[256];
-    std::vector<std::uint8_t> indices; // the picture's rows, width bytes each
-    int width = 0;
+    ShownRows rows; // the picture's rows
     int height = 0;
 };
 
@@ -102,31 +102,8 @@ void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
                    place.x * 4;
     ConvertIndexedScaled(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch, lookup,
                          pixels, surface->pitch, width, end - first, scale);
-    for (int y = first; y < end; ++y) {
-        std::memcpy(shown.indices.data() + static_cast<std::size_t>(y) * width,
-                    indices + static_cast<std::ptrdiff_t>(y) * pitch,
-                    static_cast<std::size_t>(width));
-    }
     changed.push_back(
         SDL_Rect{place.x, place.y + first * scale, place.width, (end - first) * scale});
-}
-
-// Every changed run of rows converted, its rectangle noted.
-void ConvertChangedRows(SDL_Surface *surface, const PictureRect &place, int scale,
-                        const std::uint8_t *indices, int pitch, int width, int height) {
-    int runStart = -1; // the first changed row of the run being gathered
-    for (int y = 0; y <= height; ++y) {
-        const bool differs =
-            y < height && std::memcmp(indices + static_cast<std::ptrdiff_t>(y) * pitch,
-                                      shown.indices.data() + static_cast<std::size_t>(y) * width,
-                                      static_cast<std::size_t>(width)) != 0;
-        if (differs && runStart < 0) {
-            runStart = y;
-        } else if (!differs && runStart >= 0) {
-            ConvertRows(surface, place, scale, indices, pitch, width, runStart, y);
-            runStart = -1;
-        }
-    }
 }
 
 // The whole picture, resized to a place of another shape.
@@ -175,7 +152,7 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
     const bool newSurface = repaint || surface != shown.surface ||
                             surface->pixels != shown.pixels || surface->w != shown.surfaceWidth ||
                             surface->h != shown.surfaceHeight;
-    const bool newPicture = newSurface || width != shown.width || height != shown.height ||
+    const bool newPicture = newSurface || width != shown.rows.width || height != shown.height ||
                             std::memcmp(&place, &shown.place, sizeof place) != 0 ||
                             std::memcmp(palette, shown.palette, sizeof shown.palette) != 0;
     if (newSurface) {
@@ -192,9 +169,9 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
                                    palette[i].peBlue);
         }
         std::memcpy(shown.palette, palette, sizeof shown.palette);
-        shown.indices.resize(static_cast<std::size_t>(width) * height);
+        shown.rows.indices.resize(static_cast<std::size_t>(width) * height);
         changed.reserve(static_cast<std::size_t>(height));
-        shown.width = width;
+        shown.rows.width = width;
         shown.height = height;
         shown.place = place;
     }
@@ -202,8 +179,11 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
         ConvertResized(surface, place, indices, pitch, width, height);
     } else if (newPicture) {
         ConvertRows(surface, place, scale, indices, pitch, width, 0, height);
+        KeepRows(shown.rows, indices, pitch, 0, height);
     } else {
-        ConvertChangedRows(surface, place, scale, indices, pitch, width, height);
+        ConvertChangedRuns(shown.rows, indices, pitch, height, [&](int first, int end) {
+            ConvertRows(surface, place, scale, indices, pitch, width, first, end);
+        });
     }
     SDL_UnlockSurface(surface);
     WaitForRefresh();
