@@ -4,6 +4,7 @@
 #include "display/blit.h"
 #include "display/display_objects.h"
 #include "scenes/game_state.h"
+#include "scenes/layout.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
 
@@ -11,9 +12,6 @@ namespace {
 
 // The frame-rate line is reformatted once this many milliseconds have passed.
 constexpr DWORD FPS_REFRESH_MS = 1000;
-// A glyph cell of band 0 is 8 pixels wide; cell n shows character code 32 + n.
-constexpr int GLYPH_WIDTH = 8;
-constexpr int FIRST_GLYPH_CODE = 32;
 
 // The scene work of one frame. After a set-up the same scene's frame work follows
 // without reading the state again.
@@ -55,8 +53,8 @@ bool DrawFpsText() {
         const int code = static_cast<unsigned char>(fpsText[i]);
         glyphRect.left = (code - FIRST_GLYPH_CODE) * GLYPH_WIDTH;
         glyphRect.right = glyphRect.left + GLYPH_WIDTH;
-        if (BlitWithRecovery(backBuffer, GLYPH_WIDTH * i, 0, stringsSurface, &glyphRect,
-                             DDBLTFAST_SRCCOLORKEY) != DD_OK) {
+        if (BlitWithRecovery(backBuffer, FPS_LINE_X + GLYPH_WIDTH * i, FPS_LINE_Y, stringsSurface,
+                             &glyphRect, DDBLTFAST_SRCCOLORKEY) != DD_OK) {
             return false;
         }
     }

@@ -6,12 +6,11 @@
 #include "display/display_objects.h"
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
+#include "scenes/layout.h"
 
 namespace {
 
 constexpr int MAX_SPEED = 10;
-// Width and height of the character cell, for the wrap bounds.
-constexpr int CELL_SIZE = 8;
 
 // A value below `low` goes to `high`; then a value above `high` goes to `low`.
 int Wrap(int value, int low, int high) {
@@ -27,9 +26,10 @@ int Wrap(int value, int low, int high) {
 } // namespace
 
 void PlaySceneInit() {
-    SetRect(&charaSrcRect, 0, 104, 8, 112);
-    charaX = playField.left + 236;
-    charaY = 400;
+    SetRect(&charaSrcRect, CHARA_SRC_RECT.left, CHARA_SRC_RECT.top, CHARA_SRC_RECT.right,
+            CHARA_SRC_RECT.bottom);
+    charaX = CHARA_START_X;
+    charaY = CHARA_START_Y;
     charaVX = 0;
     charaVY = 0;
     sceneState = SCENE_PLAY;
@@ -76,8 +76,8 @@ void PlaySceneFrame() {
 
     charaX = charaX + charaVX;
     charaY = charaY + charaVY;
-    charaX = Wrap(charaX, playField.left, playField.right - CELL_SIZE);
-    charaY = Wrap(charaY, playField.top, playField.bottom - CELL_SIZE);
+    charaX = Wrap(charaX, playField.left, playField.right - CHARA_SIZE);
+    charaY = Wrap(charaY, playField.top, playField.bottom - CHARA_SIZE);
 
     if (keys[VK_S_KEY] != 0) {
         sceneState = SCENE_TITLE_INIT;

@@ -5,6 +5,7 @@
 #include "display/display_objects.h"
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
+#include "scenes/layout.h"
 
 #include <cstring>
 
@@ -16,8 +17,10 @@ constexpr DWORD TITLE_FILL_COLOR = 128;
 } // namespace
 
 void TitleSceneInit() {
-    SetRect(&titleLogoRect, 0, 0, 640, 100);
-    SetRect(&titlePromptRect, 0, 100, 640, 135);
+    SetRect(&titleLogoRect, TITLE_LOGO_RECT.left, TITLE_LOGO_RECT.top, TITLE_LOGO_RECT.right,
+            TITLE_LOGO_RECT.bottom);
+    SetRect(&titlePromptRect, TITLE_PROMPT_RECT.left, TITLE_PROMPT_RECT.top,
+            TITLE_PROMPT_RECT.right, TITLE_PROMPT_RECT.bottom);
     sceneState = SCENE_TITLE;
 }
 
@@ -29,11 +32,11 @@ void TitleSceneFrame() {
     // The fill's result is not examined: the bands and Space follow regardless.
     backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
 
-    if (BlitWithRecovery(backBuffer, 0, 100, titleSurface, &titleLogoRect, DDBLTFAST_SRCCOLORKEY) !=
-        DD_OK) {
+    if (BlitWithRecovery(backBuffer, TITLE_LOGO_X, TITLE_LOGO_Y, titleSurface, &titleLogoRect,
+                         DDBLTFAST_SRCCOLORKEY) != DD_OK) {
         return;
     }
-    if (BlitWithRecovery(backBuffer, 0, 350, titleSurface, &titlePromptRect,
+    if (BlitWithRecovery(backBuffer, TITLE_PROMPT_X, TITLE_PROMPT_Y, titleSurface, &titlePromptRect,
                          DDBLTFAST_SRCCOLORKEY) != DD_OK) {
         return;
     }
