@@ -7,7 +7,7 @@
 
 #include "display/display_objects.h"
 #include "platform/testing.h"
-#include "sdl/indexed_to_argb.h"
+#include "pixels/indexed_to_argb.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,6 +1,8 @@
 // Test control of the host platform layer with its headless video backend: tests
 // reset the platform, drive time, keys and window messages, inject faults into
-// named operations, and read back what the game did. Host builds only.
+// named operations, and read back what the game did. Host builds only. The model
+// implements its part (platform/model/testing.cpp), the headless backend the rest
+// (platform/backends/headless/testing.cpp).
 #pragma once
 
 #include <windows.h>
@@ -16,6 +18,9 @@
 // tick 0, every key up, no faults, no hooks, logs empty, every resource visible,
 // the cursor shown.
 void TestReset();
+// The backend's part of TestReset (tick 0, nothing shown or recorded), which TestReset
+// calls.
+void TestResetBackend();
 
 // Simulated time. GetTickCount answers the tick; Sleep(ms) advances it by ms.
 void TestSetTick(DWORD tick);
@@ -43,7 +48,7 @@ bool TestCursorHidden(); // SetCursor(NULL) was the latest SetCursor call
 // functions) fail with `code`. Functions that return a handle or BOOL fail by
 // returning null or 0; `code` is then ignored. The call is logged, not performed.
 // Every function here that takes an operation's name throws std::invalid_argument
-// for a name the platform has no operation of (platform/src/operations.h lists them).
+// for a name the platform has no operation of (platform/model/operations.h lists them).
 void TestFail(const char *operation, const void *object, HRESULT code, int times = 1);
 void TestLoseAllSurfaces(); // every surface answers DDERR_SURFACELOST
 // Another program takes the screen and sets its own mode: every surface is lost, and

@@ -1,0 +1,77 @@
+// The headless backend's part of the test control: its clock, input and window events
+// given to the core as a backend gives them, and read-back of what it was shown and
+// told. The model's part is platform/model/testing.cpp.
+#include "testing.h"
+
+#include "headless/headless_state.h"
+#include "model/video.h"
+
+void TestResetBackend() {
+    headless::Reset();
+}
+
+void TestSetTick(DWORD tick) {
+    headless::state.tick = tick;
+}
+
+void TestAdvanceTick(DWORD ms) {
+    headless::state.tick += ms;
+}
+
+void TestKeyDown(int vk) {
+    host::KeyEvent(vk, true);
+}
+
+void TestKeyUp(int vk) {
+    host::KeyEvent(vk, false);
+}
+
+// A real tap posts both messages; afterwards only the pressed-since bit is left.
+void TestKeyTap(int vk) {
+    host::KeyEvent(vk, true);
+    host::KeyEvent(vk, false);
+}
+
+void TestActivate(bool minimized) {
+    host::Activate(minimized);
+}
+
+void TestClose() {
+    host::RequestClose();
+}
+
+HWND TestWindow() {
+    return host::MainWindow();
+}
+
+void TestLoseAllSurfaces() {
+    host::LoseAllSurfaces();
+}
+
+void TestTakeScreen() {
+    host::TakeScreen();
+}
+
+const std::vector<std::string> &TestTraceLines() {
+    return headless::state.traceLines;
+}
+
+const std::vector<TestMessageBox> &TestMessageBoxes() {
+    // Kept in the backend's own form; converted on each read (tests only).
+    static std::vector<TestMessageBox> boxes;
+    boxes.clear();
+    for (const headless::MessageBoxRecord &box : headless::state.messageBoxes) {
+        boxes.push_back({box.text, box.caption});
+    }
+    return boxes;
+}
+
+TestFrame TestPresentedFrame() {
+    const headless::State &state = headless::state;
+    TestFrame frame;
+    frame.presents = state.presents;
+    // The backend keeps the frame's rows packed, as TestPixels holds them.
+    frame.indices = {state.frameWidth, state.frameHeight, 1, state.frame};
+    frame.palette.assign(state.framePalette, state.framePalette + 256);
+    return frame;
+}

@@ -1,0 +1,90 @@
+// The headless video backend: memory only. Time is simulated (Sleep advances the
+// tick and returns at once), a present keeps a copy of the frame, nothing ever
+// arrives from outside, and texts are recorded for the tests.
+#include "headless/headless_state.h"
+
+#include "model/video.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace headless {
+
+State state;
+
+void Reset() {
+    state.tick = 0;
+    state.screenOpen = false;
+    state.presents = 0;
+    state.frameWidth = 0;
+    state.frameHeight = 0;
+    state.frame.clear();
+    std::memset(state.framePalette, 0, sizeof state.framePalette);
+    state.traceLines.clear();
+    state.messageBoxes.clear();
+}
+
+} // namespace headless
+
+namespace video {
+
+using headless::state;
+
+bool OpenScreen(HWND) {
+    state.screenOpen = true;
+    return true;
+}
+
+void CloseScreen() {
+    state.screenOpen = false;
+}
+
+bool SetMode(int, int, int) {
+    return state.screenOpen;
+}
+
+bool ScreenOwned() {
+    return true;
+}
+
+// The frame buffer keeps its size from one present to the next: no allocation.
+void Present(const std::uint8_t *indices, int pitch, int width, int height,
+             const PALETTEENTRY *palette) {
+    state.frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(state.frame.data() + static_cast<std::size_t>(y) * width,
+                    indices + static_cast<std::ptrdiff_t>(y) * pitch,
+                    static_cast<std::size_t>(width));
+    }
+    std::memcpy(state.framePalette, palette, sizeof state.framePalette);
+    state.frameWidth = width;
+    state.frameHeight = height;
+    ++state.presents;
+}
+
+void PumpEvents() {}
+
+bool WaitForEvents() {
+    return false;
+}
+
+DWORD Ticks() {
+    return state.tick;
+}
+
+void Sleep(DWORD milliseconds) {
+    state.tick += milliseconds;
+}
+
+void ShowMessageBox(const char *text, const char *caption) {
+    state.messageBoxes.push_back({text, caption});
+    std::fprintf(stderr, "[message box] %s: %s\n", caption, text);
+}
+
+void DebugText(const char *text) {
+    state.traceLines.emplace_back(text);
+}
+
+void ShowCursor(bool) {}
+
+} // namespace video

@@ -1,0 +1,200 @@
+// Presenting through SDL's window surface. The surface keeps what was last converted
+// into it, so a present converts and sends only what changed: the rows whose indices
+// differ from the last present's (a still background with a few moving things
+// changes a few rows a frame), everything when the palette, the picture's size or
+// place changes, and the black bars only when the surface is new or was lost.
+#include "sdl/present_surface.h"
+
+#include "pixels/changed_rows.h"
+#include "pixels/indexed_to_argb.h"
+#include "sdl/picture_fit.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the window surface shows.
+struct Shown {
+    SDL_Surface *surface = nullptr; // with its pixels and size below; null: nothing
+    void *pixels = nullptr;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    PictureRect place{};
+    PALETTEENTRY palette[256];
+    ShownRows rows; // the picture's rows
+    int height = 0;
+};
+
+Shown shown;
+bool repaint = true;
+std::uint32_t lookup[256];
+std::vector<SDL_Rect> changed; // the rectangles of one present's changed rows
+Clock::duration refreshPeriod = std::chrono::microseconds(16667);
+Clock::time_point nextRefresh;
+
+// The display's refresh period, 60 Hz where the display does not tell.
+Clock::duration RefreshPeriod(SDL_Window *window) {
+    SDL_DisplayMode mode{};
+    const int rate = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+                         ? mode.refresh_rate
+                         : 60;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / rate;
+}
+
+// The texture path waits for the display's refresh (vsync); this one keeps the same
+// beat, so that frames come no faster than the screen shows them. A frame later than
+// a whole period starts the beat again.
+void WaitForRefresh() {
+    const Clock::time_point now = Clock::now();
+    if (now >= nextRefresh + refreshPeriod) {
+        nextRefresh = now;
+    }
+    std::this_thread::sleep_until(nextRefresh);
+    nextRefresh += refreshPeriod;
+}
+
+SDL_Surface *WindowSurface(SDL_Window *window) {
+    SDL_Surface *surface = SDL_GetWindowSurface(window);
+    if (surface && surface->format->BytesPerPixel != 4) {
+        SDL_SetError("the window surface has %d bytes per pixel, not 4",
+                     surface->format->BytesPerPixel);
+        return nullptr;
+    }
+    return surface;
+}
+
+// The whole number by which the picture is scaled into `place`, or 0 where it is
+// resized some other way (a screen smaller than the picture).
+int WholeScaleOf(const PictureRect &place, int width, int height) {
+    const int scale = place.width / width;
+    return place.width == width * scale && place.height == height * scale ? scale : 0;
+}
+
+// The black bars around the picture.
+void PaintBars(SDL_Surface *surface, const PictureRect &place) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const int right = place.x + place.width;
+    const int bottom = place.y + place.height;
+    const SDL_Rect bars[] = {{0, 0, surface->w, place.y},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, place.y, place.x, place.height},
+                             {right, place.y, surface->w - right, place.height}};
+    for (const SDL_Rect &bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_FillRect(surface, &bar, black);
+        }
+    }
+}
+
+// Source rows [first, end) into the surface, at the whole-number scale.
+void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
+                 const std::uint8_t *indices, int pitch, int width, int first, int end) {
+    auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(place.y + first * scale) * surface->pitch +
+                   place.x * 4;
+    ConvertIndexedScaled(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch, lookup,
+                         pixels, surface->pitch, width, end - first, scale);
+    changed.push_back(
+        SDL_Rect{place.x, place.y + first * scale, place.width, (end - first) * scale});
+}
+
+// The whole picture, resized to a place of another shape.
+void ConvertResized(SDL_Surface *surface, const PictureRect &place, const std::uint8_t *indices,
+                    int pitch, int width, int height) {
+    auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * 4;
+    ConvertIndexedResized(indices, pitch, lookup, pixels, surface->pitch, width, height,
+                          place.width, place.height);
+    changed.push_back(SDL_Rect{place.x, place.y, place.width, place.height});
+}
+
+} // namespace
+
+bool SurfacePresentOpen(SDL_Window *window) {
+    // The window's own pixels, not a texture that SDL would put in between.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!WindowSurface(window)) {
+        std::fprintf(stderr, "brinto: no window surface: %s\n", SDL_GetError());
+        return false;
+    }
+    refreshPeriod = RefreshPeriod(window);
+    nextRefresh = Clock::time_point{};
+    SurfacePresentRepaint();
+    return true;
+}
+
+void SurfacePresentClose() {
+    shown.surface = nullptr;
+}
+
+void SurfacePresentRepaint() {
+    repaint = true;
+}
+
+void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
+                    int height, const PALETTEENTRY *palette) {
+    SDL_Surface *surface = WindowSurface(window);
+    if (!surface || width <= 0 || height <= 0) {
+        return;
+    }
+    const PictureRect place = FitPicture(surface->w, surface->h, width, height);
+    if (place.width <= 0 || place.height <= 0) {
+        return;
+    }
+    const bool newSurface = repaint || surface != shown.surface ||
+                            surface->pixels != shown.pixels || surface->w != shown.surfaceWidth ||
+                            surface->h != shown.surfaceHeight;
+    const bool newPicture = newSurface || width != shown.rows.width || height != shown.height ||
+                            std::memcmp(&place, &shown.place, sizeof place) != 0 ||
+                            std::memcmp(palette, shown.palette, sizeof shown.palette) != 0;
+    if (newSurface) {
+        PaintBars(surface, place);
+    }
+    if (SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    changed.clear();
+    const int scale = WholeScaleOf(place, width, height);
+    if (newPicture) {
+        for (int i = 0; i < 256; ++i) {
+            lookup[i] = SDL_MapRGB(surface->format, palette[i].peRed, palette[i].peGreen,
+                                   palette[i].peBlue);
+        }
+        std::memcpy(shown.palette, palette, sizeof shown.palette);
+        shown.rows.indices.resize(static_cast<std::size_t>(width) * height);
+        changed.reserve(static_cast<std::size_t>(height));
+        shown.rows.width = width;
+        shown.height = height;
+        shown.place = place;
+    }
+    if (scale == 0) {
+        ConvertResized(surface, place, indices, pitch, width, height);
+    } else if (newPicture) {
+        ConvertRows(surface, place, scale, indices, pitch, width, 0, height);
+        KeepRows(shown.rows, indices, pitch, 0, height);
+    } else {
+        ConvertChangedRuns(shown.rows, indices, pitch, height, [&](int first, int end) {
+            ConvertRows(surface, place, scale, indices, pitch, width, first, end);
+        });
+    }
+    SDL_UnlockSurface(surface);
+    WaitForRefresh();
+    if (newSurface) {
+        SDL_UpdateWindowSurface(window);
+        shown.surface = surface;
+        shown.pixels = surface->pixels;
+        shown.surfaceWidth = surface->w;
+        shown.surfaceHeight = surface->h;
+        repaint = false;
+    } else if (!changed.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    }
+}

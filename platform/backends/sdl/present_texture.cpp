@@ -1,0 +1,94 @@
+// Presenting through an SDL renderer and a streaming texture.
+#include "sdl/present_texture.h"
+
+#include "pixels/indexed_to_argb.h"
+#include "sdl/picture_fit.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+SDL_Renderer *renderer = nullptr;
+SDL_Texture *texture = nullptr;
+int textureWidth = 0;
+int textureHeight = 0;
+std::uint32_t argbLookup[256];
+
+void Fail(const char *what) {
+    std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
+}
+
+// The texture follows the picture's size.
+bool FitTexture(int width, int height) {
+    if (texture && width == textureWidth && height == textureHeight) {
+        return true;
+    }
+    if (texture) {
+        SDL_DestroyTexture(texture);
+    }
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (!texture) {
+        Fail("no texture");
+        return false;
+    }
+    textureWidth = width;
+    textureHeight = height;
+    return true;
+}
+
+} // namespace
+
+bool TexturePresentOpen(SDL_Window *window) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Fail("no renderer");
+        return false;
+    }
+    if (!FitTexture(640, 480)) {
+        TexturePresentClose();
+        return false;
+    }
+    return true;
+}
+
+void TexturePresentClose() {
+    if (texture) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (renderer) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+}
+
+void TexturePresent(const std::uint8_t *indices, int pitch, int width, int height,
+                    const PALETTEENTRY *palette) {
+    if (!renderer || width <= 0 || height <= 0 || !FitTexture(width, height)) {
+        return;
+    }
+    void *pixels = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &texturePitch) != 0) {
+        return;
+    }
+    BuildArgbLookup(palette, argbLookup);
+    ConvertIndexedToArgb(indices, pitch, argbLookup, pixels, texturePitch, width, height);
+    SDL_UnlockTexture(texture);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const PictureRect place = FitPicture(outputWidth, outputHeight, width, height);
+    const SDL_Rect rect{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &rect);
+    SDL_RenderPresent(renderer);
+}

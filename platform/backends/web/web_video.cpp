@@ -1,0 +1,119 @@
+// The browser backend behind the core's video seam: the screen is the page's canvas,
+// a flip is shown at the display's next refresh, time is the page's clock, and every
+// wait (a sleep, waiting for input, the message box, the refresh) suspends the
+// program and lets the browser run (ASYNCIFY), so WinMain's loop runs unchanged.
+#include "model/video.h"
+
+#include "web/web_events.h"
+#include "web/web_page.h"
+#include "web/web_present.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+
+namespace {
+
+bool screenOpen = false;
+// When the latest wait for the program ended: the start of the current frame's work.
+double workStart = 0;
+
+// Minimised, the loop polls without pause: each poll of an empty queue waits a little
+// for the page's events instead, so that the browser keeps its turn.
+constexpr int MINIMIZED_POLL_MS = 50;
+
+} // namespace
+
+namespace video {
+
+bool OpenScreen(HWND window) {
+    if (!screenOpen) {
+        if (!WebPageHasCanvas()) {
+            return false;
+        }
+        WebPageSetTitle(host::WindowTitle(window));
+        WebStartEvents();
+        screenOpen = true;
+    }
+    return true;
+}
+
+void CloseScreen() {
+    if (screenOpen) {
+        WebStopEvents();
+        WebPageClearCanvas();
+        screenOpen = false;
+    }
+}
+
+// The canvas takes any size; the pictures are 8-bit.
+bool SetMode(int width, int height, int bitsPerPixel) {
+    if (!screenOpen || width <= 0 || height <= 0 || bitsPerPixel != 8) {
+        return false;
+    }
+    WebPageSetCanvasSize(width, height);
+    return true;
+}
+
+bool ScreenOwned() {
+    return !WebMinimized();
+}
+
+// The indices through the palette into the RGBA frame, shown at the next refresh.
+void Present(const std::uint8_t *indices, int pitch, int width, int height,
+             const PALETTEENTRY *palette) {
+    if (!screenOpen) {
+        return;
+    }
+    UpdateRgbaFrame(indices, pitch, width, height, palette);
+    const double converted = emscripten_get_now();
+    WebPageWaitForRefresh();
+    const double shownFrom = emscripten_get_now();
+    WebPagePutFrame(RgbaFrame(), width, height);
+    const double shown = emscripten_get_now();
+    WebPageRecordFrame((converted - workStart) + (shown - shownFrom), shown);
+    workStart = shown;
+}
+
+void PumpEvents() {
+    if (screenOpen && WebMinimized() && !host::MessageWaiting()) {
+        WebPageWaitForInput(MINIMIZED_POLL_MS);
+        workStart = emscripten_get_now();
+    }
+    WebPumpEvents();
+}
+
+bool WaitForEvents() {
+    WebPageWaitForInput(MINIMIZED_POLL_MS);
+    workStart = emscripten_get_now();
+    return true;
+}
+
+// The page's clock (performance.now, milliseconds since the page's navigation).
+DWORD Ticks() {
+    return static_cast<DWORD>(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
+void Sleep(DWORD milliseconds) {
+    emscripten_sleep(milliseconds);
+    workStart = emscripten_get_now();
+}
+
+// The program waits until the box is closed; keys meanwhile are the box's.
+void ShowMessageBox(const char *text, const char *caption) {
+    WebSetModal(true);
+    WebPageMessageBox(text, caption);
+    WebSetModal(false);
+    workStart = emscripten_get_now();
+}
+
+// The core has already written the text to standard error: the page's console.
+void DebugText(const char *) {}
+
+void ShowCursor(bool shown) {
+    if (screenOpen) {
+        WebPageShowCursor(shown);
+    }
+}
+
+} // namespace video
