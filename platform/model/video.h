@@ -1,7 +1,8 @@
-// The seam between the platform core and a video backend (headless in tests, SDL in
-// the program). The backend provides the screen, presenting, input, time and message
-// boxes; the core offers the backend the events it turns input into. One backend is
-// linked into a program.
+// The seam between the platform core and a video backend: headless (memory only, for
+// tests, benchmarks and fuzzers), SDL (the Linux program) or web (the page, in the
+// browser). The backend provides the screen, presenting, input, time and message boxes;
+// the core offers the backend the events it turns input into. One backend is linked
+// into a program; a backend sees of the core only what this header declares.
 #pragma once
 
 #include <windows.h>

@@ -10,8 +10,10 @@
 // lookup[i] = 0xFFRRGGBB of palette[i], for all 256 entries.
 void BuildArgbLookup(const PALETTEENTRY *palette, std::uint32_t *lookup);
 
-// The ways of converting, chosen at start by what the processor runs (the fastest);
-// the SIMD one on x86 only. Tests pick each in turn to compare it with the portable.
+// The ways of converting, chosen at start by what the processor runs (the fastest):
+// `Portable` is the pair table with SSE2 stores (on x86, and on wasm's 128-bit vectors),
+// `Avx512Vbmi` the byte planes on x86 with AVX-512 VBMI. Tests pick each in turn to
+// compare it with the pair table.
 enum class ConversionPath { Portable, Avx512Vbmi };
 bool ConversionPathRuns(ConversionPath path);
 // False, and nothing changed, where this processor cannot run `path`.

@@ -1,6 +1,6 @@
 // The frame the canvas shows: only the rows whose indices changed since the last
-// present go through the conversion (sdl/changed_rows.h; the SDL backend's pair
-// table, with the lookup in the page's byte order).
+// present go through the conversion (pixels/changed_rows.h, then
+// pixels/indexed_to_argb.h with the lookup in the page's byte order).
 #include "web/web_present.h"
 
 #include "pixels/changed_rows.h"
