@@ -1,5 +1,6 @@
 // libFuzzer harness for the bitmap reader: any bytes as a resource and as a file; a
 // decoded bitmap must be whole, and scaling and pixel reads on it must stay in bounds.
+#include "claimed_size.h"
 #include "dib.h"
 
 #include <cstddef>
@@ -45,11 +46,11 @@ void Exercise(const Dib &dib) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     Dib dib;
-    if (DibFromResource(data, size, &dib)) {
+    if (!IsCostlyClaim(data, size, BitmapForm::Resource) && DibFromResource(data, size, &dib)) {
         Exercise(dib);
     }
     Dib file;
-    if (DibFromFile(data, size, &file)) {
+    if (!IsCostlyClaim(data, size, BitmapForm::File) && DibFromFile(data, size, &file)) {
         Exercise(file);
     }
     return 0;

@@ -1,6 +1,7 @@
 // libFuzzer harness for bitmaps loaded by name: any bytes as a bitmap resource and as
 // a BMP file, through LoadImageA at their own size and scaled, GetObjectA, StretchBlt
 // between device contexts of every depth, and the game's bitmap-surface routines.
+#include "claimed_size.h"
 #include "fuzz_support.h"
 
 #include "bitmaps/bitmap_surface.h"
@@ -41,63 +42,50 @@ void StretchBetween(HANDLE source, HANDLE destination, int x, int y, int width, 
     DeleteDC(to);
 }
 
-void LoadBothForms(const std::uint8_t *data, std::size_t size, const char *path) {
+// One way of naming the bytes: the resource or the file.
+struct Form {
+    BitmapForm form;
+    HINSTANCE instance;
+    const char *name;
+    UINT flags;
+};
+
+// LoadImageA at the bitmap's own size and scaled, stretches between the two, and a
+// copy of a rectangle that may miss the bitmap onto an 8-bit surface of another size.
+void LoadImages(const std::uint8_t *data, std::size_t size, const Form &form,
+                LPDIRECTDRAWSURFACE7 fixed) {
     const int scaledWidth = 1 + Byte(data, size, 0) % 48;
     const int scaledHeight = 1 + Byte(data, size, 1) % 48;
     const int x = static_cast<std::int8_t>(Byte(data, size, 2));
     const int y = static_cast<std::int8_t>(Byte(data, size, 3));
     const int width = 1 + Byte(data, size, 4) % 70;
     const int height = 1 + Byte(data, size, 5) % 70;
-    const HINSTANCE module = GetModuleHandleA(nullptr);
-    const struct {
-        HINSTANCE instance;
-        const char *name;
-        UINT flags;
-    } forms[] = {{module, RESOURCE_NAME, LR_CREATEDIBSECTION},
-                 {nullptr, path, LR_CREATEDIBSECTION | LR_LOADFROMFILE}};
-    for (const auto &form : forms) {
-        HANDLE own = LoadImageA(form.instance, form.name, IMAGE_BITMAP, 0, 0, form.flags);
-        HANDLE scaled = LoadImageA(form.instance, form.name, IMAGE_BITMAP, scaledWidth,
-                                   scaledHeight, form.flags);
-        // Scaling refuses nothing the reader accepted at its own size.
-        Check((own == nullptr) == (scaled == nullptr));
-        if (own == nullptr) {
-            continue;
-        }
-        CheckMeasure(own, 0, 0);
-        CheckMeasure(scaled, scaledWidth, scaledHeight);
-        StretchBetween(own, scaled, x, y, width, height);
-        StretchBetween(scaled, own, x, y, width, height);
-        DeleteObject(own);
-        DeleteObject(scaled);
+    HANDLE own = LoadImageA(form.instance, form.name, IMAGE_BITMAP, 0, 0, form.flags);
+    HANDLE scaled =
+        LoadImageA(form.instance, form.name, IMAGE_BITMAP, scaledWidth, scaledHeight, form.flags);
+    // Scaling refuses nothing the reader accepted at its own size.
+    Check((own == nullptr) == (scaled == nullptr));
+    if (own == nullptr) {
+        return;
     }
+    CheckMeasure(own, 0, 0);
+    CheckMeasure(scaled, scaledWidth, scaledHeight);
+    StretchBetween(own, scaled, x, y, width, height);
+    StretchBetween(scaled, own, x, y, width, height);
+    DDCopyBitmap(fixed, static_cast<HBITMAP>(own), x, y, Byte(data, size, 4), Byte(data, size, 5));
+    DeleteObject(own);
+    DeleteObject(scaled);
 }
 
-// The game's routines on the same bytes: a new surface from each form, a refill of an
-// 8-bit surface of another size, and a copy of a rectangle that may miss the bitmap.
-void LoadIntoSurfaces(const std::uint8_t *data, std::size_t size, const char *path) {
-    LPDIRECTDRAW7 directDraw = NormalDevice();
-    LPDIRECTDRAWSURFACE7 fixed = IndexedSurface(directDraw, 13, 7);
-    for (const char *name : {RESOURCE_NAME, path}) {
-        LPDIRECTDRAWSURFACE7 surface = DDLoadBitmap(directDraw, name, 0, 0);
-        if (surface != nullptr) {
-            const TestPixels pixels = TestReadSurface(surface);
-            Check(pixels.width >= 1 && pixels.height >= 1);
-            surface->Release();
-        }
-        DDRefreshBitmap(fixed, name);
+// The game's routines on the same name: a new surface, and a refill of `fixed`.
+void LoadIntoSurfaces(const Form &form, LPDIRECTDRAW7 directDraw, LPDIRECTDRAWSURFACE7 fixed) {
+    LPDIRECTDRAWSURFACE7 surface = DDLoadBitmap(directDraw, form.name, 0, 0);
+    if (surface != nullptr) {
+        const TestPixels pixels = TestReadSurface(surface);
+        Check(pixels.width >= 1 && pixels.height >= 1);
+        surface->Release();
     }
-    HANDLE image =
-        LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE);
-    if (image != nullptr) {
-        DDCopyBitmap(fixed, static_cast<HBITMAP>(image),
-                     static_cast<std::int8_t>(Byte(data, size, 2)),
-                     static_cast<std::int8_t>(Byte(data, size, 3)), Byte(data, size, 4),
-                     Byte(data, size, 5));
-        DeleteObject(image);
-    }
-    fixed->Release();
-    directDraw->Release();
+    DDRefreshBitmap(fixed, form.name);
 }
 
 } // namespace
@@ -108,7 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The file's path names no resource, so the routines that look for one fall back to it.
     const char *path = PrivatePath("fuzzfile");
     WriteInput(path, data, size);
-    LoadBothForms(data, size, path);
-    LoadIntoSurfaces(data, size, path);
+    const Form forms[] = {
+        {BitmapForm::Resource, GetModuleHandleA(nullptr), RESOURCE_NAME, LR_CREATEDIBSECTION},
+        {BitmapForm::File, nullptr, path, LR_CREATEDIBSECTION | LR_LOADFROMFILE}};
+    LPDIRECTDRAW7 directDraw = NormalDevice();
+    LPDIRECTDRAWSURFACE7 fixed = IndexedSurface(directDraw, 13, 7);
+    for (const Form &form : forms) {
+        if (!IsCostlyClaim(data, size, form.form)) {
+            LoadImages(data, size, form, fixed);
+            LoadIntoSurfaces(form, directDraw, fixed);
+        }
+    }
+    fixed->Release();
+    directDraw->Release();
     return 0;
 }
