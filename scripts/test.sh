@@ -4,7 +4,7 @@
 # Chromium, the fault soak, the leak checks, the release packages (made by CPack and
 # checked, the .deb installed and removed again), and a short run of each fuzzer. The
 # two-minute Wine soak is left to `ctest --preset windows -L soak-wine` (or
-# fuzz/long_checks.sh). First of all the sources are checked to be formatted as
+# scripts/long_checks.sh). First of all the sources are checked to be formatted as
 # .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
