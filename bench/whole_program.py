@@ -29,19 +29,13 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# The end-to-end runs' package: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
-sys.path.insert(0, str(ROOT / "tests" / "e2e" / "wine"))
-sys.path.insert(0, str(ROOT / "tests" / "e2e" / "sdl"))
-import frames  # noqa: E402
-import xvfb  # noqa: E402
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+from brinto_e2e import Failure, assets, fps_line, frames, wine, xscreen  # noqa: E402
+from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
-TITLE = "2D Game Brinto"
-LAST_STARTUP_LINE = "DDLoadBitmap Chara OK"
 TICK = os.sysconf("SC_CLK_TCK")
-
-
-class Failure(Exception):
-    pass
 
 
 def cpu_seconds(pid):
@@ -72,77 +66,25 @@ def processes_with(variable, value, name=None):
     return found
 
 
-class Screen:
-    """A private Xvfb server of the given size (tests/e2e/sdl/xvfb.py)."""
-
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        self.process, self.display = xvfb.start(width, height, subprocess.DEVNULL)
-        if self.display is None:
-            raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=self.display)
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
-                              text=True).stdout
-
-    def window(self, name, timeout=30):
-        """(id, x, y, width, height) of the first window with exactly this name."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            for window in self.xdotool("search", "--name", f"^{re.escape(name)}$").split():
-                geometry = self.xdotool("getwindowgeometry", window)
-                at = re.search(r"Position: (\d+),(\d+)", geometry)
-                size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
-                if at and size:
-                    return (window, *map(int, at.groups()), *map(int, size.groups()))
-            time.sleep(0.1)
-        raise Failure(f"no window named {name!r} within {timeout} s")
-
-    def screenshot(self):
-        shot = subprocess.run(["/usr/bin/import", "-silent", "-window", "root", "-depth", "8",
-                               "rgb:-"], env=self.env, capture_output=True).stdout
-        return shot if len(shot) == self.width * self.height * 3 else None
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
+def window_area(screen, name, timeout=30):
+    """(id, x, y, width, height) of the first window named `name`."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for window in screen.windows(name):
+            geometry = screen.geometry(window)
+            if geometry:
+                return (window, *geometry)
+        time.sleep(0.1)
+    raise Failure(f"no window named {name!r} within {timeout} s")
 
 
-class FrameRateReader:
-    """Reads the play scene's frame-rate line off a screenshot of the game's picture,
-    which is scaled by a whole number and centred in the area given."""
-
-    def __init__(self, assets):
-        background = frames.background_frame(assets)
-        self.cells = []  # per place: {character: RGB cell}
-        for place in range(10):
-            under = bytearray(background[y * frames.WIDTH + place * 8 + x]
-                              for y in range(16) for x in range(8))
-            cells = {}
-            for character in "0123456789 FPS":
-                cell = frames.glyph_cell(assets, character, 0)
-                glyph = frames.glyph_cell(assets, character, 1)
-                # Where the glyph's own pixels show, the cell takes them; elsewhere the
-                # background shows through.
-                picture = bytearray(under[i] if cell[i] == 0 and glyph[i] == 1 else cell[i]
-                                    for i in range(8 * 16))
-                cells[character] = frames.to_rgb(picture, assets.palette)
-            self.cells.append(cells)
-
-    def read(self, shot, screen_width, area):
-        x0, y0, width, height = area
-        scale = max(1, min(width // frames.WIDTH, height // frames.HEIGHT))
-        left = x0 + (width - frames.WIDTH * scale) // 2
-        top = y0 + (height - frames.HEIGHT * scale) // 2
-        text = ""
-        for place, cells in enumerate(self.cells):
-            cell = b"".join(
-                shot[((top + y * scale) * screen_width + left + (place * 8 + x) * scale) * 3:][:3]
-                for y in range(16) for x in range(8))
-            text += next((c for c, picture in cells.items() if picture == cell), "?")
-        found = re.fullmatch(r"(\d+) FPS", text.rstrip())
-        return int(found.group(1)) if found else None
+def frame_rate(reader, shot, screen_width, area):
+    """The play scene's frame rate off a screenshot, the game's picture scaled by a
+    whole number and centred in the area (x, y, width, height); None where it cannot
+    be read."""
+    x0, y0, width, height = area
+    scale, left, top = frames.centred(width, height)
+    return fps_line.rate(reader.read(shot, screen_width, x0 + left, y0 + top, scale))
 
 
 class StderrWatch:
@@ -173,19 +115,19 @@ def play_and_measure(screen, process, area_of, pids_of_helpers, reader, seconds)
     start = time.monotonic()
     cpu_start = cpu_seconds(process)
     helpers_start = sum(cpu_seconds(pid) for pid in helpers)
-    x_start = cpu_seconds(screen.process.pid)
+    x_start = cpu_seconds(screen.server_pid)
     rates = []
     while time.monotonic() - start < seconds:
         time.sleep(min(1.0, max(0.0, seconds - (time.monotonic() - start))))
         shot = screen.screenshot()
         if shot is not None:
-            rate = reader.read(shot, screen.width, window[1:])
+            rate = frame_rate(reader, shot, screen.width, window[1:])
             if rate is not None:
                 rates.append(rate)
     elapsed = time.monotonic() - start
     cpu = cpu_seconds(process) - cpu_start
     helpers_cpu = sum(cpu_seconds(pid) for pid in helpers) - helpers_start
-    x_cpu = cpu_seconds(screen.process.pid) - x_start
+    x_cpu = cpu_seconds(screen.server_pid) - x_start
     if not rates:
         raise Failure("the frame-rate line could not be read")
     fps = statistics.median(rates)
@@ -200,29 +142,28 @@ def play_and_measure(screen, process, area_of, pids_of_helpers, reader, seconds)
     }
 
 
-def run_linux(program, assets_reader, seconds, width, height, full_screen):
-    screen = Screen(width, height)
+def run_linux(program, reader, seconds, width, height, full_screen):
+    screen = xscreen.start(width, height)
     work = tempfile.TemporaryDirectory(prefix="brinto-whole-")
     try:
         env = dict(screen.env, SDL_VIDEODRIVER="x11")
         began = time.monotonic()
         game = subprocess.Popen([program], cwd=work.name, env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        watch = StderrWatch(game.stderr, LAST_STARTUP_LINE)
+        watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
         try:
-            window = screen.window(TITLE)
-            area_of = lambda: screen.window(TITLE)
+            window = window_area(screen, CAPTION)
+            area_of = lambda: window_area(screen, CAPTION)
             if full_screen:
                 # The game starts full screen: its window covers the whole screen, the
                 # picture scaled and centred on it.
                 deadline = time.monotonic() + 10
-                while screen.window(TITLE)[1:] != (0, 0, width, height):
+                while window_area(screen, CAPTION)[1:] != (0, 0, width, height):
                     if time.monotonic() > deadline:
                         raise Failure(f"the window does not cover the screen: {window[1:]}")
                     time.sleep(0.1)
-                area_of = lambda: (screen.window(TITLE)[0], 0, 0, width, height)
-            result = play_and_measure(screen, game.pid, area_of, lambda: [], assets_reader,
-                                      seconds)
+                area_of = lambda: (window_area(screen, CAPTION)[0], 0, 0, width, height)
+            result = play_and_measure(screen, game.pid, area_of, lambda: [], reader, seconds)
             if watch.seen_at is None:
                 raise Failure("no start-up trace line from the Linux program")
             result["startup_ms"] = 1000 * (watch.seen_at - began)
@@ -240,54 +181,35 @@ def run_linux(program, assets_reader, seconds, width, height, full_screen):
         work.cleanup()
 
 
-class Wine:
-    """A Wine prefix with a 640 x 480 virtual desktop (the tests' own session script
-    makes it) and its server, kept running so that every start is warm."""
-
-    def __init__(self, state, screen):
-        subprocess.run(["bash", str(ROOT / "tests" / "e2e" / "wine" / "wine_session.sh"),
-                        "prefix", str(state)], check=True, stdout=subprocess.DEVNULL)
-        self.prefix = str(Path(state).resolve() / "prefix")
-        self.env = dict(screen.env, WINEPREFIX=self.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
-        subprocess.Popen(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                         start_new_session=True).wait()
-        subprocess.run(["wine", "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
-
-
-def run_wine(exe, state, assets_reader, seconds, runs):
-    """Every run of the exe in one warm Wine session: one start unmeasured, then `runs`."""
-    screen = Screen(frames.WIDTH, frames.HEIGHT)
+def run_wine(exe, state, reader, seconds, runs):
+    """Every run of the exe in one warm Wine session of its own on a 640 x 480 screen
+    (its server kept running, the system's services started): one start unmeasured,
+    then `runs`."""
     work = tempfile.TemporaryDirectory(prefix="brinto-whole-wine-")
-    wine = None
     results = []
     try:
-        wine = Wine(state, screen)
+        session = wine.start(state, frames.WIDTH, frames.HEIGHT)
+        screen = session.screen
         for run in range(runs + 1):
             began = time.monotonic()
             game = subprocess.Popen(["wine", str(Path(exe).resolve())], cwd=work.name,
-                                    env=dict(wine.env, WINEDEBUG="+debugstr"),
+                                    env=dict(session.env, WINEDEBUG="+debugstr"),
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.PIPE)
-            watch = StderrWatch(game.stderr, LAST_STARTUP_LINE)
+            watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
             try:
-                screen.window("Default - Wine desktop")
+                window_area(screen, wine.DESKTOP)
                 deadline = time.monotonic() + 30
                 found = []
                 while not found:
-                    found = processes_with("WINEPREFIX", wine.prefix, "brinto.exe")
+                    found = processes_with("WINEPREFIX", session.prefix, "brinto.exe")
                     if time.monotonic() > deadline:
                         raise Failure("no brinto.exe process under Wine")
                     time.sleep(0.05)
-                helpers = lambda: [pid for pid in processes_with("WINEPREFIX", wine.prefix)
+                helpers = lambda: [pid for pid in processes_with("WINEPREFIX", session.prefix)
                                    if pid not in found and pid != game.pid]
-                desktop = lambda: screen.window("Default - Wine desktop")
-                result = play_and_measure(screen, found[0], desktop, helpers, assets_reader,
+                desktop = lambda: window_area(screen, wine.DESKTOP)
+                result = play_and_measure(screen, found[0], desktop, helpers, reader,
                                           seconds if run else 3)
                 if watch.seen_at is None:
                     raise Failure("no start-up trace line from brinto.exe")
@@ -301,9 +223,7 @@ def run_wine(exe, state, assets_reader, seconds, runs):
                     game.kill()
                     game.wait()
     finally:
-        if wine is not None:
-            wine.close()
-        screen.close()
+        wine.stop(state)
         work.cleanup()
     return results
 
@@ -334,7 +254,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
-    reader = FrameRateReader(frames.Assets(args.assets))
+    composed = frames.Frames(assets.Assets(args.assets))
+    reader = fps_line.Reader(composed, composed.background)
 
     linux, full = [], []
     floors = []

@@ -1,7 +1,7 @@
 """Plays the Linux game `brinto` as a person would, on a private Xvfb screen with
 SDL's X11 driver: keys through xdotool, screenshots through ImageMagick's import, each
 compared pixel for pixel (outside the frame-rate line) with a frame composed from the
-asset files as the platform shows them (the Wine checks' frames.py).
+asset files as the platform shows them (the brinto_e2e package one folder up).
 
     play_under_xvfb.py BRINTO ASSETS_DIR WORK_DIR SCENARIO
 
@@ -29,54 +29,11 @@ import tempfile
 import time
 from pathlib import Path
 
-# The composer is shared with the Wine checks; no byte code lands in the source tree.
+# The shared package sits one folder up: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "wine"))
-import frames  # noqa: E402
-import xvfb  # noqa: E402
-
-TITLE = "2D Game Brinto"
-START = (386, 400)  # the character's place in the first play frame
-STARTUP_TRACE = [
-    "DirectDrawCreateEx OK", "SetCooperativeLevel OK", "SetDisplayMode OK",
-    "CreateSurface OK", "GetAttachedSurface OK", "DDLoadPalette OK", "SetPalette OK",
-    "DDLoadBitmap BackImage OK", "DDLoadBitmap Strings OK", "DDLoadBitmap Title OK",
-    "DDLoadBitmap Chara OK",
-]
-
-
-class Failure(Exception):
-    pass
-
-
-class Screen:
-    """A private Xvfb server (xvfb.py). With a window manager (openbox) the window can
-    be full screen, framed, focused and minimised as on a desktop."""
-
-    def __init__(self, work, width=640, height=480, window_manager=False):
-        self.width, self.height = width, height
-        self.log = open(work / "xvfb.log", "wb")
-        self.process, self.display = xvfb.start(width, height, self.log)
-        if self.display is None:
-            raise Failure("Xvfb did not start: see xvfb.log")
-        self.manager = None
-        if window_manager:
-            env = dict(os.environ, DISPLAY=self.display)
-            self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                            stdout=self.log, stderr=subprocess.STDOUT)
-            deadline = time.monotonic() + 10
-            while subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                 capture_output=True, text=True).stdout.find("window id") < 0:
-                if time.monotonic() > deadline:
-                    raise Failure("openbox did not start: see xvfb.log")
-                time.sleep(0.1)
-
-    def close(self):
-        for process in (self.manager, self.process):
-            if process:
-                process.terminate()
-                process.wait()
-        self.log.close()
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from brinto_e2e import Failure, assets, frames, layout, xscreen  # noqa: E402
+from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
 
 class Game:
@@ -86,7 +43,8 @@ class Game:
         standard error on a device that is always full."""
         self.screen = screen
         self.work = work
-        self.env = dict(os.environ, DISPLAY=screen.display, SDL_VIDEODRIVER="x11")
+        self.album = frames.Album(work)
+        self.env = dict(screen.env, SDL_VIDEODRIVER="x11")
         self.stderr = open(work / "brinto.stderr", "wb")
         output, errors = subprocess.DEVNULL, self.stderr
         if full:
@@ -103,65 +61,24 @@ class Game:
             os.close(output)
         if full:
             errors.close()
-        self._find_window()
-        self.shots = 0
-
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL)
+        self.window()
 
     def window(self):
         """The game's window as it is now (SDL may replace its first window while
         choosing a renderer)."""
-        return self._find_window()
+        return self.screen.find(CAPTION, gone=self._gone)
 
-    def _find_window(self, timeout=20):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = subprocess.run(["xdotool", "search", "--name", TITLE], env=self.env,
-                                   capture_output=True, text=True)
-            if found.returncode == 0 and found.stdout.split():
-                return found.stdout.split()[0]
-            if self.process.poll() is not None:
-                raise Failure(f"brinto ended with {self.process.returncode} before its "
-                              f"window appeared: see brinto.stderr")
-            time.sleep(0.1)
-        raise Failure(f"no window titled {TITLE!r} within {timeout} s")
+    def _gone(self):
+        if self.process.poll() is not None:
+            return (f"brinto ended with {self.process.returncode} before its window "
+                    f"appeared: see brinto.stderr")
+        return None
 
-    def screenshot(self):
-        return subprocess.run(["/usr/bin/import", "-silent", "-window", "root", "-depth", "8",
-                               "rgb:-"], env=self.env, check=True,
-                              capture_output=True).stdout
-
-    def save(self, shot, name):
-        self.shots += 1
-        path = self.work / f"{self.shots:02d}-{name}.png"
-        subprocess.run(["/usr/bin/convert", "-size", "640x480", "-depth", "8", "rgb:-",
-                        str(path)], input=shot, check=True)
-        return path
-
-    def wait_for(self, name, expected, timeout=10, take=None):
-        """Screenshots until one equals `expected`; on timeout the last one is saved
-        and the differences are told. `take` gives the 640 x 480 picture as shown (by
-        default the whole 640 x 480 screen); None from it counts as a difference."""
-        take = take or self.screenshot
-        deadline = time.monotonic() + timeout
-        while True:
-            shot = take()
-            if shot is None:
-                if time.monotonic() > deadline:
-                    raise Failure(f"{name}: the picture is not shown whole-number scaled")
-                time.sleep(0.2)
-                continue
-            count, first = frames.differences(shot, expected)
-            if not count:
-                return shot
-            if time.monotonic() > deadline:
-                path = self.save(shot, name)
-                x, y, seen, wanted = first[0]
-                raise Failure(f"{name}: {count} pixels differ, the first at ({x}, {y}): "
-                              f"{seen} instead of {wanted}; the screen is in {path}")
-            time.sleep(0.2)
+    def wait_for(self, name, expected, take=None):
+        """Pictures (by default the whole 640 x 480 screen; `take` gives the 640 x 480
+        picture as shown otherwise) until one equals `expected`."""
+        return xscreen.wait_until_shown(take or self.screen.screenshot, expected, name,
+                                        self.album)
 
     def wait_exit(self, timeout=10):
         try:
@@ -176,80 +93,59 @@ class Game:
         self.stderr.close()
 
 
-def rgb(assets, frame):
-    return frames.to_rgb(frame, assets.palette)
-
-
-def chara_position(shot, assets):
-    """Where the character cell is on a play frame: the position at which the play
-    frame composed with it equals the screenshot, or None."""
-    _, first = frames.differences(shot, rgb(assets, frames.background_frame(assets)),
-                                  limit=8 * 8)
-    if not first:
-        return None
-    left, top = min(x for x, _, _, _ in first), min(y for _, y, _, _ in first)
-    for y in range(top, top - 8, -1):
-        for x in range(left, left - 8, -1):
-            if not frames.differences(shot, rgb(assets, frames.play_frame(assets, x, y)))[0]:
-                return x, y
-    return None
-
-
-def play(game, assets):
-    title = rgb(assets, frames.title_frame(assets))
-    game.wait_for("title", title)
-    game.xdotool("key", "space")
-    start = rgb(assets, frames.play_frame(assets))
-    game.wait_for("first play frame", start)
+def play(game, composed):
+    screen = game.screen
+    game.wait_for("title", composed.title)
+    screen.key("space")
+    game.wait_for("first play frame", composed.play)
 
     # Minimised, the game loses its screen and every surface; restored, the recovery
     # reloads the bitmaps and the frames are whole again. Xvfb has no window manager:
     # unmapping and mapping the window is what one does for a minimise and a restore.
-    game.xdotool("windowunmap", "--sync", game.window())
+    screen.xdotool("windowunmap", "--sync", game.window())
     time.sleep(0.5)
     window = game.window()
-    game.xdotool("windowmap", "--sync", window)
-    game.xdotool("windowfocus", "--sync", window)
-    game.wait_for("play frame after a restore", start)
+    screen.xdotool("windowmap", "--sync", window)
+    screen.xdotool("windowfocus", "--sync", window)
+    game.wait_for("play frame after a restore", composed.play)
 
-    game.xdotool("keydown", "Right")
-    time.sleep(0.3)
-    game.xdotool("keyup", "Right")
+    screen.hold("Right", 0.3)
     # The velocity stays: the character glides on along its row, wrapping at the edge.
     deadline = time.monotonic() + 10
     while True:
-        shot = game.screenshot()
-        where = chara_position(shot, assets)
-        if where is not None and where[0] != START[0] and where[1] == START[1]:
+        shot = screen.screenshot()
+        where = shot and composed.chara_position(shot)
+        if where is not None and where[0] != layout.CHARA_START_X and \
+                where[1] == layout.CHARA_START_Y:
             break
         if time.monotonic() > deadline:
-            path = game.save(shot, "after-right")
+            path = shot and game.album.save("after-right", shot)
             raise Failure(f"after Right the character is at {where}, not elsewhere on its "
                           f"row; the screen is in {path}")
         time.sleep(0.2)
 
-    game.xdotool("key", "s")
-    game.wait_for("title after S", title)
-    game.xdotool("key", "Escape")
+    screen.key("s")
+    game.wait_for("title after S", composed.title)
+    screen.key("Escape")
     code = game.wait_exit()
     if code != 0:
         raise Failure(f"Esc: exit code {code}")
 
 
-def close_from_title(game, assets, key):
+def close_from_title(game, composed, key):
     """The title shown, then `key` ends the program with exit code 0."""
-    game.wait_for("title", rgb(assets, frames.title_frame(assets)))
-    game.xdotool("key", key)
+    game.wait_for("title", composed.title)
+    game.screen.key(key)
     code = game.wait_exit()
     if code != 0:
         raise Failure(f"{key}: exit code {code}")
 
 
-def f12(game, assets):
-    close_from_title(game, assets, "F12")
+def f12(game, composed):
+    close_from_title(game, composed, "F12")
     written = (game.work / "brinto.stderr").read_text().splitlines()
-    lines = [line for line in written if line in STARTUP_TRACE]
-    if lines != STARTUP_TRACE:
+    lines = [line for line in written if line in STARTUP_LINES]
+    if lines != STARTUP_LINES:
         raise Failure(f"start-up trace lines: {lines}")
     # The present path is told once; a forced one names the variable.
     told = [line for line in written if line.startswith("brinto: presenting through ")]
@@ -258,23 +154,6 @@ def f12(game, assets):
     if len(told) != 1 or (want and told[0] != f"brinto: presenting through {want} "
                                               f"(BRINTO_PRESENT)"):
         raise Failure(f"the present path told as {told}")
-
-
-def unscaled(shot, shot_width, left, top, scale):
-    """The 640 x 480 picture shown at (left, top) of a shot `scale` times as large,
-    or None where some game pixel is not one square of a single colour."""
-    rows = []
-    for y in range(frames.HEIGHT):
-        at = ((top + y * scale) * shot_width + left) * 3
-        row = shot[at:at + frames.WIDTH * scale * 3]
-        picture = b"".join(row[x * scale * 3:x * scale * 3 + 3] for x in range(frames.WIDTH))
-        squared = b"".join(picture[x * 3:x * 3 + 3] * scale for x in range(frames.WIDTH))
-        for copy in range(scale):
-            at = ((top + y * scale + copy) * shot_width + left) * 3
-            if shot[at:at + frames.WIDTH * scale * 3] != squared:
-                return None
-        rows.append(picture)
-    return b"".join(rows)
 
 
 def bars_black(shot, width, height, left, top, right, bottom):
@@ -300,67 +179,59 @@ def window_state(game):
     return window, size, state
 
 
-def window(game, assets):
+def window(game, composed):
     screen = game.screen
-    scale, left, top = 2, 320, 60  # 2.25 would fit 1080: the whole number is 2
+    # The picture full screen: twice its size (2.25 would fit 1080), centred.
+    scale, left, top = frames.centred(screen.width, screen.height)
+    width, height = frames.WIDTH * scale, frames.HEIGHT * scale
 
     def full_screen():
-        shot = game.screenshot()
-        if not bars_black(shot, screen.width, screen.height, left, top,
-                          left + 640 * scale, top + 480 * scale):
+        shot = screen.screenshot()
+        if shot is None or not bars_black(shot, screen.width, screen.height, left, top,
+                                          left + width, top + height):
             return None
-        return unscaled(shot, screen.width, left, top, scale)
+        return frames.unscaled(shot, screen.width, left, top, scale)
 
     def in_window():
         # A window that is being mapped again cannot be read yet: None, and wait.
-        taken = subprocess.run(["/usr/bin/import", "-silent", "-window", game.window(),
-                                "-depth", "8", "rgb:-"], env=game.env, capture_output=True)
-        if taken.returncode != 0 or len(taken.stdout) != 640 * scale * 480 * scale * 3:
-            return None
-        return unscaled(taken.stdout, 640 * scale, 0, 0, scale)
+        taken = screen.screenshot(game.window(), width, height)
+        return taken and frames.unscaled(taken, width, 0, 0, scale)
 
     def expect_window(full):
         deadline = time.monotonic() + 10
         while True:
             _, size, state = window_state(game)
             if ("FULLSCREEN" in state) == full and (
-                    size == (screen.width, screen.height) if full else size == (1280, 960)):
+                    size == (screen.width, screen.height) if full else size == (width, height)):
                 return
             if time.monotonic() > deadline:
                 managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=game.env,
                                          capture_output=True, text=True).stdout.strip()
                 raise Failure(f"the window is {size}, state {state.strip()!r}; wanted "
-                              f"{'full screen' if full else 'a 1280 x 960 window'} (the "
-                              f"window manager's {managed!r}, its exit code "
+                              f"{'full screen' if full else f'a {width} x {height} window'} "
+                              f"(the window manager's {managed!r}, its exit code "
                               f"{screen.manager.poll()})")
             time.sleep(0.2)
 
-    title = rgb(assets, frames.title_frame(assets))
     expect_window(True)
-    game.wait_for("title full screen", title, take=full_screen)
+    game.wait_for("title full screen", composed.title, take=full_screen)
 
-    game.xdotool("key", "alt+Return")
+    screen.key("alt+Return")
     expect_window(False)
-    game.wait_for("title in the window", title, take=in_window)
-    game.xdotool("key", "space")
-    game.wait_for("first play frame in the window", rgb(assets, frames.play_frame(assets)),
-                  take=in_window)
+    game.wait_for("title in the window", composed.title, take=in_window)
+    screen.key("space")
+    game.wait_for("first play frame in the window", composed.play, take=in_window)
 
     # Another program takes the focus: the window stays as it is and the frames run on.
-    game.xdotool("keydown", "Right")
-    time.sleep(0.3)
-    game.xdotool("keyup", "Right")
+    screen.hold("Right", 0.3)
     other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "another program"],
                              env=game.env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
     try:
         deadline = time.monotonic() + 10
         while True:
-            focused = subprocess.run(["xdotool", "getwindowfocus"], env=game.env,
-                                     capture_output=True, text=True).stdout.strip()
-            if focused and focused != game.window() and subprocess.run(
-                    ["xdotool", "search", "--name", "xmessage"], env=game.env,
-                    capture_output=True).returncode == 0:
+            focused = screen.focused()
+            if focused and focused != game.window() and screen.windows("xmessage"):
                 break
             if time.monotonic() > deadline:
                 raise Failure("the other program did not take the focus")
@@ -369,36 +240,35 @@ def window(game, assets):
         deadline = time.monotonic() + 10
         while len(seen) < 2:
             picture = in_window()
-            where = picture and chara_position(picture, assets)
+            where = picture and composed.chara_position(picture)
             if where is not None:
                 seen.add(where)
             if time.monotonic() > deadline:
                 raise Failure(f"without the focus the frames show the character at {seen}")
             time.sleep(0.2)
         _, size, state = window_state(game)
-        if "HIDDEN" in state or size != (1280, 960):
+        if "HIDDEN" in state or size != (width, height):
             raise Failure(f"without the focus the window is {size}, state {state.strip()!r}")
     finally:
         other.terminate()
         other.wait()
 
     # Minimised, the window still loses the screen; restored, the frames are whole.
-    game.xdotool("windowminimize", "--sync", game.window())
+    screen.xdotool("windowminimize", "--sync", game.window())
     time.sleep(0.5)
-    game.xdotool("windowactivate", game.window())  # openbox answers no --sync wait
+    screen.xdotool("windowactivate", game.window())  # openbox answers no --sync wait
     deadline = time.monotonic() + 10
-    while subprocess.run(["xdotool", "getwindowfocus"], env=game.env, capture_output=True,
-                         text=True).stdout.strip() != game.window():
+    while screen.focused() != game.window():
         if time.monotonic() > deadline:
             raise Failure("the restored window did not take the focus")
         time.sleep(0.1)
-    game.xdotool("key", "s")
-    game.wait_for("title after a minimise and restore", title, take=in_window)
+    screen.key("s")
+    game.wait_for("title after a minimise and restore", composed.title, take=in_window)
 
-    game.xdotool("key", "alt+Return")
+    screen.key("alt+Return")
     expect_window(True)
-    game.wait_for("title full screen again", title, take=full_screen)
-    game.xdotool("key", "Escape")
+    game.wait_for("title full screen again", composed.title, take=full_screen)
+    screen.key("Escape")
     code = game.wait_exit()
     if code != 0:
         raise Failure(f"Esc: exit code {code}")
@@ -413,15 +283,15 @@ def nodisplay(brinto, work):
         raise Failure(f"without a display: exit code {done.returncode}")
     for said in ("brinto: no display to show the game on", "DISPLAY is not set",
                  "WAYLAND_DISPLAY is not set", "set DISPLAY", "SDL_VIDEODRIVER",
-                 "2D Game Brinto: SetCooperativeLevel FAILED"):
+                 f"{CAPTION}: SetCooperativeLevel FAILED"):
         if said not in done.stderr:
             raise Failure(f"without a display, {said!r} is not said in:\n{done.stderr}")
     if "brinto: presenting through" in done.stderr:
         raise Failure(f"without a display, a present path is told:\n{done.stderr}")
 
 
-def title_then_escape(game, assets):
-    close_from_title(game, assets, "Escape")
+def title_then_escape(game, composed):
+    close_from_title(game, composed, "Escape")
 
 
 # Each scenario: what it does, and how the program is started.
@@ -439,7 +309,7 @@ SCENARIOS = {
 
 def main():
     brinto, assets_dir, work_dir, scenario = sys.argv[1:5]
-    assets = frames.Assets(assets_dir)
+    composed = frames.Frames(assets.Assets(assets_dir))
     Path(work_dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))
     (work / "cwd").mkdir()
@@ -453,21 +323,22 @@ def main():
         print("passed")
         return 0
     run, start = SCENARIOS[scenario]
-    if scenario == "window":
-        screen = Screen(work, 1920, 1080, window_manager=True)
-    else:
-        screen = Screen(work)
     game = None
     try:
-        game = Game(brinto, screen, work, **start)
-        run(game, assets)
+        if scenario == "window":
+            screen = xscreen.start(1920, 1080, work / "xvfb.log", window_manager=True)
+        else:
+            screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
+        try:
+            game = Game(brinto, screen, work, **start)
+            run(game, composed)
+        finally:
+            if game:
+                game.close()
+            screen.close()
     except (Failure, subprocess.CalledProcessError) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
-    finally:
-        if game:
-            game.close()
-        screen.close()
     # What a failure leaves behind stays for a look; a pass leaves nothing.
     shutil.rmtree(work)
     print("passed")

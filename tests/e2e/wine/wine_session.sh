@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # One Wine session for a test run: a private X server and one Wine prefix with a
 # 640 x 480 virtual desktop (without it SetDisplayMode fails under Xvfb).
-#   wine_session.sh start STATE_DIR   start Xvfb on a free display, make the prefix
-#   wine_session.sh stop STATE_DIR    stop wineserver and Xvfb
-#   wine_session.sh prefix STATE_DIR  make the prefix only (idempotent)
+#   wine_session.sh start STATE_DIR [WxH]  start Xvfb (a W x H screen, by default
+#                                          1024 x 768), make the prefix
+#   wine_session.sh stop STATE_DIR         stop wineserver and Xvfb
+#   wine_session.sh prefix STATE_DIR       make the prefix only (idempotent)
 # STATE_DIR receives: prefix/, display (":N"), xvfb.pid, logs.
 set -euo pipefail
 
-command=${1:?usage: wine_session.sh start|stop|prefix STATE_DIR}
-state=${2:?usage: wine_session.sh start|stop|prefix STATE_DIR}
+command=${1:?usage: wine_session.sh start|stop|prefix STATE_DIR [WxH]}
+state=${2:?usage: wine_session.sh start|stop|prefix STATE_DIR [WxH]}
+size=${3:-1024x768}
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$state"
 state=$(cd "$state" && pwd)
 export WINEPREFIX="$state/prefix"
@@ -33,27 +36,7 @@ make_prefix() {
 }
 
 start_xvfb() {
-    local n
-    for n in $(seq 90 250); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: Xvfb would otherwise reset whenever its last client leaves (each
-        # xdotool call), and a program connecting just then would find no display.
-        setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null \
-            >"$state/xvfb.log" 2>&1 &
-        echo $! >"$state/xvfb.pid"
-        local tries
-        for tries in $(seq 50); do
-            if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
-                echo ":$n" >"$state/display"
-                return 0
-            fi
-            kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
-    done
-    echo "no free X display for Xvfb" >&2
-    return 1
+    python3 "$here/../brinto_e2e/xvfb.py" "${size%x*}" "${size#*x}" "$state"
 }
 
 stop_session() {

@@ -1,0 +1,145 @@
+"""An X screen driven as a person would: keys and window moves through xdotool, the
+picture read back with ImageMagick's import, and a wait until it shows a frame."""
+
+import os
+import re
+import subprocess
+import time
+
+from . import Failure, xvfb
+from .frames import differences, outside_fps_line
+
+
+class Screen:
+    """One X display of width x height: `env` for the programs shown on it, and
+    `server_pid`, the X server's process where it is known, and `manager`, the
+    window manager's where one was started. close() ends the processes in `owned`
+    (the last first) and closes `log`."""
+
+    def __init__(self, display, width, height, server_pid=None, owned=(), log=None):
+        self.display, self.width, self.height = display, width, height
+        self.server_pid = server_pid
+        self.env = dict(os.environ, DISPLAY=display)
+        self.owned, self.log = list(owned), log
+        self.manager = None
+
+    def xdotool(self, *args, check=True):
+        """xdotool's output; a failed call is a Failure when `check`."""
+        done = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
+        if check and done.returncode != 0:
+            raise Failure(f"xdotool {' '.join(args)}: {done.stderr.strip() or done.returncode}")
+        return done.stdout
+
+    def windows(self, name):
+        """The windows named exactly `name`."""
+        return self.xdotool("search", "--name", f"^{re.escape(name)}$", check=False).split()
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window, or None when it cannot be told."""
+        told = self.xdotool("getwindowgeometry", window, check=False)
+        at = re.search(r"Position: (\d+),(\d+)", told)
+        size = re.search(r"Geometry: (\d+)x(\d+)", told)
+        return (*map(int, at.groups()), *map(int, size.groups())) if at and size else None
+
+    def find(self, name, timeout=20, gone=None):
+        """The first window named `name`, waited for; `gone` tells why there will be
+        none (the program has ended), or None while there may be."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.windows(name)
+            if found:
+                return found[0]
+            why = gone() if gone else None
+            if why:
+                raise Failure(why)
+            time.sleep(0.1)
+        raise Failure(f"no window named {name!r} within {timeout} s")
+
+    def focused(self):
+        return self.xdotool("getwindowfocus", check=False).strip()
+
+    def key(self, *names):
+        self.xdotool("key", "--delay", "60", *names)
+
+    def hold(self, name, seconds):
+        self.xdotool("keydown", name)
+        time.sleep(seconds)
+        self.xdotool("keyup", name)
+
+    def screenshot(self, window="root", width=None, height=None):
+        """The RGB picture of a window (by default the whole screen) of width x height,
+        or None when it cannot be read so (a window being mapped, say)."""
+        width, height = (self.width, self.height) if window == "root" else (width, height)
+        taken = subprocess.run(["/usr/bin/import", "-silent", "-window", window, "-depth", "8",
+                                "rgb:-"], env=self.env, capture_output=True)
+        if taken.returncode != 0 or len(taken.stdout) != width * height * 3:
+            return None
+        return taken.stdout
+
+    def close(self):
+        for process in reversed(self.owned):
+            process.terminate()
+            process.wait()
+        if self.log:
+            self.log.close()
+
+
+def start(width, height, log=None, window_manager=False):
+    """A private Xvfb screen, its output and the window manager's in the file `log`
+    (none without). With a window manager (openbox) a window can be full screen,
+    framed, focused and minimised as on a desktop."""
+    output = open(log, "wb") if log else subprocess.DEVNULL
+    process, display = xvfb.start(width, height, output)
+    screen = Screen(display, width, height, process.pid, [process], output if log else None)
+    if display is None:
+        screen.close()
+        raise Failure(f"Xvfb did not start{f': see {log}' if log else ''}")
+    if window_manager:
+        screen.manager = subprocess.Popen(["openbox", "--sm-disable"], env=screen.env,
+                                          stdout=output, stderr=subprocess.STDOUT)
+        screen.owned.append(screen.manager)
+        deadline = time.monotonic() + 10
+        while "window id" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=screen.env,
+                capture_output=True, text=True).stdout:
+            if time.monotonic() > deadline:
+                screen.close()
+                raise Failure("openbox did not start")
+            time.sleep(0.1)
+    return screen
+
+
+def attach(display, server_pid=None):
+    """The screen of a running X server."""
+    size = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                          capture_output=True, text=True).stdout.split()
+    if len(size) != 2:
+        raise Failure(f"no X server answers on {display}")
+    return Screen(display, int(size[0]), int(size[1]), server_pid)
+
+
+def wait_until_shown(take, expected, what, album, timeout=10, include=outside_fps_line,
+                     poke=None):
+    """Pictures from `take` (640 x 480 RGB, or None when none can be read) until one
+    equals `expected` where `include` holds, `poke` called before each; on timeout
+    the last one and the expected frame are saved in `album` and the differences
+    told."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if poke:
+            poke()
+        shot = take()
+        if shot is not None:
+            count, first = differences(shot, expected, include)
+            if not count:
+                return shot
+        if time.monotonic() > deadline:
+            if shot is None:
+                raise Failure(f"{what}: no whole picture could be read (not shown, or not "
+                              f"scaled by a whole number)")
+            seen, wanted = album.save("seen", shot), album.save("expected", expected)
+            x, y, shown, should = first[0]
+            raise Failure(f"{what}: {count} pixels differ, the first at ({x}, {y}): {shown} "
+                          f"instead of {should}; seen in {seen}, expected in {wanted}")
+        time.sleep(0.2)
+
