@@ -9,6 +9,8 @@ bitmaps' own indices 0 and 255 arrive as other indices."""
 
 import struct
 
+from . import Failure
+
 FILE_HEADER = 14
 TABLE_BYTES = 256 * 4
 
@@ -17,21 +19,24 @@ class Bitmap:
     """One 8-bit bitmap: width, height, its 256 (r, g, b) colours, rows top-down."""
 
     def __init__(self, path):
-        with open(path, "rb") as f:
-            data = f.read()
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError as error:
+            raise Failure(f"{path}: {error.strerror}")
         if data[:2] != b"BM" or len(data) < FILE_HEADER + 40:
-            raise ValueError(f"{path}: not a BMP file")
+            raise Failure(f"{path}: not a BMP file")
         offset = struct.unpack_from("<I", data, 10)[0]
         header_size, width, height, _, bits, compression = struct.unpack_from(
             "<IiiHHI", data, FILE_HEADER)
         if bits != 8 or compression != 0 or width <= 0 or height <= 0 or width % 4:
-            raise ValueError(f"{path}: not an 8-bit bottom-up uncompressed bitmap whose "
+            raise Failure(f"{path}: not an 8-bit bottom-up uncompressed bitmap whose "
                              f"rows are a multiple of 4 pixels")
         table = FILE_HEADER + header_size
         if header_size < 40 or table + TABLE_BYTES > len(data):
-            raise ValueError(f"{path}: the colour table lies outside the file")
+            raise Failure(f"{path}: the colour table lies outside the file")
         if offset < table + TABLE_BYTES or offset + width * height > len(data):
-            raise ValueError(f"{path}: the pixels lie outside the file")
+            raise Failure(f"{path}: the pixels lie outside the file")
         self.width, self.height = width, height
         self.palette = [(data[at + 2], data[at + 1], data[at])
                         for at in range(table, table + TABLE_BYTES, 4)]

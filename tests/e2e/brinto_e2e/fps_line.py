@@ -34,10 +34,9 @@ class Reader:
         text = ""
         for place, cells in enumerate(self.places):
             x0 = left + (layout.FPS_LINE_X + place * self.columns) * scale
-            cell = b"".join(
-                shot[((top + (layout.FPS_LINE_Y + y) * scale) * shot_width + x0 + x * scale) * 3:][:3]
-                for y in range(self.rows) for x in range(self.columns))
-            text += cells.get(cell, "?")
+            starts = (((top + (layout.FPS_LINE_Y + y) * scale) * shot_width + x0 + x * scale) * 3
+                      for y in range(self.rows) for x in range(self.columns))
+            text += cells.get(b"".join(shot[at:at + 3] for at in starts), "?")
         return text.rstrip()
 
 

@@ -1,7 +1,8 @@
 """The game's layout numbers, read from the game's own header scenes/layout.h rather
-than written again: each `constexpr int NAME = value;` becomes an int attribute, each
-`constexpr RECT NAME = {left, top, right, bottom};` a Rect. A name the header does not
-give as such a literal is refused with a message that says so."""
+than written again: each `constexpr int NAME = value;` is an int attribute, each
+`constexpr RECT NAME = {left, top, right, bottom};` a Rect, read when a name is first
+asked for. A name the header does not give as such a literal is a Failure that says
+so."""
 
 import re
 from collections import namedtuple
@@ -19,8 +20,8 @@ _LITERAL = {"int": re.compile(rf"{_NUMBER};\s*(//.*)?"),
             "RECT": re.compile(rf"\s*\{{{_NUMBER},{_NUMBER},{_NUMBER},{_NUMBER}\}}\s*;\s*(//.*)?")}
 
 
-def _read(path):
-    """(values, names declared but not as a literal)."""
+def read(path):
+    """The header's (values, names declared otherwise than as a literal)."""
     try:
         text = path.read_text()
     except OSError as error:
@@ -41,13 +42,18 @@ def _read(path):
     return values, other
 
 
-_values, _other = _read(HEADER)
-globals().update(_values)
+_read = None  # the header's, once a name is first asked for
 
 
 def __getattr__(name):
+    global _read
     if name.startswith("__"):
         raise AttributeError(name)
-    if name in _other:
+    if _read is None:
+        _read = read(HEADER)
+    values, other = _read
+    if name in values:
+        return values[name]
+    if name in other:
         raise Failure(f"{HEADER}: {name} is not given as a literal on its own line")
     raise Failure(f"{HEADER} gives no {name}")

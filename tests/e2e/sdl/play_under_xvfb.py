@@ -309,7 +309,6 @@ SCENARIOS = {
 
 def main():
     brinto, assets_dir, work_dir, scenario = sys.argv[1:5]
-    composed = frames.Frames(assets.Assets(assets_dir))
     Path(work_dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))
     (work / "cwd").mkdir()
@@ -325,6 +324,7 @@ def main():
     run, start = SCENARIOS[scenario]
     game = None
     try:
+        composed = frames.Frames(assets.Assets(assets_dir))
         if scenario == "window":
             screen = xscreen.start(1920, 1080, work / "xvfb.log", window_manager=True)
         else:

@@ -1,7 +1,8 @@
 // End-to-end checks of the page in a real headless Chromium, driven as a person
 // would: keys from the DevTools protocol, the canvas read back at its own 640 x 480
 // with getImageData and compared pixel for pixel with the frames composed from the
-// asset files (expected_frames.py), the trace lines from the page's console, the exit
+// asset files (expected_frames.py, which also gives the layout numbers, the caption
+// and the start-up trace lines looked for), the trace lines from the page's console, the exit
 // code from the page once the program has ended.
 //   node e2e.mjs --page DIR --notitle-page DIR --expected FILE [--host-frames-tool EXE]
 //                [--artifacts DIR] CHECK
@@ -13,13 +14,6 @@ import {parseArgs} from "node:util";
 
 import {withBrowser} from "./browser.mjs";
 
-const STARTUP_LINES = [
-    "DirectDrawCreateEx OK", "SetCooperativeLevel OK", "SetDisplayMode OK",
-    "CreateSurface OK", "GetAttachedSurface OK", "DDLoadPalette OK", "SetPalette OK",
-    "DDLoadBitmap BackImage OK", "DDLoadBitmap Strings OK", "DDLoadBitmap Title OK",
-    "DDLoadBitmap Chara OK",
-];
-const CAPTION = "2D Game Brinto";
 const SKIPPED = 77; // the tests' SKIP_RETURN_CODE
 
 const {values: options, positionals} = parseArgs({
@@ -38,6 +32,9 @@ class Failure extends Error {}
 const expected = JSON.parse(readFileSync(options.expected, "utf8"));
 const WIDTH = expected.width;
 const HEIGHT = expected.height;
+const LAYOUT = expected.layout;
+const STARTUP_LINES = expected.startupLines;
+const CAPTION = expected.caption;
 const frame = name => Buffer.from(expected[name], "base64");
 
 const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
@@ -190,22 +187,27 @@ function expectStartupLines(page, lines) {
 // shows no glyph).
 function readFpsLine(shown) {
     const glyphs = Object.entries(expected.glyphs).map(([c, cell]) => [c, Buffer.from(cell, "base64")]);
+    const columns = LAYOUT.GLYPH_WIDTH;
     let text = "";
-    for (let i = 0; i < WIDTH / 8; ++i) {
-        const cell = Buffer.concat(Array.from({length: 16}, (_, y) =>
-            shown.subarray((y * WIDTH + i * 8) * 3, (y * WIDTH + i * 8 + 8) * 3)));
+    for (let i = 0; i < WIDTH / columns; ++i) {
+        const cell = Buffer.concat(Array.from({length: LAYOUT.GLYPH_BOTTOM - LAYOUT.GLYPH_TOP}, (_, y) => {
+            const at = (LAYOUT.FPS_LINE_Y + y) * WIDTH + LAYOUT.FPS_LINE_X + i * columns;
+            return shown.subarray(at * 3, (at + columns) * 3);
+        }));
         text += glyphs.find(([, picture]) => picture.equals(cell))?.[0] ?? "?";
     }
     return text.replace(/\?+$/, "").trimEnd();
 }
 
-// The x of the character on row 400, where the canvas is exactly the background with
-// the character's cell keyed over it; null when it is not so.
+// The x of the character on its starting row, where the canvas is exactly the
+// background with the character's cell keyed over it; null when it is not so.
 function charaX(shown) {
     const background = frame("background");
     const chara = frame("chara");
+    const size = LAYOUT.CHARA_SIZE;
+    const top = LAYOUT.CHARA_START_Y;
     const columns = [];
-    for (let y = 400; y < 408; ++y) {
+    for (let y = top; y < top + size; ++y) {
         for (let x = 0; x < WIDTH; ++x) {
             const at = (y * WIDTH + x) * 3;
             if (shown.compare(background, at, at + 3, at, at + 3) !== 0) {
@@ -216,13 +218,14 @@ function charaX(shown) {
     if (columns.length === 0) {
         return null;
     }
-    for (let x = Math.max(150, Math.min(...columns) - 7); x <= Math.min(...columns); ++x) {
+    const left = Math.min(...columns);
+    for (let x = Math.max(LAYOUT.PLAY_FIELD[0], left - size + 1); x <= left; ++x) {
         const wanted = Buffer.from(background);
-        for (let row = 0; row < 8; ++row) {
-            for (let column = 0; column < 8; ++column) {
-                const from = (row * 8 + column) * 4;
+        for (let row = 0; row < size; ++row) {
+            for (let column = 0; column < size; ++column) {
+                const from = (row * size + column) * 4;
                 if (chara[from + 3] !== 0) {
-                    chara.copy(wanted, ((400 + row) * WIDTH + x + column) * 3, from, from + 3);
+                    chara.copy(wanted, ((top + row) * WIDTH + x + column) * 3, from, from + 3);
                 }
             }
         }
@@ -276,8 +279,8 @@ const checks = {
             const x = charaX(await shownFrame(page));
             return x !== null && x !== first ? x : null;
         }, "the character to move on");
-        if (first === 386) {
-            throw new Failure("after holding Right the character is still at x 386");
+        if (first === LAYOUT.CHARA_START_X) {
+            throw new Failure(`after holding Right the character is still at x ${first}`);
         }
         console.log(`the character at x ${first}, then ${second}`);
         await escapeToExit(page);

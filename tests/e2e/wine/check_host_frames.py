@@ -15,7 +15,7 @@ from pathlib import Path
 # The shared package sits one folder up: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from brinto_e2e import assets, frames  # noqa: E402
+from brinto_e2e import Failure, assets, frames  # noqa: E402
 
 
 def main():
@@ -39,4 +39,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except Failure as failure:
+        sys.exit(f"FAILED: {failure}")
