@@ -111,11 +111,12 @@ def start(width, height, log=None, window_manager=False):
 
 def attach(display, server_pid=None):
     """The screen of a running X server."""
-    size = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
-                          capture_output=True, text=True).stdout.split()
+    screen = Screen(display, 0, 0, server_pid)
+    size = screen.xdotool("getdisplaygeometry", check=False).split()
     if len(size) != 2:
         raise Failure(f"no X server answers on {display}")
-    return Screen(display, int(size[0]), int(size[1]), server_pid)
+    screen.width, screen.height = map(int, size)
+    return screen
 
 
 def wait_until_shown(take, expected, what, album, timeout=10, include=outside_fps_line,
