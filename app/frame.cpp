@@ -1,12 +1,18 @@
-// RunFrame: tick, scene dispatch, frame counting, the frame-rate line and the flip.
+// RunFrame: tick, scene dispatch, frame counting, the frame-rate line and the flip;
+// the frame driver's own variables with their load-time values.
 #include "app/frame.h"
 
+#include "app/app_state.h"
 #include "display/blit.h"
 #include "display/display_objects.h"
 #include "scenes/game_state.h"
 #include "scenes/layout.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
+
+int fpsFrameCount = 0;
+char fpsText[FPS_TEXT_SIZE] = {};
+RECT glyphRect = {0, GLYPH_TOP, 0, GLYPH_BOTTOM};
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The main window's class, creation and window procedure.
 #include "app/main_window.h"
 
+#include "app/app_state.h"
 #include "display/lifecycle.h"
-#include "scenes/game_state.h"
 
 namespace {
 

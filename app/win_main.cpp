@@ -3,10 +3,10 @@
 // is active, runs one frame and sleeps 1 ms. The exit code is 0 on every path.
 #include <windows.h>
 
+#include "app/app_state.h"
 #include "app/frame.h"
 #include "app/main_window.h"
 #include "display/lifecycle.h"
-#include "scenes/game_state.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     HWND window = CreateMainWindow(instance, showCommand);

@@ -5,10 +5,13 @@
 #include "beside.h"
 #include "stage.h"
 
+#include "app/app_state.h"
 #include "app/frame.h"
 #include "display/display_objects.h"
 #include "platform/testing.h"
 #include "scenes/game_state.h"
+#include "scenes/play_scene.h"
+#include "scenes/title_scene.h"
 
 #include <cstring>
 #include <vector>

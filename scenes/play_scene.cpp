@@ -1,5 +1,5 @@
-// Play scene: set-up of the character, and the per-frame drawing, steering,
-// clamping, movement, wrap and S.
+// Play scene: its variables with their load-time values, the set-up of the
+// character, and the per-frame drawing, steering, clamping, movement, wrap and S.
 #include "scenes/play_scene.h"
 
 #include "display/blit.h"
@@ -7,6 +7,15 @@
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
 #include "scenes/layout.h"
+
+int charaX = 0;
+int charaY = 0;
+int charaVX = 0;
+int charaVY = 0;
+RECT charaSrcRect = {0, 0, 0, 0};
+
+const RECT playField = PLAY_FIELD;
+RECT backgroundRect = BACKGROUND_RECT;
 
 namespace {
 

@@ -1,4 +1,5 @@
-// Title scene: set-up of the band rectangles and the per-frame drawing and Space.
+// Title scene: the band rectangles with their load-time values, their set-up, and
+// the per-frame drawing and Space.
 #include "scenes/title_scene.h"
 
 #include "display/blit.h"
@@ -8,6 +9,9 @@
 #include "scenes/layout.h"
 
 #include <cstring>
+
+RECT titleLogoRect = {0, 0, 0, 0};
+RECT titlePromptRect = {0, 0, 0, 0};
 
 namespace {
 

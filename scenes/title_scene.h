@@ -2,6 +2,13 @@
 // it; Space starts the play scene from the next frame.
 #pragma once
 
+#include <windows.h>
+
+// The two bands in the TITLE surface: all zero from program load, set on every
+// entry to the title.
+extern RECT titleLogoRect;
+extern RECT titlePromptRect;
+
 // Sets the two band rectangles and stores SCENE_TITLE.
 void TitleSceneInit();
 

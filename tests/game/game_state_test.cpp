@@ -2,7 +2,11 @@
 // starting value before anything runs.
 #include "game_fixture.h"
 
+#include "app/app_state.h"
+#include "app/frame.h"
 #include "display/display_objects.h"
+#include "scenes/play_scene.h"
+#include "scenes/title_scene.h"
 
 #include <vector>
 

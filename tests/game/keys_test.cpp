@@ -6,6 +6,7 @@
 
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
+#include "scenes/play_scene.h"
 
 #include <algorithm>
 

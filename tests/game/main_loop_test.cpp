@@ -5,6 +5,8 @@
 #include "case_name.h"
 #include "game_fixture.h"
 
+#include "app/app_state.h"
+#include "app/frame.h"
 #include "app/main_window.h"
 #include "display/display_objects.h"
 #include "scenes/game_state.h"

@@ -7,6 +7,8 @@
 #include "display/display_objects.h"
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
+#include "scenes/play_scene.h"
+#include "scenes/title_scene.h"
 
 namespace {
 

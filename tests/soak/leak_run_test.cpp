@@ -4,6 +4,7 @@
 #include "game/game_fixture.h"
 #include "run_program.h"
 
+#include "app/app_state.h"
 #include "display/display_objects.h"
 
 #include <functional>

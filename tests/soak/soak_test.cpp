@@ -7,7 +7,10 @@
 #include "game/game_fixture.h"
 #include "run_program.h"
 
+#include "app/app_state.h"
+#include "app/frame.h"
 #include "display/display_objects.h"
+#include "scenes/play_scene.h"
 
 #include <cstdlib>
 #include <cstring>

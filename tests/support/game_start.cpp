@@ -1,9 +1,9 @@
 // WinMain's steps before its message loop.
 #include "game_start.h"
 
+#include "app/app_state.h"
 #include "app/main_window.h"
 #include "display/lifecycle.h"
-#include "scenes/game_state.h"
 
 HWND StartGameAsWinMain() {
     HWND window = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL);

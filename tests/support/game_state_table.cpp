@@ -1,8 +1,12 @@
 // The table of the game's variables and the snapshots taken of them.
 #include "game_state_table.h"
 
+#include "app/app_state.h"
+#include "app/frame.h"
 #include "display/display_objects.h"
 #include "scenes/game_state.h"
+#include "scenes/play_scene.h"
+#include "scenes/title_scene.h"
 
 #include <cstring>
 
