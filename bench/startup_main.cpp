@@ -5,6 +5,7 @@
 // microseconds of that one start-up; nothing ran before it in the process but its
 // own preparation.
 #include "app/main_window.h"
+#include "asset_file.h"
 #include "display/lifecycle.h"
 #include "platform/testing.h"
 
@@ -16,9 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -46,21 +45,21 @@ int Game() {
 }
 
 int Sdl() {
-    std::vector<std::vector<char>> files;
-    for (const char *name : {"BACKIMG", "STRINGS", "TITLE", "CHARA"}) {
-        std::ifstream file(std::string(BRINTO_ASSET_DIR) + "/" + name + ".bmp", std::ios::binary);
-        files.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    // The display palette: BACKIMG's colour table (blue, green, red, unused).
-    constexpr std::size_t TABLE = 14 + 40;
-    if (files[0].size() < TABLE + 256 * 4) {
-        std::puts("BACKIMG.bmp unreadable");
-        return 1;
-    }
+    std::vector<const AssetFile *> files;
+    // The display palette: BACKIMG's colour table.
     SDL_Color colors[256];
-    for (int i = 0; i < 256; ++i) {
-        const auto *entry = reinterpret_cast<const unsigned char *>(&files[0][TABLE + 4 * i]);
-        colors[i] = {entry[2], entry[1], entry[0], 255};
+    try {
+        for (const char *name : {"BACKIMG", "STRINGS", "TITLE", "CHARA"}) {
+            files.push_back(&Asset(name));
+        }
+        for (int i = 0; i < 256; ++i) {
+            const AssetRgb color = files[0]->Color(i);
+            colors[i] = {static_cast<Uint8>(color.r), static_cast<Uint8>(color.g),
+                         static_cast<Uint8>(color.b), 255};
+        }
+    } catch (const std::exception &problem) {
+        std::puts(problem.what());
+        return 1;
     }
     SDL_PixelFormat *format = SDL_AllocFormat(SDL_PIXELFORMAT_INDEX8);
     SDL_Palette *palette = SDL_AllocPalette(256);
@@ -68,9 +67,9 @@ int Sdl() {
     SDL_SetPixelFormatPalette(format, palette);
     std::vector<SDL_Surface *> converted;
     const auto start = std::chrono::steady_clock::now();
-    for (const std::vector<char> &file : files) {
-        SDL_Surface *loaded =
-            SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+    for (const AssetFile *file : files) {
+        SDL_Surface *loaded = SDL_LoadBMP_RW(
+            SDL_RWFromConstMem(file->bytes.data(), static_cast<int>(file->bytes.size())), 1);
         converted.push_back(loaded != nullptr ? SDL_ConvertSurface(loaded, format, 0) : nullptr);
         SDL_FreeSurface(loaded);
     }

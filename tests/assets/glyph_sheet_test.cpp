@@ -1,7 +1,7 @@
 // The glyph sheet: cell n of bands 0 to 4 shows code 32 + n, one glyph shape in five
 // colourings, empty cells and rows where the frame-rate line relies on them, and the
 // cursor block in band 5.
-#include "asset_file.h"
+#include "asset_areas.h"
 
 #include <gtest/gtest.h>
 

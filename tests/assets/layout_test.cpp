@@ -1,7 +1,7 @@
 // The pictures' layouts: which indices may appear where, where the ink lies, and
 // the pieces of each picture the game and a viewer rely on.
 #include "case_name.h"
-#include "asset_file.h"
+#include "asset_areas.h"
 
 #include <gtest/gtest.h>
 

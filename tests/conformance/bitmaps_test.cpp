@@ -15,7 +15,7 @@ namespace {
 
 // The index each bitmap index arrives as: its colour matched to the shown palette.
 std::vector<int> ArrivingIndices() {
-    const Asset backimg = LoadAsset("BACKIMG");
+    const EmbeddedAsset backimg = LoadAsset("BACKIMG");
     const std::vector<COLORREF> shown = ShownColors(backimg);
     std::vector<int> arriving;
     for (int i = 0; i < 256; ++i) {
@@ -66,7 +66,7 @@ TEST(Bitmaps, CopyStretchesTheSourceRectangleOntoTheWholeSurface) {
         {32, 64, 16, 16, 4}, // a token
         {0, 0, 192, 112, 2}, // the whole sheet, given explicitly
     };
-    const Asset chara = LoadAsset("CHARA");
+    const EmbeddedAsset chara = LoadAsset("CHARA");
     const std::vector<int> arriving = ArrivingIndices();
     HBITMAP bitmap = static_cast<HBITMAP>(
         LoadImageA(GetModuleHandleA(nullptr), "CHARA", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));

@@ -41,7 +41,7 @@ TEST(ColorMatching, FindsThePaletteIndexAndPutsThePixelBack) {
 }
 
 TEST(ColorMatching, ColoursOfTheReservedEntriesFindTheNearestShownOne) {
-    const Asset backimg = LoadAsset("BACKIMG");
+    const EmbeddedAsset backimg = LoadAsset("BACKIMG");
     const std::vector<COLORREF> shown = ShownColors(backimg);
     LPDIRECTDRAWSURFACE7 surface = MakeOffscreenSurface(8, 8);
     ASSERT_NE(surface, nullptr);

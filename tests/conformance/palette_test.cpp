@@ -38,7 +38,7 @@ std::vector<COLORREF> ColorsOfEveryIndex() {
 
 TEST(Palette, FromEmbeddedBackimgIsTheAssetTable) {
     Display();
-    const Asset backimg = LoadAsset("BACKIMG");
+    const EmbeddedAsset backimg = LoadAsset("BACKIMG");
     ASSERT_EQ(backimg.colors.size(), 256u);
     const std::vector<COLORREF> shown = ColorsOfEveryIndex();
     ASSERT_EQ(shown.size(), 256u);

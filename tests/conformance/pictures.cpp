@@ -1,13 +1,15 @@
 // Reading embedded 8-bit bitmaps and locked surfaces into index arrays.
 #include "tests/conformance/pictures.h"
 
+#include "asset_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
-Asset LoadAsset(const char *name) {
-    Asset asset;
+EmbeddedAsset LoadAsset(const char *name) {
+    EmbeddedAsset asset;
     HRSRC found = FindResourceA(nullptr, name, RT_BITMAP);
     EXPECT_NE(found, nullptr) << name;
     if (found == nullptr) {
@@ -16,34 +18,36 @@ Asset LoadAsset(const char *name) {
     const auto *bytes =
         static_cast<const std::uint8_t *>(LockResource(LoadResource(nullptr, found)));
     const DWORD size = SizeofResource(nullptr, found);
-    BITMAPINFOHEADER header{};
     EXPECT_NE(bytes, nullptr) << name;
-    EXPECT_GE(size, sizeof(header) + 1024) << name;
-    if (bytes == nullptr || size < sizeof(header) + 1024) {
+    EXPECT_GE(size, sizeof(BITMAPINFOHEADER) + 1024) << name;
+    if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER) + 1024) {
         return asset;
     }
-    std::memcpy(&header, bytes, sizeof(header));
-    EXPECT_EQ(header.biBitCount, 8) << name;
-    EXPECT_GT(header.biHeight, 0) << name;
-    const int width = header.biWidth;
-    const int height = header.biHeight;
+    const AssetFile file = AssetFromResource(name, bytes, size);
+    const std::uint32_t infoSize = file.U32(FILE_HEADER_BYTES);
+    EXPECT_EQ(file.BitCount(), 8) << name;
+    EXPECT_GT(file.Height(), 0) << name;
+    const int width = file.Width();
+    const int height = file.Height();
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * height;
     EXPECT_EQ(width % 4, 0) << name;
-    EXPECT_GE(size, header.biSize + 1024 + pixelBytes) << name;
-    if (header.biBitCount != 8 || height <= 0 || width % 4 != 0 ||
-        size < header.biSize + 1024 + pixelBytes) {
+    EXPECT_GE(size, infoSize + 1024 + pixelBytes) << name;
+    if (file.BitCount() != 8 || height <= 0 || width % 4 != 0 ||
+        size < infoSize + 1024 + pixelBytes) {
         return asset;
     }
-    asset.colors.resize(256);
-    std::memcpy(asset.colors.data(), bytes + header.biSize, 1024);
+    for (int i = 0; i < 256; ++i) {
+        const AssetRgb color = file.Color(i);
+        asset.colors.push_back({static_cast<BYTE>(color.b), static_cast<BYTE>(color.g),
+                                static_cast<BYTE>(color.r), static_cast<BYTE>(file.Reserved(i))});
+    }
     asset.indices.width = width;
     asset.indices.height = height;
-    asset.indices.pixels.resize(pixelBytes);
-    const std::uint8_t *rows = bytes + header.biSize + 1024;
+    asset.indices.pixels.reserve(pixelBytes);
     for (int y = 0; y < height; ++y) {
-        // Stored bottom-up: the first stored row is the picture's last.
-        std::memcpy(&asset.indices.pixels[static_cast<std::size_t>(y) * width],
-                    rows + static_cast<std::size_t>(height - 1 - y) * width, width);
+        for (int x = 0; x < width; ++x) {
+            asset.indices.pixels.push_back(file.Pixel(x, y));
+        }
     }
     return asset;
 }
@@ -55,16 +59,13 @@ bool WriteAssetFile(const char *name, const char *path) {
     if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER) + 1024) {
         return false;
     }
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42; // "BM"
-    header.bfSize = static_cast<DWORD>(sizeof(header) + size);
-    header.bfOffBits = static_cast<DWORD>(sizeof(header) + sizeof(BITMAPINFOHEADER) + 1024);
+    const std::vector<std::uint8_t> contents =
+        AssetFromResource(name, static_cast<const std::uint8_t *>(bytes), size).bytes;
     std::FILE *file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
     }
-    const bool written = std::fwrite(&header, sizeof(header), 1, file) == 1 &&
-                         std::fwrite(bytes, 1, size, file) == size;
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
     return std::fclose(file) == 0 && written;
 }
 
@@ -93,12 +94,12 @@ Indices ReadSurface(LPDIRECTDRAWSURFACE7 surface) {
     return read;
 }
 
-COLORREF TableColor(const Asset &asset, int index) {
+COLORREF TableColor(const EmbeddedAsset &asset, int index) {
     const RGBQUAD &entry = asset.colors[index];
     return RGB(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
 }
 
-std::vector<COLORREF> ShownColors(const Asset &asset) {
+std::vector<COLORREF> ShownColors(const EmbeddedAsset &asset) {
     std::vector<COLORREF> shown;
     for (int i = 0; i < 256; ++i) {
         shown.push_back(TableColor(asset, i));

@@ -22,13 +22,13 @@ struct Indices {
 };
 
 // An 8-bit bitmap resource of this program: its pixels and its colour table.
-struct Asset {
+struct EmbeddedAsset {
     Indices indices;
     std::vector<RGBQUAD> colors; // 256 entries
 };
 
 // The resource `name`; an incomplete or unexpected resource fails the calling test.
-Asset LoadAsset(const char *name);
+EmbeddedAsset LoadAsset(const char *name);
 
 // Writes the bitmap resource `name` as a BMP file at `path` (a file header, then
 // the resource's bytes), for the loaders' file fallback. False when it cannot.
@@ -39,10 +39,10 @@ Indices ReadSurface(LPDIRECTDRAWSURFACE7 surface);
 
 // The colours of the palette built from `asset`'s table as the display shows it: a
 // palette created without DDPCAPS_ALLOW256 keeps entries 0 and 255 black and white.
-std::vector<COLORREF> ShownColors(const Asset &asset);
+std::vector<COLORREF> ShownColors(const EmbeddedAsset &asset);
 
 // The index GDI stores for `color` in an 8-bit surface is NearestIndex(shown, color)
 // (colors.h): the nearest shown colour.
 
 // The colour of entry `index` of the asset's own table.
-COLORREF TableColor(const Asset &asset, int index);
+COLORREF TableColor(const EmbeddedAsset &asset, int index);

@@ -1,64 +1,47 @@
 // The game tests' fixture, asset reading and picture composition.
 #include "game_fixture.h"
 
-#include "asset_files.h"
 #include "colors.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
 #include "game_start.h"
 #include "scenes/game_state.h"
 #include "app/frame.h"
-#include "dib.h"
 
 #include <cstring>
-#include <map>
 
 namespace {
 
-AssetImage ReadAsset(const char *name) {
-    const std::vector<std::uint8_t> &bytes = AssetFileBytes(name);
-    Dib dib;
-    AssetImage image;
-    if (!DibFromFile(bytes.data(), bytes.size(), &dib) || dib.bitCount != 8) {
-        ADD_FAILURE() << "cannot read the asset " << name;
-        return image;
-    }
-    image.width = dib.width;
-    image.height = dib.height;
-    image.colors = dib.colors;
-    for (int y = 0; y < dib.height; ++y) {
-        const std::uint8_t *row = dib.bits.data() + static_cast<std::size_t>(y) * dib.stride;
-        image.indices.insert(image.indices.end(), row, row + dib.width);
-    }
-    return image;
+// The assets' shared colour table (BACKIMG's), as 0x00RRGGBB.
+const std::vector<std::uint32_t> &AssetColors() {
+    static const std::vector<std::uint32_t> colors = [] {
+        std::vector<std::uint32_t> table;
+        for (int i = 0; i < 256; ++i) {
+            const AssetRgb c = Asset("BACKIMG").Color(i);
+            table.push_back(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+        }
+        return table;
+    }();
+    return colors;
 }
 
-std::vector<PALETTEENTRY> PaletteOf(const AssetImage &image) {
+std::vector<PALETTEENTRY> AssetPalette() {
     std::vector<PALETTEENTRY> palette(256);
-    for (std::size_t i = 0; i < palette.size() && i < image.colors.size(); ++i) {
-        palette[i].peRed = static_cast<BYTE>(image.colors[i] >> 16);
-        palette[i].peGreen = static_cast<BYTE>(image.colors[i] >> 8);
-        palette[i].peBlue = static_cast<BYTE>(image.colors[i]);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i].peRed = static_cast<BYTE>(AssetColors()[i] >> 16);
+        palette[i].peGreen = static_cast<BYTE>(AssetColors()[i] >> 8);
+        palette[i].peBlue = static_cast<BYTE>(AssetColors()[i]);
     }
     return palette;
 }
 
 } // namespace
 
-const AssetImage &Asset(const char *name) {
-    static std::map<std::string, AssetImage> cache;
-    auto found = cache.find(name);
-    if (found == cache.end()) {
-        found = cache.emplace(name, ReadAsset(name)).first;
-    }
-    return found->second;
-}
-
 std::uint8_t KeyIndex() {
     // COLORREF is 0x00BBGGRR, the colour table 0x00RRGGBB.
     const std::uint32_t key = ((TRANSPARENT_COLOR & 0xFF) << 16) | (TRANSPARENT_COLOR & 0xFF00) |
                               ((TRANSPARENT_COLOR >> 16) & 0xFF);
-    const std::vector<std::uint32_t> &colors = Asset("BACKIMG").colors;
+    const std::vector<std::uint32_t> &colors = AssetColors();
     for (std::size_t i = 0; i < colors.size(); ++i) {
         if (colors[i] == key) {
             return static_cast<std::uint8_t>(i);
@@ -70,26 +53,23 @@ std::uint8_t KeyIndex() {
 
 std::uint8_t SurfaceIndex(std::uint8_t assetIndex) {
     static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint32_t> shown = Asset("BACKIMG").colors;
-        shown.resize(256);
+        std::vector<std::uint32_t> shown = AssetColors();
         shown[0] = 0x000000;
         shown[255] = 0xFFFFFF;
         std::vector<std::uint8_t> indices(256);
         for (std::size_t i = 0; i < indices.size(); ++i) {
-            const std::uint32_t wanted =
-                i < Asset("BACKIMG").colors.size() ? Asset("BACKIMG").colors[i] : 0;
-            indices[i] = static_cast<std::uint8_t>(NearestIndex(shown, wanted));
+            indices[i] = static_cast<std::uint8_t>(NearestIndex(shown, AssetColors()[i]));
         }
         return indices;
     }();
     return table[assetIndex];
 }
 
-void Picture::Draw(const AssetImage &source, RECT rect, int x, int y, bool keyed) {
+void Picture::Draw(const AssetFile &source, RECT rect, int x, int y, bool keyed) {
     const std::uint8_t key = KeyIndex();
     for (int row = rect.top; row < rect.bottom; ++row) {
         for (int column = rect.left; column < rect.right; ++column) {
-            const std::uint8_t pixel = source.At(column, row);
+            const std::uint8_t pixel = source.Pixel(column, row);
             if (!keyed || pixel != key) {
                 At(x + column - rect.left, y + row - rect.top) = SurfaceIndex(pixel);
             }
@@ -221,7 +201,7 @@ void GameTest::ExpectPicture(const TestPixels &actual, Picture &expected, const 
     if (differences == 0) {
         return;
     }
-    const std::vector<PALETTEENTRY> palette = PaletteOf(Asset("BACKIMG"));
+    const std::vector<PALETTEENTRY> palette = AssetPalette();
     const std::string base = ::testing::TempDir() + "game_" + name;
     TestPixels wanted;
     wanted.width = Picture::WIDTH;

@@ -4,6 +4,7 @@
 // a frame fail, and read the presented frame and the asset bitmaps back.
 #pragma once
 
+#include "asset_file.h"
 #include "case_name.h"
 #include "game_state_table.h"
 #include "platform/testing.h"
@@ -17,17 +18,7 @@
 #include <string>
 #include <vector>
 
-// An asset bitmap read from its file in assets/: palette indices, rows top-down.
-struct AssetImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> indices;
-    std::vector<std::uint32_t> colors; // 256 entries, 0x00RRGGBB
-    std::uint8_t At(int x, int y) const {
-        return indices[static_cast<std::size_t>(y) * width + x];
-    }
-};
-const AssetImage &Asset(const char *name);
+// The asset bitmaps are read from their files in assets/ (Asset, asset_file.h).
 // The palette index of TRANSPARENT_COLOR in the assets' shared colour table.
 std::uint8_t KeyIndex();
 
@@ -48,7 +39,7 @@ struct Picture {
         return indices[static_cast<std::size_t>(y) * WIDTH + x];
     }
     // Copies `source`'s rectangle to (x, y); with `keyed`, key pixels are skipped.
-    void Draw(const AssetImage &source, RECT rect, int x, int y, bool keyed);
+    void Draw(const AssetFile &source, RECT rect, int x, int y, bool keyed);
 };
 Picture TitlePicture();                      // the navy fill with both bands keyed over it
 Picture PlayPicture(int charaX, int charaY); // BACKIMG's top rows with the ball keyed

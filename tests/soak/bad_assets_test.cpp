@@ -5,7 +5,7 @@
 #include "game/game_fixture.h"
 #include "run_program.h"
 
-#include "asset_files.h"
+#include "asset_file.h"
 #include "bitmap_bytes.h"
 #include "colors.h"
 #include "display/display_objects.h"
@@ -35,7 +35,7 @@ enum class Damage {
 
 // The asset's file with the damage done; empty for a missing one.
 Bytes Damaged(const std::string &name, Damage damage) {
-    Bytes bytes = AssetFileBytes(name);
+    Bytes bytes = ::Asset(name).bytes;
     const std::uint32_t pixelsAt = GetU32(bytes, PIXELS_AT);
     switch (damage) {
     case Damage::Missing:

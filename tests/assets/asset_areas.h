@@ -1,0 +1,23 @@
+// What the asset tests look for inside a picture: the indices a rectangle holds and
+// where its ink lies.
+#pragma once
+
+#include "asset_file.h"
+
+#include <cstdint>
+#include <set>
+
+// The index of every transparent pixel of STRINGS, TITLE and CHARA.
+inline constexpr std::uint8_t TRANSPARENT_INDEX = 145;
+
+// A rectangle of pixels, right and bottom exclusive.
+struct Area {
+    int left, top, right, bottom;
+};
+
+// The indices that occur inside the area.
+std::set<int> IndicesIn(const AssetFile &asset, Area area);
+
+// The smallest area holding every pixel inside `area` that is not `background`;
+// all zero when there is none.
+Area InkBounds(const AssetFile &asset, Area area, std::uint8_t background);
