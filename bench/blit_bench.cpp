@@ -8,6 +8,7 @@
 
 #include "display/display_objects.h"
 #include "platform/testing.h"
+#include "scenes/layout.h"
 
 #include <cstring>
 
@@ -15,6 +16,10 @@ namespace {
 
 using bench::Floor;
 using bench::Peer;
+
+// The glyph of the digit 0 in the sheet.
+constexpr RECT DIGIT_ZERO_GLYPH = {('0' - FIRST_GLYPH_CODE) * GLYPH_WIDTH, GLYPH_TOP,
+                                   ('0' - FIRST_GLYPH_CODE + 1) * GLYPH_WIDTH, GLYPH_BOTTOM};
 
 SDL_Rect SdlRect(const RECT &rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -131,19 +136,19 @@ void BM_ColorFill(benchmark::State &state) {
 
 // The play scene's background, the title's two bands, the character cell where the
 // play scene starts it, and the glyph of the digit 0 at the first place of the line.
-BENCHMARK_CAPTURE(BM_Blit, BackgroundUnkeyed, &backImageSurface, RECT{0, 0, 640, 480}, 0, 0,
+BENCHMARK_CAPTURE(BM_Blit, BackgroundUnkeyed, &backImageSurface, BACKGROUND_RECT, 0, 0,
                   DDBLTFAST_NOCOLORKEY, true)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Blit, TitleLogoKeyed, &titleSurface, RECT{0, 0, 640, 100}, 0, 100,
-                  DDBLTFAST_SRCCOLORKEY, true)
+BENCHMARK_CAPTURE(BM_Blit, TitleLogoKeyed, &titleSurface, TITLE_LOGO_RECT, TITLE_LOGO_X,
+                  TITLE_LOGO_Y, DDBLTFAST_SRCCOLORKEY, true)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Blit, TitlePromptKeyed, &titleSurface, RECT{0, 100, 640, 135}, 0, 350,
-                  DDBLTFAST_SRCCOLORKEY, true)
+BENCHMARK_CAPTURE(BM_Blit, TitlePromptKeyed, &titleSurface, TITLE_PROMPT_RECT, TITLE_PROMPT_X,
+                  TITLE_PROMPT_Y, DDBLTFAST_SRCCOLORKEY, true)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Blit, SpriteKeyed, &charaSurface, RECT{0, 104, 8, 112}, 386, 400,
+BENCHMARK_CAPTURE(BM_Blit, SpriteKeyed, &charaSurface, CHARA_SRC_RECT, CHARA_START_X, CHARA_START_Y,
                   DDBLTFAST_SRCCOLORKEY, false)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Blit, GlyphKeyed, &stringsSurface, RECT{128, 0, 136, 16}, 0, 0,
+BENCHMARK_CAPTURE(BM_Blit, GlyphKeyed, &stringsSurface, DIGIT_ZERO_GLYPH, FPS_LINE_X, FPS_LINE_Y,
                   DDBLTFAST_SRCCOLORKEY, false)
     ->UseManualTime();
 BENCHMARK(BM_ColorFill)->UseManualTime();

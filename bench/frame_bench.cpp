@@ -10,6 +10,7 @@
 #include "display/display_objects.h"
 #include "platform/testing.h"
 #include "scenes/game_state.h"
+#include "scenes/layout.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
 
@@ -54,10 +55,17 @@ struct Cell {
 std::vector<Cell> LineCells() {
     std::vector<Cell> cells;
     for (int i = 0; fpsText[i] != '\0'; ++i) {
-        const LONG left = (static_cast<unsigned char>(fpsText[i]) - 32) * 8;
-        cells.push_back({{left, 0, left + 8, 16}, {8 * i, 0, 8 * i + 8, 16}});
+        const LONG left = (static_cast<unsigned char>(fpsText[i]) - FIRST_GLYPH_CODE) * GLYPH_WIDTH;
+        const LONG x = FPS_LINE_X + GLYPH_WIDTH * i;
+        cells.push_back({{left, GLYPH_TOP, left + GLYPH_WIDTH, GLYPH_BOTTOM},
+                         {x, FPS_LINE_Y, x + GLYPH_WIDTH, FPS_LINE_Y + GLYPH_BOTTOM - GLYPH_TOP}});
     }
     return cells;
+}
+
+// Where `source` lands when drawn with its top-left at (x, y).
+RECT Placed(const RECT &source, int x, int y) {
+    return {x, y, x + source.right - source.left, y + source.bottom - source.top};
 }
 
 SDL_Rect SdlRect(const RECT &rect) {
@@ -87,8 +95,9 @@ void BM_TitleFrame(benchmark::State &state) {
     Present present;
     auto floor = [&] {
         bench::FillFloor(back, 128);
-        bench::CopyFloor(bench::Part(back, {0, 100, 640, 200}), bench::Part(title, titleLogoRect));
-        bench::CopyFloor(bench::Part(back, {0, 350, 640, 385}),
+        bench::CopyFloor(bench::Part(back, Placed(titleLogoRect, TITLE_LOGO_X, TITLE_LOGO_Y)),
+                         bench::Part(title, titleLogoRect));
+        bench::CopyFloor(bench::Part(back, Placed(titlePromptRect, TITLE_PROMPT_X, TITLE_PROMPT_Y)),
                          bench::Part(title, titlePromptRect));
         for (const Cell &cell : cells) {
             bench::CopyFloor(bench::Part(back, cell.target), bench::Part(strings, cell.source));
@@ -101,10 +110,11 @@ void BM_TitleFrame(benchmark::State &state) {
     const Rows sdlRows = bench::RowsOf(sdlScreen.get());
     auto sdl = [&] {
         SDL_FillRect(sdlScreen.get(), nullptr, 128);
-        SdlBlit(sdlTitle.get(), titleLogoRect, sdlScreen.get(), 0, 100);
-        SdlBlit(sdlTitle.get(), titlePromptRect, sdlScreen.get(), 0, 350);
+        SdlBlit(sdlTitle.get(), titleLogoRect, sdlScreen.get(), TITLE_LOGO_X, TITLE_LOGO_Y);
+        SdlBlit(sdlTitle.get(), titlePromptRect, sdlScreen.get(), TITLE_PROMPT_X, TITLE_PROMPT_Y);
         for (const Cell &cell : cells) {
-            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left, 0);
+            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left,
+                    cell.target.top);
         }
         bench::CopyFloor(present.rows, sdlRows);
     };
@@ -126,7 +136,7 @@ void BM_PlayFrame(benchmark::State &state) {
     Present present;
     auto floor = [&] {
         bench::CopyFloor(back, bench::Part(background, backgroundRect));
-        bench::CopyFloor(bench::Part(back, {charaX, charaY, charaX + 8, charaY + 8}),
+        bench::CopyFloor(bench::Part(back, Placed(charaSrcRect, charaX, charaY)),
                          bench::Part(chara, charaSrcRect));
         for (const Cell &cell : cells) {
             bench::CopyFloor(bench::Part(back, cell.target), bench::Part(strings, cell.source));
@@ -142,7 +152,8 @@ void BM_PlayFrame(benchmark::State &state) {
         SdlBlit(sdlBackground.get(), backgroundRect, sdlScreen.get(), 0, 0);
         SdlBlit(sdlChara.get(), charaSrcRect, sdlScreen.get(), charaX, charaY);
         for (const Cell &cell : cells) {
-            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left, 0);
+            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left,
+                    cell.target.top);
         }
         bench::CopyFloor(present.rows, sdlRows);
     };

@@ -8,6 +8,7 @@
 #include "display/display_objects.h"
 #include "platform/testing.h"
 #include "pixels/indexed_to_argb.h"
+#include "scenes/layout.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -43,7 +44,7 @@ void WidenRow(const std::uint8_t *indices, std::uint32_t *out, int width) {
 void BM_PresentConversion(benchmark::State &state) {
     bench::BringUpGame();
     // The back buffer holds the background, a picture of every shade.
-    RECT whole{0, 0, 640, 480};
+    RECT whole = BACKGROUND_RECT;
     if (backBuffer->BltFast(0, 0, backImageSurface, &whole, DDBLTFAST_NOCOLORKEY) != DD_OK) {
         state.SkipWithError("BltFast failed");
         return;

@@ -2,6 +2,7 @@
 // colourings, empty cells and rows where the frame-rate line relies on them, and the
 // cursor block in band 5.
 #include "asset_areas.h"
+#include "scenes/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 
 namespace {
 
-constexpr int CELL_WIDTH = 8, CELL_HEIGHT = 16;
+// The sheet's cells are the glyph cells the frame-rate line is drawn from, its bands as
+// high as a cell.
+constexpr int CELL_WIDTH = GLYPH_WIDTH, CELL_HEIGHT = GLYPH_BOTTOM - GLYPH_TOP;
 
 // The ink of one cell as 16 rows of 8 characters, '#' for ink.
 std::vector<std::string> Shape(int cell, int band) {
@@ -41,9 +44,9 @@ bool Empty(const std::vector<std::string> &shape) {
 TEST(GlyphSheet, EveryCharacterOfTheFrameRateLineHasAGlyph) {
     for (char c : std::string("0123456789FPS")) {
         SCOPED_TRACE(c);
-        EXPECT_FALSE(Empty(Shape(c - 32, 0)));
+        EXPECT_FALSE(Empty(Shape(c - FIRST_GLYPH_CODE, 0)));
     }
-    EXPECT_TRUE(Empty(Shape(' ' - 32, 0)));
+    EXPECT_TRUE(Empty(Shape(' ' - FIRST_GLYPH_CODE, 0)));
 }
 
 TEST(GlyphSheet, CodesOneGlyphPerCellAndEmptyBeyond) {
@@ -69,7 +72,8 @@ TEST(GlyphSheet, TopRowOfEveryBandIsEmpty) {
 TEST(GlyphSheet, GlyphsAreDistinct) {
     for (int a = 1; a <= 62; ++a) {
         for (int b = a + 1; b <= 62; ++b) {
-            EXPECT_NE(Shape(a, 0), Shape(b, 0)) << "codes " << a + 32 << " and " << b + 32;
+            EXPECT_NE(Shape(a, 0), Shape(b, 0))
+                << "codes " << a + FIRST_GLYPH_CODE << " and " << b + FIRST_GLYPH_CODE;
         }
     }
 }
@@ -78,7 +82,7 @@ TEST(GlyphSheet, GlyphsAreDistinct) {
 // starts on the left only; a Y has no crossbars.
 TEST(GlyphSheet, Code92IsTheYenSign) {
     std::vector<std::string> ink;
-    for (const std::string &row : Shape(92 - 32, 0)) {
+    for (const std::string &row : Shape(92 - FIRST_GLYPH_CODE, 0)) {
         if (row.find('#') != std::string::npos) {
             ink.push_back(row);
         }
@@ -120,11 +124,12 @@ TEST(GlyphSheet, BandGradients) {
          }},
     };
     // Cell of 'H': ink on its first and last rows.
-    const int left = ('H' - 32) * CELL_WIDTH;
+    const int left = ('H' - FIRST_GLYPH_CODE) * CELL_WIDTH;
     for (int band = 0; band < 5; ++band) {
         SCOPED_TRACE(bands[band].gradient);
-        const Area ink = InkBounds(s, {left, band * CELL_HEIGHT, left + 8, band * CELL_HEIGHT + 16},
-                                   TRANSPARENT_INDEX);
+        const Area ink =
+            InkBounds(s, {left, band * CELL_HEIGHT, left + CELL_WIDTH, (band + 1) * CELL_HEIGHT},
+                      TRANSPARENT_INDEX);
         ASSERT_GT(ink.bottom, ink.top);
         const AssetRgb top = s.Color(s.Pixel(ink.left, ink.top));
         const AssetRgb bottom = s.Color(s.Pixel(ink.left, ink.bottom - 1));

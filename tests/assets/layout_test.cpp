@@ -2,6 +2,7 @@
 // the pieces of each picture the game and a viewer rely on.
 #include "case_name.h"
 #include "asset_areas.h"
+#include "scenes/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,11 @@
 namespace {
 
 constexpr std::uint8_t SKY = 0, LOGO = 25, RED = 112, SLATE = 140, YELLOW = 240;
+
+constexpr Area AreaOf(const RECT &r) {
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+            static_cast<int>(r.bottom)};
+}
 
 int Luma(AssetRgb c) {
     return (299 * c.r + 587 * c.g + 114 * c.b) / 1000;
@@ -63,10 +69,10 @@ constexpr std::uint8_t CLEAR = TRANSPARENT_INDEX;
 
 // clang-format off
 const Region REGIONS[] = {
-    {"backimg_left_band", "BACKIMG", {0, 0, 150, 640}, {SLATE}, false, SLATE, NO_LIMIT, -1, {SLATE}},
-    {"backimg_right_band", "BACKIMG", {630, 0, 640, 640}, {SLATE}, false, SLATE, NO_LIMIT, -1, {SLATE}},
-    {"title_logo", "TITLE", {0, 0, 640, 100}, {LOGO, CLEAR}, false, CLEAR, {23, 9, 606, 87}, 9, {LOGO}},
-    {"title_prompt", "TITLE", {0, 100, 640, 135}, {YELLOW, CLEAR}, false, CLEAR, {138, 103, 488, 128}, 103, {YELLOW}},
+    {"backimg_left_band", "BACKIMG", {0, 0, PLAY_FIELD.left, 640}, {SLATE}, false, SLATE, NO_LIMIT, -1, {SLATE}},
+    {"backimg_right_band", "BACKIMG", {PLAY_FIELD.right, 0, 640, 640}, {SLATE}, false, SLATE, NO_LIMIT, -1, {SLATE}},
+    {"title_logo", "TITLE", AreaOf(TITLE_LOGO_RECT), {LOGO, CLEAR}, false, CLEAR, {23, 9, 606, 87}, 9, {LOGO}},
+    {"title_prompt", "TITLE", AreaOf(TITLE_PROMPT_RECT), {YELLOW, CLEAR}, false, CLEAR, {138, 103, 488, 128}, 103, {YELLOW}},
     {"title_green_prompt", "TITLE", {0, 135, 640, 178}, {CLEAR}, true, CLEAR, {138, 137, 488, 162}, -1, {}},
     {"title_menu", "TITLE", {0, 178, 640, 480}, {YELLOW, RED, CLEAR}, true, CLEAR, {0, 178, 640, 319}, -1, {YELLOW, RED}},
 };
@@ -112,8 +118,8 @@ TEST(TitleLayout, GreenPromptIsTheYellowPromptRecoloured) {
     }
 }
 
-// The space scene as the play scene shows it: columns 150 to 629 of rows 0 to 479.
-constexpr Area SHOWN_SPACE = {150, 0, 630, 480};
+// The space scene as the play scene shows it: exactly the play field.
+constexpr Area SHOWN_SPACE = AreaOf(PLAY_FIELD);
 
 TEST(SpaceScene, SkyIsMostlyNearBlack) {
     const AssetFile &b = Asset("BACKIMG");
@@ -175,7 +181,7 @@ TEST(SpaceScene, StarsOfManyColours) {
 }
 
 // The bright star: the only place with a 3 x 3 patch of near-white pixels, in the
-// upper half, right of the centre column 390.
+// upper half, right of the space scene's centre column.
 TEST(SpaceScene, BrightStarInTheUpperHalfRightOfCentre) {
     const AssetFile &b = Asset("BACKIMG");
     auto bright = [&](int x, int y) {
@@ -184,7 +190,7 @@ TEST(SpaceScene, BrightStarInTheUpperHalfRightOfCentre) {
     };
     int patches = 0;
     for (int y = 1; y < 639; ++y) {
-        for (int x = 151; x < 629; ++x) {
+        for (int x = SHOWN_SPACE.left + 1; x < SHOWN_SPACE.right - 1; ++x) {
             bool patch = true;
             for (int dy = -1; dy <= 1 && patch; ++dy) {
                 for (int dx = -1; dx <= 1 && patch; ++dx) {
@@ -194,34 +200,36 @@ TEST(SpaceScene, BrightStarInTheUpperHalfRightOfCentre) {
             if (patch) {
                 ++patches;
                 EXPECT_LT(y, 240) << "at " << x << ", " << y;
-                EXPECT_GT(x, 390) << "at " << x << ", " << y;
+                EXPECT_GT(x, (SHOWN_SPACE.left + SHOWN_SPACE.right) / 2) << "at " << x << ", " << y;
             }
         }
     }
     EXPECT_GT(patches, 0);
 }
 
-// The drawn character cell {0, 104, 8, 112}: a red ball with a light highlight in its
-// upper half and a darker lower edge, its corners transparent.
+// The drawn character cell: a red ball with a light highlight in its upper half and
+// a darker lower edge, its corners transparent.
 TEST(CharaSheet, FirstBallIsTheRedCharacter) {
     const AssetFile &c = Asset("CHARA");
+    const Area cell = AreaOf(CHARA_SRC_RECT);
     for (auto [x, y] :
-         {std::pair{0, 104}, std::pair{7, 104}, std::pair{0, 111}, std::pair{7, 111}}) {
+         {std::pair{cell.left, cell.top}, std::pair{cell.right - 1, cell.top},
+          std::pair{cell.left, cell.bottom - 1}, std::pair{cell.right - 1, cell.bottom - 1}}) {
         EXPECT_EQ(c.Pixel(x, y), TRANSPARENT_INDEX) << "corner " << x << ", " << y;
     }
     int opaque = 0, red = 0;
     bool highlight = false, darkEdge = false;
     const int redLuma = Luma(c.Color(RED));
-    for (int y = 104; y < 112; ++y) {
-        for (int x = 0; x < 8; ++x) {
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x = cell.left; x < cell.right; ++x) {
             const std::uint8_t index = c.Pixel(x, y);
             if (index == TRANSPARENT_INDEX) {
                 continue;
             }
             ++opaque;
             red += index == RED ? 1 : 0;
-            highlight |= y < 108 && Luma(c.Color(index)) > redLuma + 40;
-            darkEdge |= y >= 110 && Luma(c.Color(index)) < redLuma;
+            highlight |= y < cell.top + 4 && Luma(c.Color(index)) > redLuma + 40;
+            darkEdge |= y >= cell.bottom - 2 && Luma(c.Color(index)) < redLuma;
         }
     }
     EXPECT_GT(2 * red, opaque);

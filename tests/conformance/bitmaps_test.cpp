@@ -3,6 +3,7 @@
 // palette in force (the bitmaps' table, entries 0 and 255 black and white), and
 // DDCopyBitmap stretches a source rectangle onto the whole surface.
 #include "bitmaps/bitmap_surface.h"
+#include "scenes/layout.h"
 #include "tests/conformance/display_session.h"
 #include "tests/conformance/pictures.h"
 
@@ -61,9 +62,9 @@ TEST(Bitmaps, CopyStretchesTheSourceRectangleOntoTheWholeSurface) {
         int x, y, width, height; // source rectangle in CHARA
         int factor;              // the surface is factor times as large
     } copies[] = {
-        {0, 104, 8, 8, 2},   // the ball, doubled
-        {0, 104, 8, 8, 3},   // the ball, tripled
-        {32, 64, 16, 16, 4}, // a token
+        {CHARA_SRC_RECT.left, CHARA_SRC_RECT.top, CHARA_SIZE, CHARA_SIZE, 2}, // the ball, doubled
+        {CHARA_SRC_RECT.left, CHARA_SRC_RECT.top, CHARA_SIZE, CHARA_SIZE, 3}, // the ball, tripled
+        {32, 64, 16, 16, 4},                                                  // a token
         {0, 0, 192, 112, 2}, // the whole sheet, given explicitly
     };
     const EmbeddedAsset chara = LoadAsset("CHARA");

@@ -3,6 +3,7 @@
 #include "bitmaps/bitmap_surface.h"
 #include "bitmaps/color_key.h"
 #include "display/display_objects.h"
+#include "scenes/layout.h"
 #include "tests/conformance/display_session.h"
 #include "tests/conformance/pictures.h"
 
@@ -40,15 +41,23 @@ struct Copy {
     DWORD flags;
 };
 
+// The glyph cell of character code `code`.
+constexpr RECT GlyphCell(int code) {
+    return {(code - FIRST_GLYPH_CODE) * GLYPH_WIDTH, GLYPH_TOP,
+            (code - FIRST_GLYPH_CODE + 1) * GLYPH_WIDTH, GLYPH_BOTTOM};
+}
+
 TEST(BltFast, CopiesTheRectangleAndSkipsKeyedPixelsOnlyWhenAsked) {
     const Copy copies[] = {
-        {"BACKIMG", {0, 0, 640, 480}, 0, 0, DDBLTFAST_NOCOLORKEY},
-        {"TITLE", {0, 0, 640, 100}, 0, 100, DDBLTFAST_SRCCOLORKEY},
-        {"TITLE", {0, 100, 640, 135}, 0, 350, DDBLTFAST_SRCCOLORKEY},
-        {"TITLE", {0, 100, 640, 135}, 0, 350, DDBLTFAST_NOCOLORKEY},
-        {"CHARA", {0, 104, 8, 112}, 386, 400, DDBLTFAST_SRCCOLORKEY},
-        {"CHARA", {0, 104, 8, 112}, 632, 472, DDBLTFAST_NOCOLORKEY},
-        {"STRINGS", {8 * ('F' - 32), 0, 8 * ('F' - 32) + 8, 16}, 40, 0, DDBLTFAST_SRCCOLORKEY},
+        {"BACKIMG", BACKGROUND_RECT, 0, 0, DDBLTFAST_NOCOLORKEY},
+        {"TITLE", TITLE_LOGO_RECT, TITLE_LOGO_X, TITLE_LOGO_Y, DDBLTFAST_SRCCOLORKEY},
+        {"TITLE", TITLE_PROMPT_RECT, TITLE_PROMPT_X, TITLE_PROMPT_Y, DDBLTFAST_SRCCOLORKEY},
+        {"TITLE", TITLE_PROMPT_RECT, TITLE_PROMPT_X, TITLE_PROMPT_Y, DDBLTFAST_NOCOLORKEY},
+        {"CHARA", CHARA_SRC_RECT, CHARA_START_X, CHARA_START_Y, DDBLTFAST_SRCCOLORKEY},
+        {"CHARA", CHARA_SRC_RECT, 632, 472, DDBLTFAST_NOCOLORKEY}, // the bottom-right corner
+        // The F of "0060 FPS", the sixth character of the line.
+        {"STRINGS", GlyphCell('F'), FPS_LINE_X + 5 * GLYPH_WIDTH, FPS_LINE_Y,
+         DDBLTFAST_SRCCOLORKEY},
     };
     for (const Copy &copy : copies) {
         SCOPED_TRACE(testing::Message()
@@ -89,10 +98,11 @@ TEST(BltFast, CopiesTheRectangleAndSkipsKeyedPixelsOnlyWhenAsked) {
 
 TEST(BltFast, RefusesRectanglesOutsideEitherSurface) {
     const Copy copies[] = {
-        {"STRINGS", {8 * 75, 0, 8 * 76, 16}, 0, 0, DDBLTFAST_SRCCOLORKEY}, // past the sheet
-        {"STRINGS", {0, 90, 8, 106}, 0, 0, DDBLTFAST_SRCCOLORKEY},         // below the sheet
-        {"CHARA", {0, 104, 8, 112}, 633, 0, DDBLTFAST_SRCCOLORKEY},        // past the right edge
-        {"CHARA", {0, 104, 8, 112}, 0, 473, DDBLTFAST_NOCOLORKEY},         // past the bottom
+        {"STRINGS", GlyphCell(FIRST_GLYPH_CODE + 75), 0, 0,
+         DDBLTFAST_SRCCOLORKEY},                                   // past the sheet
+        {"STRINGS", {0, 90, 8, 106}, 0, 0, DDBLTFAST_SRCCOLORKEY}, // below the sheet
+        {"CHARA", CHARA_SRC_RECT, 633, 0, DDBLTFAST_SRCCOLORKEY},  // past the right edge
+        {"CHARA", CHARA_SRC_RECT, 0, 473, DDBLTFAST_NOCOLORKEY},   // past the bottom
     };
     for (const Copy &copy : copies) {
         SCOPED_TRACE(testing::Message()

@@ -4,6 +4,7 @@
 #include "bitmaps/bitmap_surface.h"
 #include "bitmaps/color_key.h"
 #include "display/display_objects.h"
+#include "scenes/layout.h"
 #include "tests/conformance/display_session.h"
 #include "tests/conformance/pictures.h"
 
@@ -35,13 +36,13 @@ TEST(Surfaces, RestoreOfASurfaceNotLostSucceedsAndKeepsTheColourKey) {
 
     // The ball's corners are keyed: after the restores they still let the fill through.
     ASSERT_EQ(Fill(Display().backBuffer, 128), DD_OK);
-    RECT ball{0, 104, 8, 112};
+    RECT ball = CHARA_SRC_RECT;
     ASSERT_EQ(Display().backBuffer->BltFast(0, 0, chara, &ball, DDBLTFAST_SRCCOLORKEY), DD_OK);
     const Indices shown = ReadSurface(Display().backBuffer);
     const Indices source = ReadSurface(chara);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const int index = source.At(x, 104 + y);
+    for (int y = 0; y < CHARA_SIZE; ++y) {
+        for (int x = 0; x < CHARA_SIZE; ++x) {
+            const int index = source.At(CHARA_SRC_RECT.left + x, CHARA_SRC_RECT.top + y);
             EXPECT_EQ(shown.At(x, y), index == 145 ? 128 : index) << x << "," << y;
         }
     }

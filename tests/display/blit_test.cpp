@@ -3,6 +3,7 @@
 #include "case_name.h"
 #include "display/blit.h"
 #include "display_fixture.h"
+#include "scenes/layout.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ TEST_P(BlitTest, RetriesWhileBusyAndRestoresWithoutBlittingAgain) {
         TestFail("BltFast", backBuffer, INVALID_RECT);
         break;
     }
-    RECT cell{0, 104, 8, 112};
+    RECT cell = CHARA_SRC_RECT;
 
     EXPECT_EQ(BlitWithRecovery(backBuffer, 100, 50, charaSurface, &cell, DDBLTFAST_SRCCOLORKEY),
               blit.result);
@@ -60,11 +61,13 @@ TEST_P(BlitTest, RetriesWhileBusyAndRestoresWithoutBlittingAgain) {
         EXPECT_EQ(restored.size(), 1u);
     }
     if (blit.placed) {
-        // The middle of the ball is opaque: it lands at (104, 54).
+        // The middle of the ball is opaque: it lands in the middle of the cell at (100, 50).
+        const int middle = CHARA_SIZE / 2;
         TestPixels chara = TestReadSurface(charaSurface);
         TestPixels back = TestReadSurface(backBuffer);
-        EXPECT_EQ(back.bytes[static_cast<std::size_t>(54 * back.width + 104)],
-                  chara.bytes[static_cast<std::size_t>(108 * chara.width + 4)]);
+        EXPECT_EQ(back.bytes[static_cast<std::size_t>((50 + middle) * back.width + 100 + middle)],
+                  chara.bytes[static_cast<std::size_t>((CHARA_SRC_RECT.top + middle) * chara.width +
+                                                       CHARA_SRC_RECT.left + middle)]);
     }
 }
 
@@ -83,8 +86,8 @@ using RecoveryTest = BlitTest;
 TEST_F(RecoveryTest, UnrestoredBackImageIsRestoredByItsNextBlit) {
     TestLoseAllSurfaces();
     TestFail("Restore", backImageSurface, UNRESTORABLE);
-    RECT background{0, 0, 640, 480};
-    RECT cell{0, 104, 8, 112};
+    RECT background = BACKGROUND_RECT;
+    RECT cell = CHARA_SRC_RECT;
 
     EXPECT_EQ(BlitWithRecovery(backBuffer, 0, 0, charaSurface, &cell, DDBLTFAST_SRCCOLORKEY),
               UNRESTORABLE);

@@ -6,6 +6,7 @@
 #include "display/lifecycle.h"
 #include "game_start.h"
 #include "scenes/game_state.h"
+#include "scenes/layout.h"
 #include "app/frame.h"
 
 #include <cstring>
@@ -80,15 +81,15 @@ void Picture::Draw(const AssetFile &source, RECT rect, int x, int y, bool keyed)
 Picture TitlePicture() {
     Picture picture;
     picture.indices.assign(picture.indices.size(), 128);
-    picture.Draw(Asset("TITLE"), {0, 0, 640, 100}, 0, 100, true);
-    picture.Draw(Asset("TITLE"), {0, 100, 640, 135}, 0, 350, true);
+    picture.Draw(Asset("TITLE"), TITLE_LOGO_RECT, TITLE_LOGO_X, TITLE_LOGO_Y, true);
+    picture.Draw(Asset("TITLE"), TITLE_PROMPT_RECT, TITLE_PROMPT_X, TITLE_PROMPT_Y, true);
     return picture;
 }
 
 Picture PlayPicture(int charaX, int charaY) {
     Picture picture;
-    picture.Draw(Asset("BACKIMG"), {0, 0, 640, 480}, 0, 0, false);
-    picture.Draw(Asset("CHARA"), {0, 104, 8, 112}, charaX, charaY, true);
+    picture.Draw(Asset("BACKIMG"), BACKGROUND_RECT, 0, 0, false);
+    picture.Draw(Asset("CHARA"), CHARA_SRC_RECT, charaX, charaY, true);
     return picture;
 }
 
@@ -97,8 +98,9 @@ void DrawLine(Picture &picture, const std::string &text, int missing) {
         if (static_cast<int>(i) == missing) {
             continue;
         }
-        const int left = (static_cast<unsigned char>(text[i]) - 32) * 8;
-        picture.Draw(Asset("STRINGS"), {left, 0, left + 8, 16}, static_cast<int>(i) * 8, 0, true);
+        const int left = (static_cast<unsigned char>(text[i]) - FIRST_GLYPH_CODE) * GLYPH_WIDTH;
+        picture.Draw(Asset("STRINGS"), {left, GLYPH_TOP, left + GLYPH_WIDTH, GLYPH_BOTTOM},
+                     FPS_LINE_X + static_cast<int>(i) * GLYPH_WIDTH, FPS_LINE_Y, true);
     }
 }
 

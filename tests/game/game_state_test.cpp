@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/frame.h"
 #include "display/display_objects.h"
+#include "scenes/layout.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
 
@@ -35,7 +36,7 @@ TEST(GameStateTest, HoldsItsValuesFromLoad) {
     for (char c : fpsText) {
         EXPECT_EQ(c, 0);
     }
-    EXPECT_TRUE((glyphRect == RECT{0, 0, 0, 16}));
+    EXPECT_TRUE((glyphRect == RECT{0, GLYPH_TOP, 0, GLYPH_BOTTOM}));
     const std::vector<const void *> display = {directDraw,       primarySurface, backBuffer,
                                                backImageSurface, stringsSurface, titleSurface,
                                                charaSurface,     displayPalette};

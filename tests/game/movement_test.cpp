@@ -5,11 +5,18 @@
 
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
+#include "scenes/layout.h"
 #include "scenes/play_scene.h"
 
 namespace {
 
 using MovementTest = GameTest;
+
+// The bounds of the cell's top-left corner, onto which it wraps.
+constexpr int LEFT = PLAY_FIELD.left;
+constexpr int RIGHT = PLAY_FIELD.right - CHARA_SIZE;
+constexpr int TOP = PLAY_FIELD.top;
+constexpr int BOTTOM = PLAY_FIELD.bottom - CHARA_SIZE;
 
 TEST_F(MovementTest, RightHeldFromTheStart) {
     struct Row {
@@ -18,9 +25,17 @@ TEST_F(MovementTest, RightHeldFromTheStart) {
         int velocity;
         int x;
     };
+    // The steps from the start grow 1, 2, 3, ... up to 10; frame 29 steps past the right
+    // bound and wraps to the left one.
     const Row rows[] = {
-        {1, 386, 1, 387},   {2, 387, 2, 389},   {3, 389, 3, 392},   {10, 431, 10, 441},
-        {11, 441, 10, 451}, {28, 611, 10, 621}, {29, 621, 10, 150}, {30, 150, 10, 160},
+        {1, CHARA_START_X, 1, CHARA_START_X + 1},
+        {2, CHARA_START_X + 1, 2, CHARA_START_X + 3},
+        {3, CHARA_START_X + 3, 3, CHARA_START_X + 6},
+        {10, CHARA_START_X + 45, 10, CHARA_START_X + 55},
+        {11, CHARA_START_X + 55, 10, CHARA_START_X + 65},
+        {28, CHARA_START_X + 225, 10, CHARA_START_X + 235},
+        {29, CHARA_START_X + 235, 10, LEFT},
+        {30, LEFT, 10, LEFT + 10},
     };
     StartGame();
     LeaveTitle();
@@ -32,11 +47,11 @@ TEST_F(MovementTest, RightHeldFromTheStart) {
             Frame();
             ++frame;
         }
-        Picture expected = PlayPicture(row.drawnX, 400);
+        Picture expected = PlayPicture(row.drawnX, CHARA_START_Y);
         ExpectPicture(Presented(), expected, "right_held_" + std::to_string(row.frame));
         EXPECT_EQ(charaVX, row.velocity);
         EXPECT_EQ(charaX, row.x);
-        EXPECT_EQ(charaY, 400);
+        EXPECT_EQ(charaY, CHARA_START_Y);
         EXPECT_EQ(charaVY, 0);
     }
 }
@@ -71,14 +86,17 @@ TEST_P(WrapTest, LandsOnTheOppositeBoundOrStays) {
     ExpectPicture(Presented(), expected, std::string("wrap_") + c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, WrapTest,
-    ::testing::Values(WrapCase{"X149", 152, -3, 622, false}, WrapCase{"X150", 153, -3, 150, false},
-                      WrapCase{"X622", 617, 5, 622, false}, WrapCase{"X623", 618, 5, 150, false},
-                      WrapCase{"X632", 622, 10, 150, false}, WrapCase{"YMinus1", 2, -3, 472, true},
-                      WrapCase{"Y0", 3, -3, 0, true}, WrapCase{"Y472", 470, 2, 472, true},
-                      WrapCase{"Y473", 470, 3, 0, true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Edges, WrapTest,
+                         ::testing::Values(WrapCase{"X149", LEFT + 2, -3, RIGHT, false},
+                                           WrapCase{"X150", LEFT + 3, -3, LEFT, false},
+                                           WrapCase{"X622", RIGHT - 5, 5, RIGHT, false},
+                                           WrapCase{"X623", RIGHT - 4, 5, LEFT, false},
+                                           WrapCase{"X632", RIGHT, 10, LEFT, false},
+                                           WrapCase{"YMinus1", TOP + 2, -3, BOTTOM, true},
+                                           WrapCase{"Y0", TOP + 3, -3, TOP, true},
+                                           WrapCase{"Y472", BOTTOM - 2, 2, BOTTOM, true},
+                                           WrapCase{"Y473", BOTTOM - 2, 3, TOP, true}),
+                         CaseName());
 
 struct ClampCase {
     const char *name;
@@ -122,8 +140,8 @@ TEST_F(MovementTest, OppositeKeysTogetherKeepTheVelocity) {
     Frames(3);
     EXPECT_EQ(charaVX, 4);
     EXPECT_EQ(charaVY, -2);
-    EXPECT_EQ(charaX, 386 + 3 * 4);
-    EXPECT_EQ(charaY, 400 - 3 * 2);
+    EXPECT_EQ(charaX, CHARA_START_X + 3 * 4);
+    EXPECT_EQ(charaY, CHARA_START_Y - 3 * 2);
 }
 
 TEST_F(MovementTest, GlidesWithoutKeysAndWraps) {
@@ -131,17 +149,21 @@ TEST_F(MovementTest, GlidesWithoutKeysAndWraps) {
     Hold({VK_RIGHT, VK_UP});
     Frames(4);
     Release({VK_RIGHT, VK_UP});
-    // Velocity 5 right and 5 up; (386 + 1+2+3+4+5, 400 - 15) = (401, 385).
-    ASSERT_EQ(charaX, 401);
-    ASSERT_EQ(charaY, 385);
+    // Velocity 5 right and 5 up, after steps of 1+2+3+4+5 = 15 on each axis.
+    ASSERT_EQ(charaX, CHARA_START_X + 15);
+    ASSERT_EQ(charaY, CHARA_START_Y - 15);
     struct Row {
         int frames;
         int x;
         int y;
     };
-    // 401 + 5 * 44 = 621; the next step, 626, wraps to 150. 385 - 5 * 77 = 0; then
-    // -5 wraps to 472.
-    const Row rows[] = {{44, 621, 165}, {45, 150, 160}, {77, 310, 0}, {78, 315, 472}};
+    // 44 more steps of 5 reach the start + 235, one short of the right bound; the next
+    // is past it and wraps to the left one. 77 steps up from the start - 15 reach the
+    // top, and the next wraps to the bottom bound.
+    const Row rows[] = {{44, CHARA_START_X + 235, CHARA_START_Y - 235},
+                        {45, LEFT, CHARA_START_Y - 240},
+                        {77, LEFT + 160, TOP},
+                        {78, LEFT + 165, BOTTOM}};
     int frames = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE("after " + std::to_string(row.frames) + " frames");
@@ -164,11 +186,11 @@ TEST_P(FrozenTest, BlitsFailingEveryFrameFreezeTheCharacter) {
     for (int i = 0; i < 5; ++i) {
         Frame({GetParam()});
     }
-    EXPECT_EQ(charaX, 387);
+    EXPECT_EQ(charaX, CHARA_START_X + 1);
     EXPECT_EQ(charaVX, 1);
     EXPECT_EQ(sceneState, SCENE_PLAY);
     Frame();
-    EXPECT_EQ(charaX, 389);
+    EXPECT_EQ(charaX, CHARA_START_X + 3);
     EXPECT_EQ(sceneState, SCENE_TITLE_INIT);
 }
 

@@ -3,7 +3,7 @@
 // palette of BACKIMG.
 #include "game_fixture.h"
 
-#include "scenes/game_state.h"
+#include "scenes/layout.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ TEST_F(PicturesTest, TitleFrameIsTheNavyFillWithBothBandsKeyedOverIt) {
     Frame();
     Picture expected = TitlePicture();
     ExpectPicture(Presented(), expected, "title");
-    EXPECT_EQ(FirstInkRow(Presented(), 100, 200, 128), 109);
-    EXPECT_EQ(FirstInkRow(Presented(), 350, 385, 128), 353);
+    const int logoRows = TITLE_LOGO_RECT.bottom - TITLE_LOGO_RECT.top;
+    const int promptRows = TITLE_PROMPT_RECT.bottom - TITLE_PROMPT_RECT.top;
+    EXPECT_EQ(FirstInkRow(Presented(), TITLE_LOGO_Y, TITLE_LOGO_Y + logoRows, 128), 109);
+    EXPECT_EQ(FirstInkRow(Presented(), TITLE_PROMPT_Y, TITLE_PROMPT_Y + promptRows, 128), 353);
 
     // Later title frames are drawn anew, with the line now at the top left.
     TestSetTick(1000);
@@ -40,7 +42,7 @@ TEST_F(PicturesTest, FirstPlayFrameIsTheBackgroundWithTheBallAtTheStart) {
     StartGame(0);
     LeaveTitle();
     Frame();
-    Picture expected = PlayPicture(386, 400);
+    Picture expected = PlayPicture(CHARA_START_X, CHARA_START_Y);
     ExpectPicture(Presented(), expected, "first_play");
 }
 
@@ -55,7 +57,7 @@ TEST_F(PicturesTest, FramesAreWholeAgainAfterAnotherProgramTookTheScreen) {
     const int shown = Presents();
     Frames(3);
     EXPECT_GT(Presents(), shown + 1);
-    Picture expected = PlayPicture(386, 400);
+    Picture expected = PlayPicture(CHARA_START_X, CHARA_START_Y);
     ExpectPicture(Presented(), expected, "play_after_the_screen_was_taken");
 }
 

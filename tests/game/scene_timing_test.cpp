@@ -7,6 +7,7 @@
 #include "display/display_objects.h"
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
+#include "scenes/layout.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
 
@@ -74,11 +75,11 @@ TEST_F(SceneTimingTest, SAndSpaceTogetherAlternateAndEveryPlayFrameStartsAfresh)
         // Drawn at the start, then one step of velocity 1 on each axis.
         EXPECT_TRUE(ShowsPlay(Presented()));
         EXPECT_EQ(sceneState, SCENE_TITLE_INIT);
-        EXPECT_EQ(charaX, 387);
-        EXPECT_EQ(charaY, 401);
+        EXPECT_EQ(charaX, CHARA_START_X + 1);
+        EXPECT_EQ(charaY, CHARA_START_Y + 1);
         EXPECT_EQ(charaVX, 1);
         EXPECT_EQ(charaVY, 1);
-        Picture expected = PlayPicture(386, 400);
+        Picture expected = PlayPicture(CHARA_START_X, CHARA_START_Y);
         ExpectPicture(Presented(), expected, "alternating_play");
         Frame();
         EXPECT_TRUE(ShowsTitle(Presented()));
@@ -102,8 +103,8 @@ TEST_F(SceneTimingTest, ComingBackToPlayStartsAtRestAtTheStart) {
     LeaveTitle();
     Frame();
     EXPECT_EQ(sceneState, SCENE_PLAY);
-    EXPECT_EQ(charaX, 386);
-    EXPECT_EQ(charaY, 400);
+    EXPECT_EQ(charaX, CHARA_START_X);
+    EXPECT_EQ(charaY, CHARA_START_Y);
     EXPECT_EQ(charaVX, 0);
     EXPECT_EQ(charaVY, 0);
 }
@@ -159,7 +160,7 @@ TEST_F(SceneTimingTest, TitleIgnoresSAndArrowsAndPlayIgnoresSpace) {
     Hold({VK_SPACE});
     Frames(3);
     EXPECT_EQ(sceneState, SCENE_PLAY);
-    EXPECT_EQ(charaX, 386);
+    EXPECT_EQ(charaX, CHARA_START_X);
     Release({VK_SPACE});
 }
 

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/frame.h"
 #include "display/display_objects.h"
+#include "scenes/layout.h"
 #include "scenes/play_scene.h"
 
 #include <cstdlib>
@@ -25,8 +26,6 @@ namespace {
 constexpr std::uint32_t SEED = 0x5eed2026;
 // The start tick lies shortly before the wrap of the 32-bit tick count.
 constexpr DWORD START_TICK = 0xFFFFF000;
-constexpr int START_X = 386;
-constexpr int START_Y = 400;
 
 // One kind of fault at one operation, drawn with its probability on each call.
 struct CallFault {
@@ -182,15 +181,16 @@ class SoakTest : public GameTest {
     void CheckMovement(const Character &now) {
         Character from = characterBefore;
         if (sceneBefore == SCENE_PLAY_INIT) {
-            from = {START_X, START_Y, 0, 0};
+            from = {CHARA_START_X, CHARA_START_Y, 0, 0};
         }
         if (now == from) {
             return;
         }
-        const bool moved = std::abs(now.vx - from.vx) <= 1 && std::abs(now.vy - from.vy) <= 1 &&
-                           std::abs(now.vx) <= 10 && std::abs(now.vy) <= 10 &&
-                           now.x == Wrap(from.x + now.vx, playField.left, playField.right - 8) &&
-                           now.y == Wrap(from.y + now.vy, playField.top, playField.bottom - 8);
+        const bool moved =
+            std::abs(now.vx - from.vx) <= 1 && std::abs(now.vy - from.vy) <= 1 &&
+            std::abs(now.vx) <= 10 && std::abs(now.vy) <= 10 &&
+            now.x == Wrap(from.x + now.vx, playField.left, playField.right - CHARA_SIZE) &&
+            now.y == Wrap(from.y + now.vy, playField.top, playField.bottom - CHARA_SIZE);
         if (!moved) {
             ADD_FAILURE() << "frame " << frames << ": character (" << from.x << ", " << from.y
                           << ") velocity (" << from.vx << ", " << from.vy << ") became (" << now.x
@@ -297,7 +297,7 @@ class SoakTest : public GameTest {
         if (sceneBefore == SCENE_TITLE_INIT || sceneBefore == SCENE_TITLE) {
             expected = TitlePicture();
         } else if (sceneBefore == SCENE_PLAY_INIT) {
-            expected = PlayPicture(START_X, START_Y);
+            expected = PlayPicture(CHARA_START_X, CHARA_START_Y);
         } else {
             expected = PlayPicture(characterBefore.x, characterBefore.y);
         }
