@@ -1,5 +1,7 @@
 // Blit and flip on the frame path: a busy answer is retried at once (no wait flag
-// is passed), a lost surface is restored. Nothing here allocates or traces.
+// is passed), a lost surface is restored. Only a restore allocates or traces: it
+// loads each asset bitmap again (a bitmap made and deleted per surface) and writes a
+// trace line for one that cannot be reloaded.
 #include "display/blit.h"
 
 #include "display/display_objects.h"
