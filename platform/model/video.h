@@ -57,9 +57,27 @@ const char *WindowTitle(HWND window);
 // Whether a message waits in the queue (so that a poll need not wait for input).
 bool MessageWaiting();
 
-// A key went down or up: sets the asynchronous key state (down sets the
-// pressed-since bit) and posts WM_KEYDOWN or WM_KEYUP to the window.
-void KeyEvent(int vk, bool down);
+// Who holds a key: the keyboard, or a game pad (1 to KEY_HOLDERS - 1). A virtual key
+// is down while any holder holds it.
+constexpr int KEYBOARD_HOLDER = 0;
+constexpr int KEY_HOLDERS = 9;
+
+// A holder's key went down or up, as the device reports it: Shift, Ctrl and Alt by side
+// (VK_LSHIFT ... VK_RMENU), which the program sees as one key each (VK_SHIFT, ...). The
+// first holder taking a key sets its asynchronous state (down, and pressed since the
+// last query) and posts WM_KEYDOWN; a key going down while already held (the device's
+// repeat, the other side, another holder) posts WM_KEYDOWN marked as already down (bit
+// 30) and leaves the state as it is; the last holder letting go clears the down bit and
+// posts WM_KEYUP. Letting go of a key not held does nothing.
+void KeyInput(int holder, int vk, bool down);
+// Every key the holder holds let go (a pad pulled out, the window hidden).
+void ReleaseKeys(int holder);
+// VK_LSHIFT and VK_RSHIFT give VK_SHIFT, the Ctrl and Alt pairs likewise; any other
+// code comes back as it is.
+int GenericVirtualKey(int vk);
+// Whether the program has asked for the key's state (GetAsyncKeyState) since the
+// platform started: the keys it reads, whose system actions a backend may hold back.
+bool KeyPolled(int vk);
 
 // Sends WM_ACTIVATE to the window at once (active, or minimised).
 void Activate(bool minimized);

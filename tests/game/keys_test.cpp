@@ -4,6 +4,7 @@
 #include "case_name.h"
 #include "game_fixture.h"
 
+#include "model/video.h"
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
 #include "scenes/play_scene.h"
@@ -101,6 +102,30 @@ TEST_F(KeysTest, ATapBetweenTitleFramesStartsPlay) {
     TestKeyTap(VK_SPACE);
     Frame();
     EXPECT_EQ(sceneState, SCENE_PLAY_INIT);
+}
+
+// The keys the platform sees the game read (whose system actions a page holds back):
+// Space from the title's first frame, the arrows and S once play has run; Esc and F12
+// come as messages and are never queried.
+TEST_F(KeysTest, ThePlatformSeesTheKeysEachSceneReads) {
+    auto polled = [] {
+        std::vector<int> keys;
+        for (int vk = 0; vk < 256; ++vk) {
+            if (host::KeyPolled(vk)) {
+                keys.push_back(vk);
+            }
+        }
+        return keys;
+    };
+    StartGame();
+    Frame();
+    EXPECT_EQ(polled(), (std::vector<int>{VK_SPACE}));
+    TestKeyTap(VK_SPACE);
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(sceneState, SCENE_PLAY);
+    EXPECT_EQ(polled(), (std::vector<int>{VK_SPACE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_S_KEY}));
 }
 
 } // namespace

@@ -19,17 +19,17 @@ void TestAdvanceTick(DWORD ms) {
 }
 
 void TestKeyDown(int vk) {
-    host::KeyEvent(vk, true);
+    host::KeyInput(host::KEYBOARD_HOLDER, vk, true);
 }
 
 void TestKeyUp(int vk) {
-    host::KeyEvent(vk, false);
+    host::KeyInput(host::KEYBOARD_HOLDER, vk, false);
 }
 
 // A real tap posts both messages; afterwards only the pressed-since bit is left.
 void TestKeyTap(int vk) {
-    host::KeyEvent(vk, true);
-    host::KeyEvent(vk, false);
+    TestKeyDown(vk);
+    TestKeyUp(vk);
 }
 
 void TestActivate(bool minimized) {

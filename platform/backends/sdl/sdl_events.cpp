@@ -7,6 +7,8 @@
 
 #include <SDL_events.h>
 
+#include <initializer_list>
+
 namespace {
 
 // The longest a poll of a minimised window waits for input.
@@ -14,7 +16,7 @@ constexpr int MINIMISED_POLL_WAIT_MS = 4;
 
 bool minimized = false;
 bool screenOwned = true;
-bool sideDown[256]; // the left and right Shift, Ctrl and Alt keys
+bool altSideDown[2]; // the left and right Alt keys
 // Alt goes to the game only once another key than Enter joins it, or when it is let go
 // alone; an Alt that took part in Alt+Enter never does.
 bool altGiven = false;
@@ -73,41 +75,37 @@ void HandleWindowEvent(const SDL_WindowEvent &event) {
     }
 }
 
-// A key held down repeats its key-down message, marked as already down (bit 30),
-// and leaves the key state as it is.
-void PostRepeat(int vk) {
-    PostMessageA(host::MainWindow(), WM_KEYDOWN, static_cast<WPARAM>(vk), 1 | LPARAM{1} << 30);
+bool AltDown() {
+    return altSideDown[0] || altSideDown[1];
 }
 
-bool AltDown() {
-    return sideDown[VK_LMENU] || sideDown[VK_RMENU];
+bool &AltSide(int vk) {
+    return altSideDown[vk == VK_RMENU ? 1 : 0];
 }
 
 // Alt, held back so far, goes to the game before the key that joins it.
 void GiveAlt() {
     if (AltDown() && !altGiven) {
         altGiven = true;
-        host::KeyEvent(VK_MENU, true);
+        for (int side : {VK_LMENU, VK_RMENU}) {
+            if (AltSide(side)) {
+                host::KeyInput(host::KEYBOARD_HOLDER, side, true);
+            }
+        }
     }
 }
 
 void HandleAlt(int vk, bool down) {
-    const bool wasDown = AltDown();
-    sideDown[vk] = down;
-    if (down) {
-        if (wasDown && altGiven) {
-            PostRepeat(VK_MENU);
-        }
+    AltSide(vk) = down;
+    if (altGiven) {
+        host::KeyInput(host::KEYBOARD_HOLDER, vk, down);
+    }
+    if (down || AltDown()) {
         return;
     }
-    if (AltDown()) {
-        return;
-    }
-    if (!altGiven && !altUsed) {
-        host::KeyEvent(VK_MENU, true); // Alt pressed and let go alone
-    }
-    if (altGiven || !altUsed) {
-        host::KeyEvent(VK_MENU, false);
+    if (!altGiven && !altUsed) { // Alt pressed and let go alone
+        host::KeyInput(host::KEYBOARD_HOLDER, vk, true);
+        host::KeyInput(host::KEYBOARD_HOLDER, vk, false);
     }
     altGiven = false;
     altUsed = false;
@@ -131,15 +129,15 @@ bool TakeAltEnter(int vk, const SDL_KeyboardEvent &event) {
     return false;
 }
 
-// Shift, Ctrl and Alt are one key each to the program: down while either side is.
+// Every other key goes to the core as it comes, Shift and Ctrl by side, repeats as
+// downs of a key already held.
 void HandleKey(const SDL_KeyboardEvent &event) {
     const int vk = VirtualKeyFromSdl(event.keysym);
     if (vk == 0) {
         return;
     }
     const bool down = event.type == SDL_KEYDOWN;
-    const int generic = GenericVirtualKey(vk);
-    if (generic == VK_MENU) {
+    if (vk == VK_LMENU || vk == VK_RMENU) {
         HandleAlt(vk, down);
         return;
     }
@@ -149,22 +147,7 @@ void HandleKey(const SDL_KeyboardEvent &event) {
     if (down) {
         GiveAlt();
     }
-    if (generic != vk) {
-        const bool wasDown = sideDown[vk] || sideDown[vk ^ 1]; // 0xA0 and 0xA1, and so on
-        sideDown[vk] = down;
-        const bool isDown = sideDown[vk] || sideDown[vk ^ 1];
-        if (isDown != wasDown) {
-            host::KeyEvent(generic, isDown);
-        } else if (down) {
-            PostRepeat(generic);
-        }
-        return;
-    }
-    if (down && event.repeat) {
-        PostRepeat(vk);
-    } else {
-        host::KeyEvent(vk, down);
-    }
+    host::KeyInput(host::KEYBOARD_HOLDER, vk, down);
 }
 
 } // namespace
@@ -172,9 +155,8 @@ void HandleKey(const SDL_KeyboardEvent &event) {
 void SdlResetEvents() {
     minimized = false;
     screenOwned = true;
-    for (bool &side : sideDown) {
-        side = false;
-    }
+    altSideDown[0] = false;
+    altSideDown[1] = false;
     altGiven = false;
     altUsed = false;
     enterTaken = false;

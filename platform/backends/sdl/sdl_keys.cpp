@@ -47,19 +47,3 @@ int VirtualKeyFromSdl(const SDL_Keysym &key) {
     }
     return 0;
 }
-
-int GenericVirtualKey(int vk) {
-    switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-        return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-        return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-        return VK_MENU;
-    default:
-        return vk;
-    }
-}

@@ -1,7 +1,6 @@
 // Which virtual-key code an SDL key stands for. Letters follow the keyboard layout,
 // as the platform's codes do; every other key is taken by its position. Shift, Ctrl
-// and Alt give their left or right code; GenericVirtualKey folds those into the
-// code a key message carries.
+// and Alt give their left or right code, which the core folds into one key each.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +9,3 @@
 
 // The virtual-key code of the key, or 0 for a key that has none here.
 int VirtualKeyFromSdl(const SDL_Keysym &key);
-
-// VK_LSHIFT and VK_RSHIFT give VK_SHIFT, the Ctrl and Alt pairs likewise; any
-// other code comes back as it is.
-int GenericVirtualKey(int vk);

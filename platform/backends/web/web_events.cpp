@@ -31,19 +31,6 @@ int queueCount = 0;
 bool listening = false;
 bool modal = false;
 bool minimized = false;
-bool held[256]; // by key as the page reports it: Shift, Ctrl and Alt by side
-
-// Shift, Ctrl and Alt are one key each to the program: down while either side is.
-struct SidedKey {
-    int generic;
-    int left;
-    int right;
-};
-constexpr SidedKey sidedKeys[] = {
-    {VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
-    {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
-    {VK_MENU, VK_LMENU, VK_RMENU},
-};
 
 void Enqueue(Kind kind, int vk) {
     if (queueCount < QUEUE_SIZE) {
@@ -62,7 +49,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent *event, void *) {
         return EM_FALSE;
     }
     Enqueue(eventType == EMSCRIPTEN_EVENT_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, vk);
-    return GameReadsKey(vk) ? EM_TRUE : EM_FALSE;
+    return host::KeyPolled(host::GenericVirtualKey(vk)) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnFocus(int, const EmscriptenFocusEvent *, void *) {
@@ -80,39 +67,6 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent *, void *) {
     return EM_FALSE;
 }
 
-bool Held(int generic) {
-    for (const SidedKey &key : sidedKeys) {
-        if (key.generic == generic) {
-            return held[key.left] || held[key.right];
-        }
-    }
-    return held[generic];
-}
-
-int GenericOf(int vk) {
-    for (const SidedKey &key : sidedKeys) {
-        if (vk == key.left || vk == key.right) {
-            return key.generic;
-        }
-    }
-    return vk;
-}
-
-// A key that goes down while already down repeats its key-down message, marked as
-// already down (bit 30), and leaves the key state as it is.
-void DeliverKey(int vk, bool down) {
-    const int generic = GenericOf(vk);
-    const bool wasDown = Held(generic);
-    held[vk] = down;
-    const bool isDown = Held(generic);
-    if (isDown != wasDown) {
-        host::KeyEvent(generic, isDown);
-    } else if (down) {
-        PostMessageA(host::MainWindow(), WM_KEYDOWN, static_cast<WPARAM>(generic),
-                     1 | LPARAM{1} << 30);
-    }
-}
-
 void DeliverState() {
     const bool nowMinimized = !WebPageActive();
     if (nowMinimized == minimized) {
@@ -120,11 +74,7 @@ void DeliverState() {
     }
     minimized = nowMinimized;
     if (minimized) {
-        for (int vk = 0; vk < 256; ++vk) {
-            if (held[vk]) {
-                DeliverKey(vk, false);
-            }
-        }
+        host::ReleaseKeys(host::KEYBOARD_HOLDER);
         host::LoseAllSurfaces();
     }
     host::Activate(minimized);
@@ -137,9 +87,6 @@ void WebStartEvents() {
     queueCount = 0;
     modal = false;
     minimized = false;
-    for (bool &key : held) {
-        key = false;
-    }
     const char *window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(window, nullptr, EM_TRUE, OnKey);
@@ -167,7 +114,7 @@ void WebPumpEvents() {
         switch (event.kind) {
         case Kind::KeyDown:
         case Kind::KeyUp:
-            DeliverKey(event.vk, event.kind == Kind::KeyDown);
+            host::KeyInput(host::KEYBOARD_HOLDER, event.vk, event.kind == Kind::KeyDown);
             break;
         case Kind::StateChanged:
             DeliverState();

@@ -60,19 +60,3 @@ int VirtualKeyOf(const char *code, const char *key) {
     }
     return 0;
 }
-
-bool GameReadsKey(int vk) {
-    switch (vk) {
-    case VK_SPACE:
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-    case 'S':
-    case VK_ESCAPE:
-    case VK_F12:
-        return true;
-    default:
-        return false;
-    }
-}

@@ -6,7 +6,3 @@
 // The virtual key of the key with this `code` and `key`, with Shift, Ctrl and Alt by
 // side (VK_LSHIFT, ...); 0 for a key the platform does not model.
 int VirtualKeyOf(const char *code, const char *key);
-
-// Whether the game reads the key, so that the browser's own action for it (scrolling
-// on Space and the arrows, the developer tools on F12) is suppressed.
-bool GameReadsKey(int vk);

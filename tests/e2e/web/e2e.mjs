@@ -304,10 +304,12 @@ const checks = {
         await expectExitZero(page);
     },
 
-    // The page holds back the browser's own action for the keys the game reads while
-    // the game runs, for no other key, and for none once the game has ended.
+    // The page holds back the browser's own action for the keys the game has read
+    // (polled: Space on the title, the arrows and S in play) while the game runs, for no
+    // other key (Esc and F12 reach the game as messages), and for none once the game
+    // has ended.
     async keys(session) {
-        const page = await startToTitle(session);
+        const page = await startToPlay(session);
         await page.evaluate(() => {
             window.keysSeen = [];
             window.addEventListener("keydown", event => {
@@ -321,11 +323,11 @@ const checks = {
         await page.keyboard.press("F12");
         const seen = await page.evaluate(() => window.keysSeen);
         const wanted = [["ArrowDown", true], ["KeyA", false], ["Enter", false], ["Space", true],
-                        ["ArrowLeft", true], ["KeyS", true], ["Escape", true], ["F12", false]];
+                        ["ArrowLeft", true], ["KeyS", true], ["Escape", false], ["F12", false]];
         if (JSON.stringify(seen) !== JSON.stringify(wanted)) {
             throw new Failure(`keys and whether their browser action was held back: ${JSON.stringify(seen)}`);
         }
-        console.log("the game's keys held back from the browser while it ran, no others");
+        console.log("the keys the game read held back from the browser while it ran, no others");
     },
 
     async notitle(session) {

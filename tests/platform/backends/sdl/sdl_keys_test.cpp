@@ -60,13 +60,4 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"TabHasNoCode", SDLK_TAB, SDL_SCANCODE_TAB, 0}),
     CaseName());
 
-TEST(GenericVirtualKey, FoldsTheSidesOfShiftCtrlAndAlt) {
-    const int cases[][2] = {{0xA0, 0x10}, {0xA1, 0x10}, {0xA2, 0x11}, {0xA3, 0x11},
-                            {0xA4, 0x12}, {0xA5, 0x12}, {'S', 'S'},   {0x7B, 0x7B}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c[0]);
-        EXPECT_EQ(GenericVirtualKey(c[0]), c[1]);
-    }
-}
-
 } // namespace

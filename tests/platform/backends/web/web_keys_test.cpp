@@ -49,13 +49,4 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LongerNameIsNoLetter", "KeySS", "Unidentified", 0}, KeyCase{"Empty", "", "", 0}),
     [](const testing::TestParamInfo<KeyCase> &info) { return info.param.name; });
 
-TEST(GameReadsKeyTest, HoldsBackTheGamesKeysOnly) {
-    for (int vk : {VK_SPACE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, int{'S'}, VK_ESCAPE, VK_F12}) {
-        EXPECT_TRUE(GameReadsKey(vk)) << vk;
-    }
-    for (int vk : {VK_RETURN, int{'A'}, VK_F1 + 4, VK_LSHIFT, VK_LCONTROL, VK_LMENU}) {
-        EXPECT_FALSE(GameReadsKey(vk)) << vk;
-    }
-}
-
 } // namespace
