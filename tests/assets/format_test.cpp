@@ -2,6 +2,7 @@
 // bitmap resource the game expects, and all four share one colour table.
 #include "case_name.h"
 #include "asset_file.h"
+#include "imported.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +68,24 @@ TEST_P(AssetFormat, SharesTheColourTableOfBackimg) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, AssetFormat, testing::ValuesIn(FORMATS), CaseName());
 
+// The entries of the artwork's colours (the lettering, the ball, the bands, the
+// prompt) are the generator's: a maker's palette, made with the asset tool, keeps
+// only the others, and then BACKIMG, whose table the game takes, is imported.
 TEST(ColourTable, HoldsTheFixedEntries) {
     const AssetFile &a = Asset("BACKIMG");
     const struct {
         int index;
         AssetRgb color;
-    } fixed[] = {{0, {8, 5, 7}},       {25, {185, 196, 188}},  {112, {236, 3, 14}},
-                 {128, {7, 4, 48}},    {140, {121, 134, 150}}, {145, {21, 141, 91}},
-                 {240, {251, 254, 16}}};
+        bool artwork;
+    } fixed[] = {{0, {8, 5, 7}, false},        {25, {185, 196, 188}, true},
+                 {112, {236, 3, 14}, true},    {128, {7, 4, 48}, false},
+                 {140, {121, 134, 150}, true}, {145, {21, 141, 91}, false},
+                 {240, {251, 254, 16}, true}};
     for (const auto &entry : fixed) {
         SCOPED_TRACE(entry.index);
-        EXPECT_EQ(a.Color(entry.index), entry.color);
+        if (!entry.artwork || !Imported("BACKIMG")) {
+            EXPECT_EQ(a.Color(entry.index), entry.color);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // colourings, empty cells and rows where the frame-rate line relies on them, and the
 // cursor block in band 5.
 #include "asset_areas.h"
+#include "imported.h"
 #include "scenes/layout.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,15 @@ bool Empty(const std::vector<std::string> &shape) {
     return true;
 }
 
-TEST(GlyphSheet, EveryCharacterOfTheFrameRateLineHasAGlyph) {
+// The generator's glyph sheet; skipped for a maker's imported picture.
+class GlyphSheet : public testing::Test {
+  protected:
+    void SetUp() override {
+        SkipWhenImported("STRINGS");
+    }
+};
+
+TEST_F(GlyphSheet, EveryCharacterOfTheFrameRateLineHasAGlyph) {
     for (char c : std::string("0123456789FPS")) {
         SCOPED_TRACE(c);
         EXPECT_FALSE(Empty(Shape(c - FIRST_GLYPH_CODE, 0)));
@@ -49,7 +58,7 @@ TEST(GlyphSheet, EveryCharacterOfTheFrameRateLineHasAGlyph) {
     EXPECT_TRUE(Empty(Shape(' ' - FIRST_GLYPH_CODE, 0)));
 }
 
-TEST(GlyphSheet, CodesOneGlyphPerCellAndEmptyBeyond) {
+TEST_F(GlyphSheet, CodesOneGlyphPerCellAndEmptyBeyond) {
     for (int band = 0; band < 5; ++band) {
         for (int cell = 0; cell < 75; ++cell) {
             SCOPED_TRACE(testing::Message() << "band " << band << ", cell " << cell);
@@ -59,7 +68,7 @@ TEST(GlyphSheet, CodesOneGlyphPerCellAndEmptyBeyond) {
     }
 }
 
-TEST(GlyphSheet, TopRowOfEveryBandIsEmpty) {
+TEST_F(GlyphSheet, TopRowOfEveryBandIsEmpty) {
     const AssetFile &s = Asset("STRINGS");
     for (int band = 0; band < 6; ++band) {
         SCOPED_TRACE(band);
@@ -69,7 +78,7 @@ TEST(GlyphSheet, TopRowOfEveryBandIsEmpty) {
 }
 
 // Readable means every glyph can be told from every other.
-TEST(GlyphSheet, GlyphsAreDistinct) {
+TEST_F(GlyphSheet, GlyphsAreDistinct) {
     for (int a = 1; a <= 62; ++a) {
         for (int b = a + 1; b <= 62; ++b) {
             EXPECT_NE(Shape(a, 0), Shape(b, 0))
@@ -80,7 +89,7 @@ TEST(GlyphSheet, GlyphsAreDistinct) {
 
 // Code 92 of the Roman set is the yen sign: a Y with two crossbars. A backslash
 // starts on the left only; a Y has no crossbars.
-TEST(GlyphSheet, Code92IsTheYenSign) {
+TEST_F(GlyphSheet, Code92IsTheYenSign) {
     std::vector<std::string> ink;
     for (const std::string &row : Shape(92 - FIRST_GLYPH_CODE, 0)) {
         if (row.find('#') != std::string::npos) {
@@ -98,7 +107,7 @@ TEST(GlyphSheet, Code92IsTheYenSign) {
     EXPECT_GE(crossbars, 2);
 }
 
-TEST(GlyphSheet, BandsDifferOnlyInColour) {
+TEST_F(GlyphSheet, BandsDifferOnlyInColour) {
     for (int band = 1; band < 5; ++band) {
         for (int cell = 0; cell < 75; ++cell) {
             ASSERT_EQ(Shape(cell, band), Shape(cell, 0)) << "band " << band << ", cell " << cell;
@@ -107,7 +116,7 @@ TEST(GlyphSheet, BandsDifferOnlyInColour) {
 }
 
 // Each band fades from white at the top of its ink to its own colour at the bottom.
-TEST(GlyphSheet, BandGradients) {
+TEST_F(GlyphSheet, BandGradients) {
     const AssetFile &s = Asset("STRINGS");
     const struct {
         const char *gradient;
@@ -138,7 +147,7 @@ TEST(GlyphSheet, BandGradients) {
     }
 }
 
-TEST(GlyphSheet, CursorBlockInBandFive) {
+TEST_F(GlyphSheet, CursorBlockInBandFive) {
     const AssetFile &s = Asset("STRINGS");
     const Area cursor = InkBounds(s, {0, 80, 600, 96}, TRANSPARENT_INDEX);
     EXPECT_EQ(cursor.left, 8);

@@ -2,6 +2,7 @@
 // the pieces of each picture the game and a viewer rely on.
 #include "case_name.h"
 #include "asset_areas.h"
+#include "imported.h"
 #include "scenes/layout.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,9 @@ class PictureRegion : public testing::TestWithParam<Region> {};
 
 TEST_P(PictureRegion, HoldsOnlyItsColoursInsideItsInkArea) {
     const Region &r = GetParam();
+    if (Imported(r.asset)) {
+        GTEST_SKIP() << r.asset << " is imported from a maker's picture";
+    }
     const AssetFile &asset = Asset(r.asset);
     const std::set<int> found = IndicesIn(asset, r.area);
     std::set<int> allowed = r.allowed;
@@ -107,7 +111,29 @@ TEST_P(PictureRegion, HoldsOnlyItsColoursInsideItsInkArea) {
 
 INSTANTIATE_TEST_SUITE_P(Layout, PictureRegion, testing::ValuesIn(REGIONS), CaseName());
 
-TEST(TitleLayout, GreenPromptIsTheYellowPromptRecoloured) {
+// The generator's drawing of each bitmap; skipped for a maker's imported picture.
+class TitleLayout : public testing::Test {
+  protected:
+    void SetUp() override {
+        SkipWhenImported("TITLE");
+    }
+};
+
+class SpaceScene : public testing::Test {
+  protected:
+    void SetUp() override {
+        SkipWhenImported("BACKIMG");
+    }
+};
+
+class CharaSheet : public testing::Test {
+  protected:
+    void SetUp() override {
+        SkipWhenImported("CHARA");
+    }
+};
+
+TEST_F(TitleLayout, GreenPromptIsTheYellowPromptRecoloured) {
     const AssetFile &t = Asset("TITLE");
     for (int y = 0; y < 25; ++y) {
         for (int x = 138; x < 488; ++x) {
@@ -121,7 +147,7 @@ TEST(TitleLayout, GreenPromptIsTheYellowPromptRecoloured) {
 // The space scene as the play scene shows it: exactly the play field.
 constexpr Area SHOWN_SPACE = AreaOf(PLAY_FIELD);
 
-TEST(SpaceScene, SkyIsMostlyNearBlack) {
+TEST_F(SpaceScene, SkyIsMostlyNearBlack) {
     const AssetFile &b = Asset("BACKIMG");
     std::map<int, int> counts;
     int pixels = 0;
@@ -135,7 +161,7 @@ TEST(SpaceScene, SkyIsMostlyNearBlack) {
     EXPECT_EQ(counts[SLATE], 0);
 }
 
-TEST(SpaceScene, HasRedBlueAndVioletClouds) {
+TEST_F(SpaceScene, HasRedBlueAndVioletClouds) {
     const AssetFile &b = Asset("BACKIMG");
     const struct {
         const char *cloud;
@@ -158,7 +184,7 @@ TEST(SpaceScene, HasRedBlueAndVioletClouds) {
     }
 }
 
-TEST(SpaceScene, StarsOfManyColours) {
+TEST_F(SpaceScene, StarsOfManyColours) {
     const AssetFile &b = Asset("BACKIMG");
     std::set<int> starIndices;
     for (int y = 1; y < SHOWN_SPACE.bottom - 1; ++y) {
@@ -182,7 +208,7 @@ TEST(SpaceScene, StarsOfManyColours) {
 
 // The bright star: the only place with a 3 x 3 patch of near-white pixels, in the
 // upper half, right of the space scene's centre column.
-TEST(SpaceScene, BrightStarInTheUpperHalfRightOfCentre) {
+TEST_F(SpaceScene, BrightStarInTheUpperHalfRightOfCentre) {
     const AssetFile &b = Asset("BACKIMG");
     auto bright = [&](int x, int y) {
         const AssetRgb c = b.Color(b.Pixel(x, y));
@@ -209,7 +235,7 @@ TEST(SpaceScene, BrightStarInTheUpperHalfRightOfCentre) {
 
 // The drawn character cell: a red ball with a light highlight in its upper half and
 // a darker lower edge, its corners transparent.
-TEST(CharaSheet, FirstBallIsTheRedCharacter) {
+TEST_F(CharaSheet, FirstBallIsTheRedCharacter) {
     const AssetFile &c = Asset("CHARA");
     const Area cell = AreaOf(CHARA_SRC_RECT);
     for (auto [x, y] :
@@ -238,7 +264,7 @@ TEST(CharaSheet, FirstBallIsTheRedCharacter) {
 }
 
 // Rows of the sheet that are solid: plain, cracked and brick tiles, 192 pixels wide.
-TEST(CharaSheet, SolidTileRowsAndCrumblingHoles) {
+TEST_F(CharaSheet, SolidTileRowsAndCrumblingHoles) {
     const AssetFile &c = Asset("CHARA");
     const struct {
         int top;
@@ -256,7 +282,7 @@ TEST(CharaSheet, SolidTileRowsAndCrumblingHoles) {
 
 // The colour that most of each tile is drawn in, by hue: red, yellow, green, blue,
 // light blue and grey, in every row of tiles.
-TEST(CharaSheet, TileColoursInOrder) {
+TEST_F(CharaSheet, TileColoursInOrder) {
     const AssetFile &c = Asset("CHARA");
     const std::function<bool(AssetRgb)> colours[6] = {
         [](AssetRgb k) { return k.r > 2 * k.g && k.r > 2 * k.b; },
@@ -286,7 +312,7 @@ TEST(CharaSheet, TileColoursInOrder) {
 }
 
 // Circular pieces: tokens and balls have transparent corners, an opaque centre.
-TEST(CharaSheet, RoundPiecesHaveTransparentCorners) {
+TEST_F(CharaSheet, RoundPiecesHaveTransparentCorners) {
     const AssetFile &c = Asset("CHARA");
     const struct {
         const char *piece;
@@ -305,7 +331,7 @@ TEST(CharaSheet, RoundPiecesHaveTransparentCorners) {
     }
 }
 
-TEST(CharaSheet, TokensCarryAYellowLetter) {
+TEST_F(CharaSheet, TokensCarryAYellowLetter) {
     const AssetFile &c = Asset("CHARA");
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
@@ -318,7 +344,7 @@ TEST(CharaSheet, TokensCarryAYellowLetter) {
 }
 
 // Each group of six balls passes from one colour to another: six different centres.
-TEST(CharaSheet, BallGroupsChangeColour) {
+TEST_F(CharaSheet, BallGroupsChangeColour) {
     const AssetFile &c = Asset("CHARA");
     for (int group = 0; group < 4; ++group) {
         SCOPED_TRACE(group);
@@ -332,7 +358,7 @@ TEST(CharaSheet, BallGroupsChangeColour) {
 
 // Bars (rows 80 to 87) and paddles (rows 88 to 103): lengths 48, 32 and 16 twice over,
 // the first three in one colour family and the last three in another.
-TEST(CharaSheet, BarsAndPaddles) {
+TEST_F(CharaSheet, BarsAndPaddles) {
     const AssetFile &c = Asset("CHARA");
     const struct {
         const char *piece;

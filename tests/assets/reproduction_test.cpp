@@ -1,8 +1,11 @@
-// The generator redraws the committed files byte for byte, and a third-party reader
+// The generator redraws the committed files byte for byte (the asset tool imports a
+// bitmap imported from a maker's picture again from its source), and a third-party reader
 // (ImageMagick's identify) sees each bitmap as an 8-bit palette image of the right
 // size with the same colours where we read them, and the icon files as icons of
 // the sizes they are made in, transparent in the corner and opaque in the middle.
 #include "asset_file.h"
+#include "imported.h"
+#include "tool_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,22 @@ std::string Output(const std::string &command) {
     return output;
 }
 
+// An imported bitmap made again from its kept source, in a tree of its own whose
+// copy of the bitmap is blank until then (the same table, every pixel 0).
+std::vector<std::uint8_t> Reimported(const std::string &name) {
+    const std::filesystem::path tree = MakeTree("reproduced_" + name, TreeFrom::COMMITTED);
+    std::vector<std::uint8_t> blank = Asset(name).bytes;
+    std::fill(blank.begin() + PIXELS_OFFSET, blank.end(), 0);
+    WriteBytes(tree / "assets" / (name + ".bmp"), blank);
+    const std::string source = "assets/src/" + name + ".png";
+    std::filesystem::create_directories(tree / "assets/src");
+    std::filesystem::copy_file(std::filesystem::path(BRINTO_ASSET_DIR) / "src" / (name + ".png"),
+                               tree / source);
+    const ToolRun run = RunTool(tree, {"import", name, source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadFileBytes((tree / "assets" / (name + ".bmp")).string());
+}
+
 TEST(Generator, ReproducesTheCommittedFiles) {
     const std::filesystem::path out = std::filesystem::path(SCRATCH_DIR) / "regenerated";
     std::filesystem::remove_all(out);
@@ -41,7 +60,10 @@ TEST(Generator, ReproducesTheCommittedFiles) {
     for (const std::string file :
          {"BACKIMG.bmp", "STRINGS.bmp", "TITLE.bmp", "CHARA.bmp", "brinto.ico", "brinto.png"}) {
         SCOPED_TRACE(file);
-        const std::vector<std::uint8_t> made = ReadFileBytes((out / file).string());
+        const std::string name = file.substr(0, file.find('.'));
+        const bool imported = file.ends_with(".bmp") && Imported(name);
+        const std::vector<std::uint8_t> made =
+            imported ? Reimported(name) : ReadFileBytes((out / file).string());
         const std::vector<std::uint8_t> committed =
             ReadFileBytes(std::string(BRINTO_ASSET_DIR) + "/" + file);
         ASSERT_FALSE(committed.empty());

@@ -1,15 +1,10 @@
-// An 8-bit picture being drawn: palette indices, row 0 at the top. Every write is
-// clipped to the picture, so drawing code may run over its edges.
+// Drawing on an 8-bit picture (Canvas). Every write is clipped to the picture, so
+// drawing code may run over its edges.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "bitmap_file.h"
 
-struct Canvas {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels; // width * height, row by row from the top
-};
+#include <cstdint>
 
 Canvas MakeCanvas(int width, int height, std::uint8_t fill);
 void Put(Canvas &canvas, int x, int y, std::uint8_t index);

@@ -4,8 +4,9 @@
 // pixels, for the Linux packages). The output depends on nothing but this code: the
 // same bytes on every run and every machine.
 #include "artwork.h"
-#include "bmp_writer.h"
+#include "bitmap_file.h"
 #include "icon_writer.h"
+#include "palette.h"
 
 #include <cstdio>
 #include <string>
@@ -26,7 +27,7 @@ int main(int argc, char **argv) {
                   {"CHARA", DrawChara}};
     for (const auto &asset : assets) {
         const std::string path = directory + "/" + asset.name + ".bmp";
-        if (!WriteFile(path, EncodeBmp(asset.draw()))) {
+        if (!WriteFile(path, EncodeBmp(asset.draw(), Palette().colors))) {
             std::fprintf(stderr, "make_assets: cannot write '%s'\n", path.c_str());
             return 1;
         }

@@ -2,22 +2,20 @@
 // entries the game relies on, and around them the ramps the artwork is drawn with.
 #pragma once
 
+#include "bitmap_file.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
 // Entries the game depends on by index.
-inline constexpr std::uint8_t INDEX_SKY = 0;           // near-black space
-inline constexpr std::uint8_t INDEX_LOGO = 25;         // title lettering
-inline constexpr std::uint8_t INDEX_RED = 112;         // the player's red ball
-inline constexpr std::uint8_t INDEX_NAVY = 128;        // title screen fill
-inline constexpr std::uint8_t INDEX_SLATE = 140;       // side bands of the background
-inline constexpr std::uint8_t INDEX_TRANSPARENT = 145; // colour-keyed pixels
-inline constexpr std::uint8_t INDEX_YELLOW = 240;      // title prompt
+inline constexpr std::uint8_t INDEX_SKY = 0;                         // near-black space
+inline constexpr std::uint8_t INDEX_LOGO = 25;                       // title lettering
+inline constexpr std::uint8_t INDEX_RED = 112;                       // the player's red ball
+inline constexpr std::uint8_t INDEX_NAVY = 128;                      // title screen fill
+inline constexpr std::uint8_t INDEX_SLATE = 140;                     // side bands of the background
+inline constexpr std::uint8_t INDEX_TRANSPARENT = TRANSPARENT_INDEX; // colour-keyed pixels
+inline constexpr std::uint8_t INDEX_YELLOW = 240;                    // title prompt
 
 using Indices = std::vector<std::uint8_t>;
 
@@ -27,7 +25,7 @@ struct Shades {
 };
 
 struct AssetPalette {
-    std::array<Rgb, 256> colors;
+    ColorTable colors;
     Indices space;                      // every colour the space scene may use
     std::array<Indices, 5> glyphRamps;  // per glyph band: 8 levels from white down
     std::array<Shades, 6> blocks;       // red, yellow, green, blue, light blue, grey
