@@ -2,6 +2,7 @@
 #include "sdl/sdl_events.h"
 
 #include "sdl/sdl_keys.h"
+#include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
 #include "model/video.h"
 
@@ -183,6 +184,7 @@ void SdlPumpEvents() {
             host::RequestClose();
             break;
         default:
+            SdlHandlePadEvent(event);
             break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "sdl/sdl_events.h"
 #include "sdl/sdl_message_box.h"
+#include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
 
 #include <SDL_events.h>
@@ -18,10 +19,15 @@ bool OpenScreen(HWND window) {
         return true;
     }
     SdlResetEvents();
-    return SdlOpenScreen(host::WindowTitle(window));
+    if (!SdlOpenScreen(host::WindowTitle(window))) {
+        return false;
+    }
+    SdlOpenPads();
+    return true;
 }
 
 void CloseScreen() {
+    SdlClosePads();
     SdlCloseScreen();
 }
 

@@ -1,0 +1,231 @@
+// Game pads on the SDL backend, through SDL's virtual joysticks: each button's and the
+// stick's keys, the dead zone, pads plugged in and pulled out, keyboard and pad holding
+// one key together.
+#include "case_name.h"
+#include "sdl_backend_fixture.h"
+#include "sdl/sdl_pads.h"
+
+#include <utility>
+
+namespace {
+
+constexpr SHORT DOWN_AND_PRESSED = static_cast<SHORT>(0x8001);
+constexpr SHORT DOWN = static_cast<SHORT>(0x8000);
+constexpr int GAME_KEYS[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, 'S', VK_ESCAPE};
+
+class SdlPadTest : public SdlBackendTest {
+  protected:
+    // SDL hears pads only while one of the program's windows has the keyboard focus,
+    // which no window of the dummy driver ever gets.
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SdlBackendTest::SetUp();
+    }
+
+    void TearDown() override {
+        while (!pads.empty()) {
+            Unplug();
+        }
+        SdlBackendTest::TearDown();
+    }
+
+    // A pad with every button and axis of SDL's game controller layout.
+    void Plug() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick *joystick = SDL_JoystickOpen(index);
+        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+        pads.push_back(joystick);
+        Drain();
+    }
+
+    void Unplug() {
+        SDL_Joystick *joystick = pads.back();
+        pads.pop_back();
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+        SDL_JoystickClose(joystick);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+                SDL_JoystickDetachVirtual(i);
+            }
+        }
+        Drain();
+    }
+
+    void Button(SDL_GameControllerButton button, bool down, std::size_t pad = 0) {
+        SDL_JoystickSetVirtualButton(pads.at(pad), button, down ? SDL_PRESSED : SDL_RELEASED);
+        Drain();
+    }
+
+    void Stick(int x, int y) {
+        SDL_JoystickSetVirtualAxis(pads.at(0), SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
+        SDL_JoystickSetVirtualAxis(pads.at(0), SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
+        Drain();
+    }
+
+    // The game's keys down now (the top bit), read without touching the pressed bit
+    // of any other key.
+    static std::vector<int> KeysDown() {
+        std::vector<int> down;
+        for (int vk : GAME_KEYS) {
+            if (GetAsyncKeyState(vk) & DOWN) {
+                down.push_back(vk);
+            }
+        }
+        return down;
+    }
+
+    std::vector<SDL_Joystick *> pads;
+};
+
+struct ButtonCase {
+    const char *name;
+    SDL_GameControllerButton button;
+    int vk; // 0: the button holds no key
+};
+
+class PadButtonTest : public SdlPadTest, public testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(PadButtonTest, HoldsItsKeyAsTheKeyboardWould) {
+    const ButtonCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    received.clear();
+    Button(c.button, true);
+    if (c.vk == 0) {
+        EXPECT_EQ(KeysDown(), std::vector<int>{});
+        EXPECT_TRUE(ReceivedOf(WM_KEYDOWN).empty());
+        return;
+    }
+    EXPECT_EQ(GetAsyncKeyState(c.vk), DOWN_AND_PRESSED);
+    EXPECT_EQ(GetAsyncKeyState(c.vk), DOWN);
+    Button(c.button, false);
+    EXPECT_EQ(GetAsyncKeyState(c.vk), 0);
+    const auto downs = ReceivedOf(WM_KEYDOWN);
+    const auto ups = ReceivedOf(WM_KEYUP);
+    ASSERT_EQ(downs.size(), 1u);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(c.vk));
+    EXPECT_EQ(ups[0].wParam, static_cast<WPARAM>(c.vk));
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PadButtonTest,
+    testing::Values(ButtonCase{"DpadUp", SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},
+                    ButtonCase{"DpadDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
+                    ButtonCase{"DpadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT},
+                    ButtonCase{"DpadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+                    ButtonCase{"A", SDL_CONTROLLER_BUTTON_A, VK_SPACE},
+                    ButtonCase{"Start", SDL_CONTROLLER_BUTTON_START, VK_SPACE},
+                    ButtonCase{"B", SDL_CONTROLLER_BUTTON_B, 'S'},
+                    ButtonCase{"Back", SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE},
+                    ButtonCase{"XHoldsNothing", SDL_CONTROLLER_BUTTON_X, 0},
+                    ButtonCase{"GuideHoldsNothing", SDL_CONTROLLER_BUTTON_GUIDE, 0}),
+    CaseName());
+
+struct StickCase {
+    const char *name;
+    int x;
+    int y;
+    std::vector<int> down;
+};
+
+class PadStickTest : public SdlPadTest, public testing::WithParamInterface<StickCase> {};
+
+TEST_P(PadStickTest, HoldsTheArrowsPastTheDeadZone) {
+    const StickCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Stick(c.x, c.y);
+    EXPECT_EQ(KeysDown(), c.down);
+    Stick(0, 0);
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sticks, PadStickTest,
+    testing::Values(StickCase{"FullLeft", -32768, 0, {VK_LEFT}},
+                    StickCase{"FullRight", 32767, 0, {VK_RIGHT}},
+                    StickCase{"FullUp", 0, -32768, {VK_UP}},
+                    StickCase{"FullDown", 0, 32767, {VK_DOWN}},
+                    StickCase{"DownAndRight", 20000, 20000, {VK_DOWN, VK_RIGHT}},
+                    StickCase{"UpAndLeft", -20000, -20000, {VK_UP, VK_LEFT}},
+                    StickCase{"AtTheDeadZoneNothing", PAD_DEAD_ZONE, -PAD_DEAD_ZONE, {}},
+                    StickCase{"JustPastTheDeadZone", PAD_DEAD_ZONE + 1, 0, {VK_RIGHT}},
+                    StickCase{"DriftInsideTheDeadZone", 3000, -2500, {}}),
+    CaseName());
+
+// The d-pad and the stick, or A and Start, hold one key: it goes up only when neither
+// holds it.
+TEST_F(SdlPadTest, TwoControlsOfOnePadHoldTheKeyTogether) {
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    Stick(-32768, 0);
+    Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    EXPECT_EQ(KeysDown(), std::vector<int>{VK_LEFT});
+    Stick(0, 0);
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    Button(SDL_CONTROLLER_BUTTON_START, true);
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(KeysDown(), std::vector<int>{VK_SPACE});
+    Button(SDL_CONTROLLER_BUTTON_START, false);
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+}
+
+TEST_F(SdlPadTest, KeyboardAndPadHoldAKeyWhileEitherHoldsIt) {
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    PushKey(SDL_SCANCODE_RIGHT, true);
+    Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    EXPECT_EQ(KeysDown(), std::vector<int>{VK_RIGHT}) << "the keyboard still holds it";
+    Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    PushKey(SDL_SCANCODE_RIGHT, false);
+    EXPECT_EQ(KeysDown(), std::vector<int>{VK_RIGHT}) << "the pad still holds it";
+    Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+    EXPECT_EQ(ReceivedOf(WM_KEYUP).size(), 1u) << "one release, when the last holder let go";
+}
+
+// A pad plugged in while the game runs is heard at once; pulled out, it lets go of
+// every key it held, and the other pad's keys stay.
+TEST_F(SdlPadTest, PadsComeAndGoWhileTheGameRuns) {
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true, 0);
+    Button(SDL_CONTROLLER_BUTTON_B, true, 1);
+    Button(SDL_CONTROLLER_BUTTON_A, true, 1);
+    EXPECT_EQ(KeysDown(), (std::vector<int>{VK_UP, VK_SPACE, 'S'}));
+    received.clear();
+    Unplug();
+    EXPECT_EQ(KeysDown(), std::vector<int>{VK_UP});
+    EXPECT_EQ(ReceivedOf(WM_KEYUP).size(), 2u);
+    Unplug();
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Button(SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(KeysDown(), std::vector<int>{VK_ESCAPE});
+}
+
+// SDL lets go of a detached pad's buttons itself; a removal reported without that
+// (a pad gone while its events were queued) still lets go of every key it held.
+TEST_F(SdlPadTest, ARemovalAloneLetsGoOfThePadsKeys) {
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    Button(SDL_CONTROLLER_BUTTON_B, true);
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = SDL_JoystickInstanceID(pads.at(0));
+    Push(removed);
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(KeysDown(), std::vector<int>{}) << "a pad let go of is not heard";
+}
+
+} // namespace
