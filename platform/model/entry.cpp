@@ -1,7 +1,11 @@
 // The host program's entry: the platform's start-up calls WinMain with the module,
 // no previous instance, an empty command line and the normal show command, and its
-// result is the exit code. Before that the process's own environment is made sane:
-// standard input, output and error are open, and a reader that went away ends no one.
+// result is the exit code. Before that the process's own environment is made sane
+// (standard input, output and error are open, and a reader that went away ends no
+// one), and the backend reads the program's own command line, which may end the
+// program at once.
+#include "video.h"
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -26,10 +30,14 @@ void OpenStandardDescriptors() {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
     OpenStandardDescriptors();
     // A closed pipe makes the write fail instead: the trace line is dropped.
     signal(SIGPIPE, SIG_IGN);
+    int exitCode = 0;
+    if (!video::ReadProgramOptions(argc, argv, &exitCode)) {
+        return exitCode;
+    }
     char commandLine[] = "";
     return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
 }

@@ -45,6 +45,12 @@ void DebugText(const char *text);
 // Whether the cursor is shown over the window (from SetCursor).
 void ShowCursor(bool shown);
 
+// The host program's command line, read by its backend from the host main before
+// WinMain (the game never sees it). False when the program is to end at once with
+// `*exitCode`: 0 once the help or the version is printed, 2 for a wrong command line
+// (said on standard error).
+bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode);
+
 } // namespace video
 
 // Offered by the core to the backend.

@@ -95,12 +95,27 @@ def check_deb(packages, version):
         for key in ["Space", "arrow keys", "Esc", "F12", "Alt+Enter"]:
             if key not in man:
                 raise Failure(f"the man page does not name {key}")
+        check_man_options(Path(tree) / "usr/games/brinto", man)
     lint = run("lintian", "--fail-on", "error", "--no-tag-display-limit", str(deb))
     print("lintian:", lint.stdout.strip() or "nothing to report")
     errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
     if errors or lint.returncode != 0:
         raise Failure(f"lintian reports errors (exit {lint.returncode}): {errors} "
                       f"{lint.stderr.strip()}")
+
+
+def check_man_options(program, man):
+    """Every option that the program's --help lists has a paragraph of the man page."""
+    done = run(str(program), "--help")
+    options = [line.split()[0] for line in done.stdout.splitlines() if line.startswith("  --")]
+    if done.returncode != 0 or not options:
+        raise Failure(f"{program} --help: exit code {done.returncode}, no options in "
+                      f"{done.stdout!r}")
+    # A paragraph's tag: `.B \-\-window` or `.BI \-\-scale " N"`.
+    tags = re.findall(r"^\.BI? (\S+)", man, re.MULTILINE)
+    missing = [option for option in options if option.replace("-", "\\-") not in tags]
+    if missing:
+        raise Failure(f"the man page has no paragraph for {missing}")
 
 
 def check_desktop_entry(path):

@@ -10,14 +10,18 @@ int WholeScale(int areaWidth, int areaHeight, int pictureWidth, int pictureHeigh
     return std::max(1, std::min(areaWidth / pictureWidth, areaHeight / pictureHeight));
 }
 
-PictureRect FitPicture(int screenWidth, int screenHeight, int pictureWidth, int pictureHeight) {
+PictureRect FitPicture(int screenWidth, int screenHeight, int pictureWidth, int pictureHeight,
+                       int largestScale) {
     if (screenWidth <= 0 || screenHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
         return {0, 0, 0, 0};
     }
     int width = pictureWidth;
     int height = pictureHeight;
     if (screenWidth >= pictureWidth && screenHeight >= pictureHeight) {
-        const int scale = WholeScale(screenWidth, screenHeight, pictureWidth, pictureHeight);
+        int scale = WholeScale(screenWidth, screenHeight, pictureWidth, pictureHeight);
+        if (largestScale > 0) {
+            scale = std::min(scale, largestScale);
+        }
         width *= scale;
         height *= scale;
     } else {

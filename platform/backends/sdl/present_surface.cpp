@@ -140,12 +140,12 @@ void SurfacePresentRepaint() {
 }
 
 void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
-                    int height, const PALETTEENTRY *palette) {
+                    int height, const PALETTEENTRY *palette, int largestScale) {
     SDL_Surface *surface = WindowSurface(window);
     if (!surface || width <= 0 || height <= 0) {
         return;
     }
-    const PictureRect place = FitPicture(surface->w, surface->h, width, height);
+    const PictureRect place = FitPicture(surface->w, surface->h, width, height, largestScale);
     if (place.width <= 0 || place.height <= 0) {
         return;
     }

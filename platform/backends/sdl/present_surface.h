@@ -17,8 +17,9 @@
 bool SurfacePresentOpen(SDL_Window *window);
 void SurfacePresentClose();
 
+// The picture as FitPicture places it, scaled by largestScale at most (0: no limit).
 void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
-                    int height, const PALETTEENTRY *palette);
+                    int height, const PALETTEENTRY *palette, int largestScale);
 
 // The window's pixels were lost or resized: the next present draws the whole of it.
 void SurfacePresentRepaint();

@@ -70,7 +70,7 @@ void TexturePresentClose() {
 }
 
 void TexturePresent(const std::uint8_t *indices, int pitch, int width, int height,
-                    const PALETTEENTRY *palette) {
+                    const PALETTEENTRY *palette, int largestScale) {
     if (!renderer || width <= 0 || height <= 0 || !FitTexture(width, height)) {
         return;
     }
@@ -85,7 +85,7 @@ void TexturePresent(const std::uint8_t *indices, int pitch, int width, int heigh
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    const PictureRect place = FitPicture(outputWidth, outputHeight, width, height);
+    const PictureRect place = FitPicture(outputWidth, outputHeight, width, height, largestScale);
     const SDL_Rect rect{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

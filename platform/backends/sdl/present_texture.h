@@ -13,5 +13,6 @@
 bool TexturePresentOpen(SDL_Window *window);
 void TexturePresentClose();
 
+// The picture as FitPicture places it, scaled by largestScale at most (0: no limit).
 void TexturePresent(const std::uint8_t *indices, int pitch, int width, int height,
-                    const PALETTEENTRY *palette);
+                    const PALETTEENTRY *palette, int largestScale);

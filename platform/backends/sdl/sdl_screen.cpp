@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -19,6 +20,7 @@ bool fullScreen = true;
 int pictureWidth = 640;
 int pictureHeight = 480;
 bool cursorShown = true;
+CommandLineOptions options;
 
 void Fail(const char *what) {
     std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
@@ -59,20 +61,56 @@ bool OpenPresentPath() {
     return TexturePresentOpen(window);
 }
 
-// A window of the picture times the largest whole number that fits the display's
-// usable area with the window's frame, centred there.
+// The whole number the picture is shown at in an area: the one asked for where it
+// fits, else the largest that fits (said, since it is not what was asked for).
+int ScaleFor(int areaWidth, int areaHeight, int display, const char *area) {
+    const int fits = WholeScale(areaWidth, areaHeight, pictureWidth, pictureHeight);
+    if (options.scale == 0) {
+        return fits;
+    }
+    if (options.scale > fits) {
+        std::fprintf(stderr,
+                     "brinto: --scale %d does not fit %s of display %d (%d x %d): the picture "
+                     "is shown at scale %d\n",
+                     options.scale, area, display, areaWidth, areaHeight, fits);
+        return fits;
+    }
+    return options.scale;
+}
+
+// A window of the picture times the whole number asked for, or the largest that fits
+// the display's usable area with the window's frame, centred there.
 void ShowAsWindow() {
     SDL_SetWindowFullscreen(window, 0);
-    const int display = SDL_GetWindowDisplayIndex(window);
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
     SDL_Rect usable{0, 0, pictureWidth, pictureHeight};
-    SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable);
+    SDL_GetDisplayUsableBounds(display, &usable);
     int top = 0, left = 0, bottom = 0, right = 0;
     SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
     const int scale =
-        WholeScale(usable.w - left - right, usable.h - top - bottom, pictureWidth, pictureHeight);
+        ScaleFor(usable.w - left - right, usable.h - top - bottom, display, "the usable area");
     SDL_SetWindowSize(window, pictureWidth * scale, pictureHeight * scale);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+// The display asked for, or the first where there is no such display (said).
+int ChosenDisplay() {
+    const int count = SDL_GetNumVideoDisplays();
+    if (options.display == 0 || options.display < count) {
+        return options.display;
+    }
+    if (count <= 1) {
+        std::fprintf(stderr,
+                     "brinto: there is no display %d, only display 0: showing the game there\n",
+                     options.display);
+    } else {
+        std::fprintf(stderr,
+                     "brinto: there is no display %d, only displays 0 to %d: showing the game on "
+                     "display 0\n",
+                     options.display, count - 1);
+    }
+    return 0;
 }
 
 } // namespace
@@ -95,10 +133,11 @@ bool SdlOpenScreen(const char *title) {
     }
     // Shown only once the present path is open: a renderer may replace the window it
     // is made for, and a window replaced while shown can miss its full-screen state.
-    // Made the size of the screen at its corner; full screen asked for only where a
-    // window manager would answer (on a bare X server the window already is it).
+    // Made the size of its display's screen at its corner; full screen asked for only
+    // where a window manager would answer (on a bare X server the window already is it).
+    const int display = ChosenDisplay();
     SDL_Rect screen{0, 0, 640, 480};
-    SDL_GetDisplayBounds(0, &screen);
+    SDL_GetDisplayBounds(display, &screen);
     window = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
@@ -106,12 +145,17 @@ bool SdlOpenScreen(const char *title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    if (!OnBareX11Screen(window)) {
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-    fullScreen = true;
     pictureWidth = 640;
     pictureHeight = 480;
+    fullScreen = options.start != StartScreen::Window;
+    if (!fullScreen) {
+        ShowAsWindow();
+    } else {
+        ScaleFor(screen.w, screen.h, display, "the screen");
+        if (!OnBareX11Screen(window)) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    }
     if (!OpenPresentPath()) {
         SdlCloseScreen();
         return false;
@@ -132,6 +176,10 @@ void SdlCloseScreen() {
     }
 }
 
+void SdlUseOptions(const CommandLineOptions &given) {
+    options = given;
+}
+
 SDL_Window *SdlWindow() {
     return window;
 }
@@ -144,9 +192,9 @@ void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
     pictureWidth = width;
     pictureHeight = height;
     if (path == PresentPath::WindowSurface) {
-        SurfacePresent(window, indices, pitch, width, height, palette);
+        SurfacePresent(window, indices, pitch, width, height, palette, options.scale);
     } else {
-        TexturePresent(indices, pitch, width, height, palette);
+        TexturePresent(indices, pitch, width, height, palette, options.scale);
     }
 }
 

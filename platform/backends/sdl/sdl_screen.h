@@ -1,8 +1,11 @@
-// The SDL window of the backend: full-screen desktop at first, Alt+Enter switching to
-// a resizable window of the picture times the largest whole number that fits, and
-// back. Either way the picture is scaled by whole numbers between black bars, through
-// the present path that suits the machine.
+// The SDL window of the backend: full-screen desktop at first (or a window, as the
+// command line asks), Alt+Enter switching to a resizable window of the picture times
+// the largest whole number that fits (or the scale asked for), and back. Either way
+// the picture is scaled by whole numbers between black bars, through the present path
+// that suits the machine.
 #pragma once
+
+#include "sdl/options.h"
 
 #include <windows.h>
 
@@ -15,6 +18,10 @@
 bool SdlOpenScreen(const char *title);
 void SdlCloseScreen();
 SDL_Window *SdlWindow(); // null while no window is open
+
+// What the command line asks of the windows opened from then on: a window or full
+// screen, the largest scale of the picture, the display. The defaults until then.
+void SdlUseOptions(const CommandLineOptions &options);
 
 // Shows width x height palette indices (rows pitch bytes apart) through the
 // 256-entry palette.

@@ -1,8 +1,9 @@
 // The SDL backend behind the core's video seam: a real full-screen window, real time,
-// real message boxes.
+// real message boxes, and the program's command line.
 #include "model/video.h"
 
 #include "sdl/sdl_events.h"
+#include "sdl/options.h"
 #include "sdl/sdl_message_box.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
@@ -74,6 +75,13 @@ void DebugText(const char *) {}
 
 void ShowCursor(bool shown) {
     SdlShowCursor(shown);
+}
+
+bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode) {
+    CommandLineOptions options;
+    *exitCode = ReadCommandLine(argc, argv, options);
+    SdlUseOptions(options);
+    return *exitCode < 0;
 }
 
 } // namespace video

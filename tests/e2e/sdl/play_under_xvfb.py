@@ -19,7 +19,18 @@ program taking the focus (the window stays, the character glides on, the frames 
 a minimise and restore of the window (whole again), Alt+Enter (full screen again), S,
 Esc (exit code 0).
 nodisplay: no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER: the program says what it
-looked for and what to set, shows the failure and ends with exit code 0."""
+looked for and what to set, shows the failure and ends with exit code 0.
+window-scale-2 (2560 x 1440 with a window manager, where 3 would fit): `--window
+--scale 2` opens a 1280 x 960 window, not full screen, with the title in it twice as
+large; Esc.
+scale-1 (1920 x 1080): `--scale 1` shows the title full screen at its own size,
+centred between black bars; Esc.
+display-missing (640 x 480, one screen): `--display 1` says that there is no display 1
+and shows the title on display 0; Esc.
+command-lines (no display): wrong command lines each end with exit code 2 and say only
+the line naming what is wrong and the usage, before any window is looked for; --help
+prints the usage and the options, --version the project's version (BRINTO_VERSION in
+the environment), each with exit code 0."""
 
 import os
 import shutil
@@ -37,10 +48,12 @@ from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
 
 class Game:
-    def __init__(self, brinto, screen, work, closed=None, reader_gone=False, full=False):
+    def __init__(self, brinto, screen, work, closed=None, reader_gone=False, full=False,
+                 arguments=()):
         """`closed`: the standard descriptor the program starts without; `reader_gone`:
         standard output and error into a pipe that no one reads any more; `full`:
-        standard error on a device that is always full."""
+        standard error on a device that is always full; `arguments`: the program's
+        command line."""
         self.screen = screen
         self.work = work
         self.album = frames.Album(work)
@@ -55,7 +68,7 @@ class Game:
             os.close(reader)
         # An empty current directory: no bitmap file there can stand in for a resource.
         self.process = subprocess.Popen(
-            [Path(brinto).resolve()], cwd=work / "cwd", env=self.env, stdout=output,
+            [Path(brinto).resolve(), *arguments], cwd=work / "cwd", env=self.env, stdout=output,
             stderr=errors, preexec_fn=None if closed is None else lambda: os.close(closed))
         if reader_gone:
             os.close(output)
@@ -179,45 +192,63 @@ def window_state(game):
     return window, size, state
 
 
+def expect_window(game, full, width, height):
+    """Waits until the window is full screen (`full`) or a width x height window."""
+    screen = game.screen
+    deadline = time.monotonic() + 10
+    while True:
+        _, size, state = window_state(game)
+        if ("FULLSCREEN" in state) == full and (
+                size == (screen.width, screen.height) if full else size == (width, height)):
+            return
+        if time.monotonic() > deadline:
+            managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=game.env,
+                                     capture_output=True, text=True).stdout.strip()
+            raise Failure(f"the window is {size}, state {state.strip()!r}; wanted "
+                          f"{'full screen' if full else f'a {width} x {height} window'} "
+                          f"(the window manager's {managed!r}, its exit code "
+                          f"{screen.manager.poll()})")
+        time.sleep(0.2)
+
+
+def picture_in_window(game, scale):
+    """The 640 x 480 picture shown in the game's window `scale` times as large, or None
+    (a window being mapped again cannot be read yet)."""
+    width, height = frames.WIDTH * scale, frames.HEIGHT * scale
+    taken = game.screen.screenshot(game.window(), width, height)
+    return taken and frames.unscaled(taken, width, 0, 0, scale)
+
+
+def full_screen_at(game, scale):
+    """The 640 x 480 picture shown full screen `scale` times as large and centred
+    between black bars, or None."""
+    screen = game.screen
+    width, height = frames.WIDTH * scale, frames.HEIGHT * scale
+    left, top = (screen.width - width) // 2, (screen.height - height) // 2
+    shot = screen.screenshot()
+    if shot is None or not bars_black(shot, screen.width, screen.height, left, top,
+                                      left + width, top + height):
+        return None
+    return frames.unscaled(shot, screen.width, left, top, scale)
+
+
 def window(game, composed):
     screen = game.screen
     # The picture full screen: twice its size (2.25 would fit 1080), centred.
-    scale, left, top = frames.centred(screen.width, screen.height)
+    scale, _, _ = frames.centred(screen.width, screen.height)
     width, height = frames.WIDTH * scale, frames.HEIGHT * scale
 
     def full_screen():
-        shot = screen.screenshot()
-        if shot is None or not bars_black(shot, screen.width, screen.height, left, top,
-                                          left + width, top + height):
-            return None
-        return frames.unscaled(shot, screen.width, left, top, scale)
+        return full_screen_at(game, scale)
 
     def in_window():
-        # A window that is being mapped again cannot be read yet: None, and wait.
-        taken = screen.screenshot(game.window(), width, height)
-        return taken and frames.unscaled(taken, width, 0, 0, scale)
+        return picture_in_window(game, scale)
 
-    def expect_window(full):
-        deadline = time.monotonic() + 10
-        while True:
-            _, size, state = window_state(game)
-            if ("FULLSCREEN" in state) == full and (
-                    size == (screen.width, screen.height) if full else size == (width, height)):
-                return
-            if time.monotonic() > deadline:
-                managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=game.env,
-                                         capture_output=True, text=True).stdout.strip()
-                raise Failure(f"the window is {size}, state {state.strip()!r}; wanted "
-                              f"{'full screen' if full else f'a {width} x {height} window'} "
-                              f"(the window manager's {managed!r}, its exit code "
-                              f"{screen.manager.poll()})")
-            time.sleep(0.2)
-
-    expect_window(True)
+    expect_window(game, True, width, height)
     game.wait_for("title full screen", composed.title, take=full_screen)
 
     screen.key("alt+Return")
-    expect_window(False)
+    expect_window(game, False, width, height)
     game.wait_for("title in the window", composed.title, take=in_window)
     screen.key("space")
     game.wait_for("first play frame in the window", composed.play, take=in_window)
@@ -266,7 +297,7 @@ def window(game, composed):
     game.wait_for("title after a minimise and restore", composed.title, take=in_window)
 
     screen.key("alt+Return")
-    expect_window(True)
+    expect_window(game, True, width, height)
     game.wait_for("title full screen again", composed.title, take=full_screen)
     screen.key("Escape")
     code = game.wait_exit()
@@ -294,17 +325,114 @@ def title_then_escape(game, composed):
     close_from_title(game, composed, "Escape")
 
 
-# Each scenario: what it does, and how the program is started.
+def window_scale_2(game, composed):
+    expect_window(game, False, 2 * frames.WIDTH, 2 * frames.HEIGHT)
+    game.wait_for("title in the window, twice as large", composed.title,
+                  take=lambda: picture_in_window(game, 2))
+    game.screen.key("Escape")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"Esc: exit code {code}")
+
+
+def scale_1(game, composed):
+    game.wait_for("title full screen at its own size", composed.title,
+                  take=lambda: full_screen_at(game, 1))
+    game.screen.key("Escape")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"Esc: exit code {code}")
+
+
+def display_missing(game, composed):
+    close_from_title(game, composed, "Escape")
+    said = "brinto: there is no display 1, only display 0: showing the game there"
+    written = (game.work / "brinto.stderr").read_text().splitlines()
+    if written.count(said) != 1:
+        raise Failure(f"--display 1 on one screen: {said!r} is not said once in {written}")
+
+
+# Wrong command lines and the line that names what is wrong in each.
+REFUSED = [
+    (["--bogus"], "brinto: unknown option --bogus"),
+    (["--window", "--fullscreen"], "brinto: --window and --fullscreen cannot go together"),
+    (["--scale", "0"], "brinto: --scale takes a whole number from 1 to 16, not '0'"),
+    (["--scale=x2"], "brinto: --scale takes a whole number from 1 to 16, not 'x2'"),
+    (["--display", "-1"], "brinto: --display takes a whole number from 0 to 255, not '-1'"),
+    (["--window", "--display"], "brinto: --display needs a value: --display N"),
+    (["--version=2"], "brinto: --version takes no value"),
+    (["level2"], "brinto: unexpected argument 'level2'"),
+]
+OPTIONS = ["--window", "--fullscreen", "--scale N", "--display N", "--help", "--version"]
+
+
+def usage_problems(lines):
+    """What is wrong with `lines` as the usage: it starts with "usage: brinto", goes on
+    indented and names every option."""
+    if not lines or not lines[0].startswith("usage: brinto ") or \
+            any(not line.startswith(" ") for line in lines[1:]):
+        return f"not a usage: {lines}"
+    usage = " ".join(lines)
+    missing = [option for option in OPTIONS if f"[{option}]" not in usage]
+    return f"the usage lacks {missing}: {lines}" if missing else None
+
+
+def command_lines(brinto, work):
+    env = {name: value for name, value in os.environ.items()
+           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+
+    def run(arguments):
+        try:
+            return subprocess.run([Path(brinto).resolve(), *arguments], cwd=work / "cwd",
+                                  env=env, capture_output=True, text=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"brinto {' '.join(arguments)} still runs after 10 s")
+
+    for arguments, said in REFUSED:
+        done = run(arguments)
+        lines = done.stderr.splitlines()
+        if done.returncode != 2 or done.stdout or not lines or lines[0] != said or \
+                usage_problems(lines[1:]):
+            raise Failure(f"brinto {' '.join(arguments)}: exit code {done.returncode}, "
+                          f"standard output {done.stdout!r}, standard error {lines}; wanted "
+                          f"exit code 2 and {said!r} with the usage alone "
+                          f"({usage_problems(lines[1:])})")
+    done = run(["--help"])
+    lines = done.stdout.splitlines()
+    blank = lines.index("") if "" in lines else len(lines)
+    listed = [option for option in OPTIONS if not any(line.startswith(f"  {option} ")
+                                                      for line in lines)]
+    if done.returncode != 0 or done.stderr or usage_problems(lines[:blank]) or listed:
+        raise Failure(f"brinto --help: exit code {done.returncode}, standard error "
+                      f"{done.stderr!r}, options without a line of their own {listed}, "
+                      f"printed:\n{done.stdout}")
+    done = run(["--version"])
+    wanted = f"brinto {os.environ['BRINTO_VERSION']}\n"
+    if done.returncode != 0 or done.stderr or done.stdout != wanted:
+        raise Failure(f"brinto --version: exit code {done.returncode}, printed "
+                      f"{done.stdout!r} and {done.stderr!r}; wanted {wanted!r}")
+
+
+# Each scenario: what it does, how the program is started, and the screen it runs on
+# (width, height, with a window manager).
+GAME_SCREEN = (frames.WIDTH, frames.HEIGHT, False)
+DESKTOP = (1920, 1080, True)
 SCENARIOS = {
-    "play": (play, {}),
-    "f12": (f12, {}),
-    "stdin-closed": (title_then_escape, {"closed": 0}),
-    "stdout-closed": (title_then_escape, {"closed": 1}),
-    "stderr-closed": (title_then_escape, {"closed": 2}),
-    "stderr-reader-gone": (title_then_escape, {"reader_gone": True}),
-    "stderr-full": (title_then_escape, {"full": True}),
-    "window": (window, {}),
+    "play": (play, {}, GAME_SCREEN),
+    "f12": (f12, {}, GAME_SCREEN),
+    "stdin-closed": (title_then_escape, {"closed": 0}, GAME_SCREEN),
+    "stdout-closed": (title_then_escape, {"closed": 1}, GAME_SCREEN),
+    "stderr-closed": (title_then_escape, {"closed": 2}, GAME_SCREEN),
+    "stderr-reader-gone": (title_then_escape, {"reader_gone": True}, GAME_SCREEN),
+    "stderr-full": (title_then_escape, {"full": True}, GAME_SCREEN),
+    "window": (window, {}, DESKTOP),
+    "window-scale-2": (window_scale_2, {"arguments": ["--window", "--scale", "2"]},
+                       (2560, 1440, True)),
+    "scale-1": (scale_1, {"arguments": ["--scale", "1"]}, (1920, 1080, False)),
+    "display-missing": (display_missing, {"arguments": ["--display", "1"]}, GAME_SCREEN),
 }
+# Scenarios without a display.
+WITHOUT_DISPLAY = {"nodisplay": nodisplay, "command-lines": command_lines}
 
 
 def main():
@@ -312,23 +440,20 @@ def main():
     Path(work_dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))
     (work / "cwd").mkdir()
-    if scenario == "nodisplay":
+    if scenario in WITHOUT_DISPLAY:
         try:
-            nodisplay(brinto, work)
+            WITHOUT_DISPLAY[scenario](brinto, work)
         except Failure as failure:
             print(f"FAILED: {failure}", file=sys.stderr)
             return 1
         shutil.rmtree(work)
         print("passed")
         return 0
-    run, start = SCENARIOS[scenario]
+    run, start, (width, height, window_manager) = SCENARIOS[scenario]
     game = None
     try:
         composed = frames.Frames(assets.Assets(assets_dir))
-        if scenario == "window":
-            screen = xscreen.start(1920, 1080, work / "xvfb.log", window_manager=True)
-        else:
-            screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
+        screen = xscreen.start(width, height, work / "xvfb.log", window_manager=window_manager)
         try:
             game = Game(brinto, screen, work, **start)
             run(game, composed)

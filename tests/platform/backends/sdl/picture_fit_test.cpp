@@ -8,6 +8,7 @@ namespace {
 struct FitCase {
     int screenWidth, screenHeight;
     PictureRect want;
+    int largestScale = 0; // none
 };
 
 // Whole-number scales between black bars; below the picture's own size, shrunk to
@@ -28,12 +29,19 @@ constexpr FitCase fitCases[] = {
     {800, 300, {200, 0, 400, 300}},       // wide and low
     {1, 1, {0, 0, 1, 1}},                 // never less than a pixel
     {0, 480, {0, 0, 0, 0}},               // no screen
+    // A largest scale asked for: kept below it, never above what fits.
+    {3840, 2160, {1280, 600, 1280, 960}, 2},  // 4 would fit
+    {3840, 2160, {640, 120, 2560, 1920}, 16}, // 4 is the most that fits
+    {1920, 1080, {640, 300, 640, 480}, 1},    // the picture's own size
+    {1280, 960, {0, 0, 1280, 960}, 2},        // exactly the scale asked for
+    {639, 480, {0, 0, 639, 479}, 1},          // still shrunk below the picture's size
 };
 
 TEST(FitPicture, PlacesThePictureByWholeNumbersOrShrinksIt) {
     for (const FitCase &c : fitCases) {
-        SCOPED_TRACE(testing::Message() << c.screenWidth << " x " << c.screenHeight);
-        const PictureRect got = FitPicture(c.screenWidth, c.screenHeight, 640, 480);
+        SCOPED_TRACE(testing::Message()
+                     << c.screenWidth << " x " << c.screenHeight << ", at most " << c.largestScale);
+        const PictureRect got = FitPicture(c.screenWidth, c.screenHeight, 640, 480, c.largestScale);
         EXPECT_EQ(got.x, c.want.x);
         EXPECT_EQ(got.y, c.want.y);
         EXPECT_EQ(got.width, c.want.width);

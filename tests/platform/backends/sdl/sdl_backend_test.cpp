@@ -1,5 +1,6 @@
 // The SDL backend under the platform core, on SDL's dummy video driver: SDL events
 // in, window messages, key state, surface loss and presented pixels out.
+#include "case_name.h"
 #include "sdl_backend_fixture.h"
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -429,6 +431,104 @@ TEST_F(SdlPresentTest, LaterFramesShowTheirChangedRowsAndANewPaletteEverywhere) 
                   {1289, 979, 0xFF102030},
                   {1290, 979, BLACK}});
 }
+
+// How the screen opens for what the command line asks: full screen or a window, of
+// what size, what is said about it, and the scale the picture is then shown at in a
+// window of 1300 x 1000 (where twice the picture fits).
+struct ScreenCase {
+    const char *name;
+    CommandLineOptions options;
+    bool fullScreen;
+    int width, height; // the window's
+    const char *told;  // on standard error as the screen opens
+    int scaleIn1300x1000;
+};
+
+CommandLineOptions Options(StartScreen start, int scale, int display) {
+    CommandLineOptions options;
+    options.start = start;
+    options.scale = scale;
+    options.display = display;
+    return options;
+}
+
+const ScreenCase screenCases[] = {
+    {"AsWithoutOptions", {}, true, 1024, 768, "", 2},
+    {"FullScreen", Options(StartScreen::FullScreen, 0, 0), true, 1024, 768, "", 2},
+    {"Window", Options(StartScreen::Window, 0, 0), false, 640, 480, "", 2},
+    {"WindowAtScaleOne", Options(StartScreen::Window, 1, 0), false, 640, 480, "", 1},
+    {"ScaleOneFullScreen", Options(StartScreen::Unsaid, 1, 0), true, 1024, 768, "", 1},
+    {"WindowAtAScaleThatDoesNotFit", Options(StartScreen::Window, 2, 0), false, 640, 480,
+     "brinto: --scale 2 does not fit the usable area of display 0 (1024 x 768): the picture is "
+     "shown at scale 1\n",
+     2},
+    {"FullScreenAtAScaleThatDoesNotFit", Options(StartScreen::Unsaid, 3, 0), true, 1024, 768,
+     "brinto: --scale 3 does not fit the screen of display 0 (1024 x 768): the picture is shown "
+     "at scale 1\n",
+     2},
+    {"LargestScale", Options(StartScreen::Unsaid, 16, 0), true, 1024, 768,
+     "brinto: --scale 16 does not fit the screen of display 0 (1024 x 768): the picture is shown "
+     "at scale 1\n",
+     2},
+    {"DisplayThatIsNotThere", Options(StartScreen::Unsaid, 0, 1), true, 1024, 768,
+     "brinto: there is no display 1, only display 0: showing the game there\n", 2},
+    {"WindowOnADisplayThatIsNotThere", Options(StartScreen::Window, 0, 7), false, 640, 480,
+     "brinto: there is no display 7, only display 0: showing the game there\n", 2},
+};
+
+class SdlScreenOptionsTest : public SdlPresentTest, public testing::WithParamInterface<ScreenCase> {
+  protected:
+    void SetUp() override {
+        SdlUseOptions(GetParam().options);
+        testing::internal::CaptureStderr();
+        SdlPresentTest::SetUp();
+        // What the screen says of itself, apart from the present path (told once).
+        std::istringstream lines(testing::internal::GetCapturedStderr());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("brinto: presenting through ", 0) != 0) {
+                told += line + "\n";
+            }
+        }
+    }
+
+    void TearDown() override {
+        SdlUseOptions({});
+        SdlPresentTest::TearDown();
+    }
+
+    std::string told;
+};
+
+TEST_P(SdlScreenOptionsTest, OpensAsTheCommandLineAsksAndShowsThePictureAtItsScale) {
+    const ScreenCase &c = GetParam();
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(SdlFullScreen(), c.fullScreen);
+    EXPECT_EQ((SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, c.fullScreen);
+    EXPECT_EQ(SDL_GetWindowDisplayIndex(SdlWindow()), 0);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SdlWindow(), &width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+
+    ShowInWindowOf(1300, 1000);
+    FlipHalves();
+    const int scale = c.scaleIn1300x1000;
+    const int left = (1300 - 640 * scale) / 2, top = (1000 - 480 * scale) / 2;
+    const int right = left + 640 * scale, bottom = top + 480 * scale;
+    ExpectPixels({{left - 1, 500, BLACK},
+                  {left, 500, LEFT},
+                  {left + 320 * scale - 1, 500, LEFT},
+                  {left + 320 * scale, 500, RIGHT},
+                  {right - 1, 500, RIGHT},
+                  {right, 500, BLACK},
+                  {left, top - 1, BLACK},
+                  {left, top, LEFT},
+                  {left, bottom - 1, LEFT},
+                  {left, bottom, BLACK}});
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, SdlScreenOptionsTest, testing::ValuesIn(screenCases),
+                         CaseName());
 
 // The environment variables a test changes, put back as they were.
 class SavedEnvironment {

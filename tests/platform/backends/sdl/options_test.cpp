@@ -1,0 +1,239 @@
+// The Linux program's command lines: what each one runs with, or the one line that
+// refuses it, and what the program's reading of it prints and ends with.
+#include "case_name.h"
+#include "sdl/options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int RUNS = -1;
+
+struct CommandLineCase {
+    const char *name;
+    std::vector<const char *> arguments; // after the program's name
+    int exitCode;                        // RUNS, or the exit code it ends with at once
+    const char *problem;                 // the line that refuses it (exit code 2)
+    CommandLineOptions options;          // what it runs with (RUNS), or asks for (0)
+};
+
+constexpr CommandLineOptions DEFAULTS{};
+
+CommandLineOptions With(StartScreen start, int scale = 0, int display = 0) {
+    CommandLineOptions options;
+    options.start = start;
+    options.scale = scale;
+    options.display = display;
+    return options;
+}
+
+CommandLineOptions Asking(bool help, bool version, int scale = 0) {
+    CommandLineOptions options;
+    options.scale = scale;
+    options.help = help;
+    options.version = version;
+    return options;
+}
+
+const CommandLineCase commandLineCases[] = {
+    {"Nothing", {}, RUNS, "", DEFAULTS},
+    {"Window", {"--window"}, RUNS, "", With(StartScreen::Window)},
+    {"FullScreen", {"--fullscreen"}, RUNS, "", With(StartScreen::FullScreen)},
+    {"ScaleAsTheNextArgument", {"--scale", "2"}, RUNS, "", With(StartScreen::Unsaid, 2)},
+    {"ScaleAfterEquals", {"--scale=3"}, RUNS, "", With(StartScreen::Unsaid, 3)},
+    {"ScaleOfOne", {"--scale", "1"}, RUNS, "", With(StartScreen::Unsaid, 1)},
+    {"LargestScale", {"--scale", "16"}, RUNS, "", With(StartScreen::Unsaid, 16)},
+    {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", With(StartScreen::Unsaid, 2)},
+    {"DisplayZero", {"--display", "0"}, RUNS, "", DEFAULTS},
+    {"SecondDisplay", {"--display=1"}, RUNS, "", With(StartScreen::Unsaid, 0, 1)},
+    {"LastDisplayNumber", {"--display", "255"}, RUNS, "", With(StartScreen::Unsaid, 0, 255)},
+    {"AllTogether",
+     {"--display", "1", "--window", "--scale", "2"},
+     RUNS,
+     "",
+     With(StartScreen::Window, 2, 1)},
+    {"Help", {"--help"}, 0, "", Asking(true, false)},
+    {"Version", {"--version"}, 0, "", Asking(false, true)},
+    {"HelpBeforeVersion", {"--version", "--help"}, 0, "", Asking(true, true)},
+    {"HelpAfterAScale", {"--scale", "2", "--help"}, 0, "", Asking(true, false, 2)},
+    {"UnknownOption", {"--bogus"}, 2, "unknown option --bogus", DEFAULTS},
+    {"UnknownOptionWithAValue", {"--speed=9"}, 2, "unknown option --speed", DEFAULTS},
+    {"UnknownAfterGoodOnes", {"--window", "--frames"}, 2, "unknown option --frames", DEFAULTS},
+    {"ShortOption", {"-h"}, 2, "unknown option -h", DEFAULTS},
+    {"SingleDash", {"-"}, 2, "unknown option -", DEFAULTS},
+    {"DoubleDashAlone", {"--"}, 2, "unknown option --", DEFAULTS},
+    {"OptionInAnotherCase", {"--Window"}, 2, "unknown option --Window", DEFAULTS},
+    {"PrefixOfAnOption", {"--win"}, 2, "unknown option --win", DEFAULTS},
+    {"Argument", {"level2"}, 2, "unexpected argument 'level2'", DEFAULTS},
+    {"ScaleWithoutItsValue", {"--scale"}, 2, "--scale needs a value: --scale N", DEFAULTS},
+    {"DisplayWithoutItsValue",
+     {"--window", "--display"},
+     2,
+     "--display needs a value: --display N",
+     DEFAULTS},
+    {"ScaleZero",
+     {"--scale", "0"},
+     2,
+     "--scale takes a whole number from 1 to 16, not '0'",
+     DEFAULTS},
+    {"ScaleAboveTheLargest",
+     {"--scale", "17"},
+     2,
+     "--scale takes a whole number from 1 to 16, not '17'",
+     DEFAULTS},
+    {"ScaleThatOverflows",
+     {"--scale=99999999999999999999"},
+     2,
+     "--scale takes a whole number from 1 to 16, not '99999999999999999999'",
+     DEFAULTS},
+    {"NegativeScale",
+     {"--scale", "-2"},
+     2,
+     "--scale takes a whole number from 1 to 16, not '-2'",
+     DEFAULTS},
+    {"ScaleWithAPlus",
+     {"--scale", "+2"},
+     2,
+     "--scale takes a whole number from 1 to 16, not '+2'",
+     DEFAULTS},
+    {"FractionalScale",
+     {"--scale", "1.5"},
+     2,
+     "--scale takes a whole number from 1 to 16, not '1.5'",
+     DEFAULTS},
+    {"ScaleInWords",
+     {"--scale", "two"},
+     2,
+     "--scale takes a whole number from 1 to 16, not 'two'",
+     DEFAULTS},
+    {"ScaleWithASpace",
+     {"--scale", "2 "},
+     2,
+     "--scale takes a whole number from 1 to 16, not '2 '",
+     DEFAULTS},
+    {"EmptyScaleAfterEquals",
+     {"--scale="},
+     2,
+     "--scale takes a whole number from 1 to 16, not ''",
+     DEFAULTS},
+    {"ScaleTakingTheNextOption",
+     {"--scale", "--window"},
+     2,
+     "--scale takes a whole number from 1 to 16, not '--window'",
+     DEFAULTS},
+    {"NegativeDisplay",
+     {"--display", "-1"},
+     2,
+     "--display takes a whole number from 0 to 255, not '-1'",
+     DEFAULTS},
+    {"DisplayAboveTheLast",
+     {"--display", "256"},
+     2,
+     "--display takes a whole number from 0 to 255, not '256'",
+     DEFAULTS},
+    {"DisplayByName",
+     {"--display", "HDMI-1"},
+     2,
+     "--display takes a whole number from 0 to 255, not 'HDMI-1'",
+     DEFAULTS},
+    {"ValueForAnOptionWithout", {"--window=yes"}, 2, "--window takes no value", DEFAULTS},
+    {"ValueForHelp", {"--help=all"}, 2, "--help takes no value", DEFAULTS},
+    {"WindowAndFullScreen",
+     {"--window", "--fullscreen"},
+     2,
+     "--window and --fullscreen cannot go together",
+     DEFAULTS},
+    {"FullScreenAndWindow",
+     {"--fullscreen", "--window"},
+     2,
+     "--window and --fullscreen cannot go together",
+     DEFAULTS},
+    {"WindowTwice", {"--window", "--window"}, 2, "--window is given twice", DEFAULTS},
+    {"ScaleTwice", {"--scale", "2", "--scale=3"}, 2, "--scale is given twice", DEFAULTS},
+    {"WrongCommandLineWithHelp", {"--help", "--bogus"}, 2, "unknown option --bogus", DEFAULTS},
+};
+
+class CommandLineTest : public testing::TestWithParam<CommandLineCase> {
+  protected:
+    std::vector<const char *> Argv() const {
+        std::vector<const char *> argv{"brinto"};
+        argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+        return argv;
+    }
+};
+
+void ExpectOptions(const CommandLineOptions &got, const CommandLineOptions &want) {
+    EXPECT_EQ(got.start, want.start);
+    EXPECT_EQ(got.scale, want.scale);
+    EXPECT_EQ(got.display, want.display);
+    EXPECT_EQ(got.help, want.help);
+    EXPECT_EQ(got.version, want.version);
+}
+
+TEST_P(CommandLineTest, ParsesToItsOptionsOrTheLineThatRefusesIt) {
+    const CommandLineCase &c = GetParam();
+    const std::vector<const char *> argv = Argv();
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.problem, c.problem);
+    if (c.exitCode != 2) {
+        ExpectOptions(line.options, c.options);
+    }
+}
+
+// The program's reading: the problem and the usage line on standard error, or the help
+// or the version on standard output, or nothing at all when the game runs.
+TEST_P(CommandLineTest, EndsWithItsExitCodeAndPrintsWhatItMust) {
+    const CommandLineCase &c = GetParam();
+    const std::vector<const char *> argv = Argv();
+    CommandLineOptions options;
+    options.scale = 99; // changed only when the game is to run
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int exitCode = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, c.exitCode);
+    if (c.exitCode == RUNS) {
+        ExpectOptions(options, c.options);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "");
+        return;
+    }
+    EXPECT_EQ(options.scale, 99);
+    if (c.exitCode == 2) {
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "brinto: " + std::string(c.problem) + "\n" + Usage() + "\n");
+    } else {
+        EXPECT_EQ(out, c.options.help ? HelpText() : VersionLine() + "\n");
+        EXPECT_EQ(err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, CommandLineTest, testing::ValuesIn(commandLineCases),
+                         CaseName());
+
+// The usage names every option with its value, and the help starts with it and gives
+// each option a line of its own; a terminal of 80 columns shows every line whole.
+TEST(CommandLineHelp, NamesEveryOptionOnLinesThatFitATerminal) {
+    const std::string usage = Usage();
+    const std::string help = HelpText();
+    EXPECT_EQ(usage.rfind("usage: brinto [", 0), 0u) << usage;
+    EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
+    for (const char *option :
+         {"--window", "--fullscreen", "--scale N", "--display N", "--help", "--version"}) {
+        EXPECT_NE(usage.find("[" + std::string(option) + "]"), std::string::npos) << option;
+        EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    }
+    for (const std::string &text : {usage, help}) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    }
+}
+
+} // namespace
