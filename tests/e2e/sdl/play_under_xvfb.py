@@ -145,9 +145,10 @@ def play(game, composed):
         raise Failure(f"Esc: exit code {code}")
 
 
-def close_from_title(game, composed, key):
-    """The title shown, then `key` ends the program with exit code 0."""
-    game.wait_for("title", composed.title)
+def close_from_title(game, composed, key, take=None):
+    """The title shown (as `take` gives it; by default the whole 640 x 480 screen),
+    then `key` ends the program with exit code 0."""
+    game.wait_for("title", composed.title, take)
     game.screen.key(key)
     code = game.wait_exit()
     if code != 0:
@@ -327,21 +328,11 @@ def title_then_escape(game, composed):
 
 def window_scale_2(game, composed):
     expect_window(game, False, 2 * frames.WIDTH, 2 * frames.HEIGHT)
-    game.wait_for("title in the window, twice as large", composed.title,
-                  take=lambda: picture_in_window(game, 2))
-    game.screen.key("Escape")
-    code = game.wait_exit()
-    if code != 0:
-        raise Failure(f"Esc: exit code {code}")
+    close_from_title(game, composed, "Escape", take=lambda: picture_in_window(game, 2))
 
 
 def scale_1(game, composed):
-    game.wait_for("title full screen at its own size", composed.title,
-                  take=lambda: full_screen_at(game, 1))
-    game.screen.key("Escape")
-    code = game.wait_exit()
-    if code != 0:
-        raise Failure(f"Esc: exit code {code}")
+    close_from_title(game, composed, "Escape", take=lambda: full_screen_at(game, 1))
 
 
 def display_missing(game, composed):

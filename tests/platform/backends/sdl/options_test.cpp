@@ -23,43 +23,27 @@ struct CommandLineCase {
 
 constexpr CommandLineOptions DEFAULTS{};
 
-CommandLineOptions With(StartScreen start, int scale = 0, int display = 0) {
-    CommandLineOptions options;
-    options.start = start;
-    options.scale = scale;
-    options.display = display;
-    return options;
-}
-
-CommandLineOptions Asking(bool help, bool version, int scale = 0) {
-    CommandLineOptions options;
-    options.scale = scale;
-    options.help = help;
-    options.version = version;
-    return options;
-}
-
 const CommandLineCase commandLineCases[] = {
     {"Nothing", {}, RUNS, "", DEFAULTS},
-    {"Window", {"--window"}, RUNS, "", With(StartScreen::Window)},
-    {"FullScreen", {"--fullscreen"}, RUNS, "", With(StartScreen::FullScreen)},
-    {"ScaleAsTheNextArgument", {"--scale", "2"}, RUNS, "", With(StartScreen::Unsaid, 2)},
-    {"ScaleAfterEquals", {"--scale=3"}, RUNS, "", With(StartScreen::Unsaid, 3)},
-    {"ScaleOfOne", {"--scale", "1"}, RUNS, "", With(StartScreen::Unsaid, 1)},
-    {"LargestScale", {"--scale", "16"}, RUNS, "", With(StartScreen::Unsaid, 16)},
-    {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", With(StartScreen::Unsaid, 2)},
+    {"Window", {"--window"}, RUNS, "", {.start = StartScreen::Window}},
+    {"FullScreen", {"--fullscreen"}, RUNS, "", {.start = StartScreen::FullScreen}},
+    {"ScaleAsTheNextArgument", {"--scale", "2"}, RUNS, "", {.scale = 2}},
+    {"ScaleAfterEquals", {"--scale=3"}, RUNS, "", {.scale = 3}},
+    {"ScaleOfOne", {"--scale", "1"}, RUNS, "", {.scale = 1}},
+    {"LargestScale", {"--scale", "16"}, RUNS, "", {.scale = 16}},
+    {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", {.scale = 2}},
     {"DisplayZero", {"--display", "0"}, RUNS, "", DEFAULTS},
-    {"SecondDisplay", {"--display=1"}, RUNS, "", With(StartScreen::Unsaid, 0, 1)},
-    {"LastDisplayNumber", {"--display", "255"}, RUNS, "", With(StartScreen::Unsaid, 0, 255)},
+    {"SecondDisplay", {"--display=1"}, RUNS, "", {.display = 1}},
+    {"LastDisplayNumber", {"--display", "255"}, RUNS, "", {.display = 255}},
     {"AllTogether",
      {"--display", "1", "--window", "--scale", "2"},
      RUNS,
      "",
-     With(StartScreen::Window, 2, 1)},
-    {"Help", {"--help"}, 0, "", Asking(true, false)},
-    {"Version", {"--version"}, 0, "", Asking(false, true)},
-    {"HelpBeforeVersion", {"--version", "--help"}, 0, "", Asking(true, true)},
-    {"HelpAfterAScale", {"--scale", "2", "--help"}, 0, "", Asking(true, false, 2)},
+     {.start = StartScreen::Window, .scale = 2, .display = 1}},
+    {"Help", {"--help"}, 0, "", {.help = true}},
+    {"Version", {"--version"}, 0, "", {.version = true}},
+    {"HelpBeforeVersion", {"--version", "--help"}, 0, "", {.help = true, .version = true}},
+    {"HelpAfterAScale", {"--scale", "2", "--help"}, 0, "", {.scale = 2, .help = true}},
     {"UnknownOption", {"--bogus"}, 2, "unknown option --bogus", DEFAULTS},
     {"UnknownOptionWithAValue", {"--speed=9"}, 2, "unknown option --speed", DEFAULTS},
     {"UnknownAfterGoodOnes", {"--window", "--frames"}, 2, "unknown option --frames", DEFAULTS},

@@ -444,36 +444,50 @@ struct ScreenCase {
     int scaleIn1300x1000;
 };
 
-CommandLineOptions Options(StartScreen start, int scale, int display) {
-    CommandLineOptions options;
-    options.start = start;
-    options.scale = scale;
-    options.display = display;
-    return options;
-}
-
 const ScreenCase screenCases[] = {
     {"AsWithoutOptions", {}, true, 1024, 768, "", 2},
-    {"FullScreen", Options(StartScreen::FullScreen, 0, 0), true, 1024, 768, "", 2},
-    {"Window", Options(StartScreen::Window, 0, 0), false, 640, 480, "", 2},
-    {"WindowAtScaleOne", Options(StartScreen::Window, 1, 0), false, 640, 480, "", 1},
-    {"ScaleOneFullScreen", Options(StartScreen::Unsaid, 1, 0), true, 1024, 768, "", 1},
-    {"WindowAtAScaleThatDoesNotFit", Options(StartScreen::Window, 2, 0), false, 640, 480,
+    {"FullScreen", {.start = StartScreen::FullScreen}, true, 1024, 768, "", 2},
+    {"Window", {.start = StartScreen::Window}, false, 640, 480, "", 2},
+    {"WindowAtScaleOne", {.start = StartScreen::Window, .scale = 1}, false, 640, 480, "", 1},
+    {"ScaleOneFullScreen", {.scale = 1}, true, 1024, 768, "", 1},
+    {"WindowAtAScaleThatDoesNotFit",
+     {.start = StartScreen::Window, .scale = 2},
+     false,
+     640,
+     480,
      "brinto: --scale 2 does not fit the usable area of display 0 (1024 x 768): the picture is "
      "shown at scale 1\n",
      2},
-    {"FullScreenAtAScaleThatDoesNotFit", Options(StartScreen::Unsaid, 3, 0), true, 1024, 768,
+    {"FullScreenAtAScaleThatDoesNotFit",
+     {.scale = 3},
+     true,
+     1024,
+     768,
      "brinto: --scale 3 does not fit the screen of display 0 (1024 x 768): the picture is shown "
      "at scale 1\n",
      2},
-    {"LargestScale", Options(StartScreen::Unsaid, 16, 0), true, 1024, 768,
+    {"LargestScale",
+     {.scale = 16},
+     true,
+     1024,
+     768,
      "brinto: --scale 16 does not fit the screen of display 0 (1024 x 768): the picture is shown "
      "at scale 1\n",
      2},
-    {"DisplayThatIsNotThere", Options(StartScreen::Unsaid, 0, 1), true, 1024, 768,
-     "brinto: there is no display 1, only display 0: showing the game there\n", 2},
-    {"WindowOnADisplayThatIsNotThere", Options(StartScreen::Window, 0, 7), false, 640, 480,
-     "brinto: there is no display 7, only display 0: showing the game there\n", 2},
+    {"DisplayThatIsNotThere",
+     {.display = 1},
+     true,
+     1024,
+     768,
+     "brinto: there is no display 1, only display 0: showing the game there\n",
+     2},
+    {"WindowOnADisplayThatIsNotThere",
+     {.start = StartScreen::Window, .display = 7},
+     false,
+     640,
+     480,
+     "brinto: there is no display 7, only display 0: showing the game there\n",
+     2},
 };
 
 class SdlScreenOptionsTest : public SdlPresentTest, public testing::WithParamInterface<ScreenCase> {
