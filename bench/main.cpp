@@ -60,6 +60,9 @@ constexpr Target TARGETS[] = {
     {"BM_PlayFrame", "vs_floor", "play frame, time / floor", true, 2.0},
     {"BM_PlayFrame", "faster_than_sdl", "play frame, SDL / ours", false, 1.0},
     {"BM_Startup", "faster_than_sdl", "start-up, SDL load+convert / InitDisplay", false, 1.0},
+    {"BM_Replay", "frames_per_second", "replay, frames a second headless", false, 20000},
+    {"BM_Replay", "vs_live", "replay, time / the same run live", true, 1.5},
+    {"BM_Replay", "kib_per_minute", "recording, KiB a minute of steering", true, 20},
 };
 
 // Counters by benchmark: a median replaces the single runs' values.

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzzers: for the bitmap readers, small valid bitmaps of
 every depth, row order and form, and broken ones (truncated, lying fields, compressed);
-for the palette loader, colour tables of every length behind honest and lying headers."""
+for the palette loader, colour tables of every length behind honest and lying headers;
+for the recording reader, recordings of every kind of record (docs/recording.md) and
+broken ones."""
 import os
 import struct
 import sys
@@ -86,6 +88,43 @@ def palette_seeds():
     yield "header_beyond_end.res", struct.pack("<I", 1 << 31) + resource(2, 2, 8)[4:]
 
 
+def number(value):
+    """A base-128 number, low groups first."""
+    out = bytearray()
+    while value >= 0x80:
+        out.append(value & 0x7F | 0x80)
+        value >>= 7
+    out.append(value)
+    return bytes(out)
+
+
+def recording(body, version=b"1.0.0"):
+    return b"BRINTREC" + struct.pack("<HB", 1, len(version)) + version + \
+        struct.pack("<Q", 0x1122334455667788) + body
+
+
+def recording_seeds():
+    sixty_hertz = bytes([17, 17, 16] * 20)
+    yield "empty.brec", recording(b"")
+    yield "sixty_hertz.brec", recording(sixty_hertz)
+    yield "minimised.brec", recording(sixty_hertz[:3] + b"\x8d\x81" + number(5000) + b"\x8c" +
+                                      b"\x82" + number(2 * 5000) + b"\x83")
+    yield "keys.brec", recording(b"\x88\x25\xc0\x10\x92\xc0\x11\x89\x25\xc0\x10" +
+                                 b"\x8a\x01\x26\xc0\x10\x92\x8b\x01\x26\xc0\x11")
+    every = bytearray()
+    for kind in range(0x80, 0x93):
+        every.append(kind)
+        every += {0x81: b"\x02", 0x82: b"\x03", 0x88: b"\x20", 0x89: b"\x20",
+                  0x8a: b"\x02\x20", 0x8b: b"\x02\x20"}.get(kind, b"")
+    yield "every_kind.brec", recording(bytes(every))
+    yield "short_forms.brec", recording(b"\x88\x27\xd1\xa1\x00\x92\xd0\xaf\x01\xff\x92")
+    yield "tick_back.brec", recording(b"\x82" + number(2 * 100000 - 1) + b"\x00")
+    yield "long_version.brec", recording(sixty_hertz, version=b"x" * 32)
+    yield "ends_in_header.brec", recording(b"")[:14]
+    yield "ends_in_record.brec", recording(b"\x10\x88")
+    yield "run_overflows.brec", recording(b"\x81\xff\xff\xff\xff\x7f")
+
+
 def write(out, named):
     os.makedirs(out, exist_ok=True)
     for name, data in named:
@@ -97,6 +136,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
     write(os.path.join(out, "dib"), seeds())
     write(os.path.join(out, "palette"), palette_seeds())
+    write(os.path.join(out, "recording"), recording_seeds())
 
 
 if __name__ == "__main__":

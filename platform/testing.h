@@ -107,6 +107,12 @@ struct TestFrame {
     std::vector<PALETTEENTRY> palette;
 };
 TestFrame TestPresentedFrame();
+// Runs after each present with the frame the backend keeps, without a copy: width x
+// height indices, rows packed, and the 256 entries they were shown through, valid
+// during the call. An empty function removes it.
+using TestPresentHook = std::function<void(const std::uint8_t *indices, int width, int height,
+                                           const PALETTEENTRY *palette)>;
+void TestSetPresentHook(TestPresentHook hook);
 
 // Writes 8-bit indices through a palette as an RGB PNG (libpng), for a failing
 // test to show what it saw. True on success.

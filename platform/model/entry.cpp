@@ -3,10 +3,15 @@
 // result is the exit code. Before that the process's own environment is made sane
 // (standard input, output and error are open, and a reader that went away ends no
 // one), and the backend reads the program's own command line, which may end the
-// program at once.
+// program at once. A recording asked for is started, or a replay (a recording that
+// cannot be made or read ends the program with exit code 2), and ended after WinMain.
+#include "replay/session.h"
 #include "video.h"
 
 #include <windows.h>
+
+#include <cstdio>
+#include <string>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -35,9 +40,17 @@ int main(int argc, char **argv) {
     // A closed pipe makes the write fail instead: the trace line is dropped.
     signal(SIGPIPE, SIG_IGN);
     int exitCode = 0;
-    if (!video::ReadProgramOptions(argc, argv, &exitCode)) {
+    video::RunRecording recording;
+    if (!video::ReadProgramOptions(argc, argv, &exitCode, &recording)) {
         return exitCode;
     }
+    std::string error;
+    if ((recording.record != nullptr && !host::StartRecording(recording.record, &error)) ||
+        (recording.replay != nullptr && !host::StartReplay(recording.replay, &error))) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
     char commandLine[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    return host::EndSession(
+        WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL));
 }

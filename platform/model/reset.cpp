@@ -4,11 +4,13 @@
 #include "ddraw/objects.h"
 #include "gdi/gdi_state.h"
 #include "kernel/kernel_state.h"
+#include "replay/answers.h"
 #include "user/windows_state.h"
 
 namespace host {
 
 void ResetPlatform() {
+    ResetSession();
     ResetDirectDraw();
     ResetGdi();
     ResetMessages();

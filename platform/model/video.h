@@ -45,11 +45,18 @@ void DebugText(const char *text);
 // Whether the cursor is shown over the window (from SetCursor).
 void ShowCursor(bool shown);
 
+// What the command line asks of the core: a recording to make, or one to replay
+// instead of live input and time (either null).
+struct RunRecording {
+    const char *record = nullptr;
+    const char *replay = nullptr;
+};
+
 // The host program's command line, read by its backend from the host main before
 // WinMain (the game never sees it). False when the program is to end at once with
 // `*exitCode`: 0 once the help or the version is printed, 2 for a wrong command line
 // (said on standard error).
-bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode);
+bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode, RunRecording *recording);
 
 } // namespace video
 

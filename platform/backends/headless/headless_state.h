@@ -1,10 +1,12 @@
 // What the headless video backend keeps instead of a screen: the simulated tick,
-// the last presented frame, and the debugger texts and message boxes it was given.
+// the last presented frame (and who to tell of each), and the debugger texts and
+// message boxes it was given.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct State {
     PALETTEENTRY framePalette[256] = {};
     std::vector<std::string> traceLines;
     std::vector<MessageBoxRecord> messageBoxes;
+    std::function<void(const std::uint8_t *, int, int, const PALETTEENTRY *)> presented;
 };
 
 extern State state;

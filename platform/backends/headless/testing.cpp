@@ -6,6 +6,8 @@
 #include "headless/headless_state.h"
 #include "model/video.h"
 
+#include <utility>
+
 void TestResetBackend() {
     headless::Reset();
 }
@@ -50,6 +52,10 @@ void TestLoseAllSurfaces() {
 
 void TestTakeScreen() {
     host::TakeScreen();
+}
+
+void TestSetPresentHook(TestPresentHook hook) {
+    headless::state.presented = std::move(hook);
 }
 
 const std::vector<std::string> &TestTraceLines() {

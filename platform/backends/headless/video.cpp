@@ -22,6 +22,7 @@ void Reset() {
     std::memset(state.framePalette, 0, sizeof state.framePalette);
     state.traceLines.clear();
     state.messageBoxes.clear();
+    state.presented = nullptr;
 }
 
 } // namespace headless
@@ -60,6 +61,9 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
     state.frameWidth = width;
     state.frameHeight = height;
     ++state.presents;
+    if (state.presented) {
+        state.presented(state.frame.data(), width, height, state.framePalette);
+    }
 }
 
 void PumpEvents() {}

@@ -50,6 +50,21 @@ bool TakeStart(StartScreen start, CommandLineOptions &options, std::string &prob
     return true;
 }
 
+// A file to record to or replay from: not empty, and not both.
+bool TakeRecording(const char *option, const char *value, const char *&file,
+                   const CommandLineOptions &options, std::string &problem) {
+    if (*value == '\0') {
+        problem = std::string(option) + " needs a file name";
+        return false;
+    }
+    if (options.record != nullptr || options.replay != nullptr) {
+        problem = "--record and --replay cannot go together";
+        return false;
+    }
+    file = value;
+    return true;
+}
+
 constexpr Option OPTIONS[] = {
     {"--window", nullptr, "start in a window (Alt+Enter switches)",
      [](const char *, CommandLineOptions &options, std::string &problem) {
@@ -66,6 +81,14 @@ constexpr Option OPTIONS[] = {
     {"--display", "N", "show the game on display N, counted from 0 (the first)",
      [](const char *value, CommandLineOptions &options, std::string &problem) {
          return TakeNumber("--display", value, 0, 255, options.display, problem);
+     }},
+    {"--record", "FILE", "write what the game is given to FILE, to replay it",
+     [](const char *value, CommandLineOptions &options, std::string &problem) {
+         return TakeRecording("--record", value, options.record, options, problem);
+     }},
+    {"--replay", "FILE", "replay FILE: what it recorded instead of the keys and the clock",
+     [](const char *value, CommandLineOptions &options, std::string &problem) {
+         return TakeRecording("--replay", value, options.replay, options, problem);
      }},
     {"--help", nullptr, "print this help and end",
      [](const char *, CommandLineOptions &options, std::string &) {

@@ -16,6 +16,8 @@ struct CommandLineOptions {
     int display = 0; // the display (monitor) the game shows on, counted from 0
     bool help = false;
     bool version = false;
+    const char *record = nullptr; // a recording to make (the argument itself)
+    const char *replay = nullptr; // a recording to replay
 };
 
 // What a command line comes to: the options, or the line naming what is wrong.

@@ -77,10 +77,12 @@ void ShowCursor(bool shown) {
     SdlShowCursor(shown);
 }
 
-bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode) {
+bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode, RunRecording *recording) {
     CommandLineOptions options;
     *exitCode = ReadCommandLine(argc, argv, options);
     SdlUseOptions(options);
+    recording->record = options.record;
+    recording->replay = options.replay;
     return *exitCode < 0;
 }
 

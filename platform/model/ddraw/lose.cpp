@@ -1,18 +1,32 @@
 // Losing every surface at once, as when the exclusive screen is taken away, and the
 // display mode taken along by another program.
 #include "ddraw/objects.h"
+#include "replay/answers.h"
 #include "video.h"
 
 namespace host {
 
-void LoseAllSurfaces() {
+namespace {
+
+void MarkAllLost() {
     for (Surface *surface : liveSurfaces) {
         surface->lost = true;
     }
 }
 
+} // namespace
+
+void LoseAllSurfaces() {
+    if (TakeInput({StepKind::LoseSurfaces})) {
+        MarkAllLost();
+    }
+}
+
 void TakeScreen() {
-    LoseAllSurfaces();
+    if (!TakeInput({StepKind::TakeScreen})) {
+        return;
+    }
+    MarkAllLost();
     for (Device *device : liveDevices) {
         device->modeTaken = true;
     }

@@ -6,7 +6,7 @@
 #include "control.h"
 #include "gdi/gdi_state.h"
 #include "pixel_memory.h"
-#include "video.h"
+#include "replay/answers.h"
 
 #include <algorithm>
 #include <new>
@@ -272,7 +272,7 @@ HRESULT Surface::Restore() {
     }
     // While the screen is taken away, and after another program has set its own mode
     // until the program sets its own again, the display is not in the program's mode.
-    if (!video::ScreenOwned() || device->modeTaken) {
+    if (!AnswerScreenOwned() || device->modeTaken) {
         return Record(Op::Restore, this, DDERR_WRONGMODE);
     }
     FillWithJunk();

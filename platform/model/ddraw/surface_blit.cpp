@@ -5,6 +5,7 @@
 #include "ddraw/objects.h"
 
 #include "control.h"
+#include "replay/answers.h"
 #include "video.h"
 
 #include <utility>
@@ -154,6 +155,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD) {
     if (bitCount == 8) {
         static const PALETTEENTRY black[256] = {};
         const Palette *shown = PaletteInForce();
+        NoteFlip();
         video::Present(memory.data(), pitch, width, height,
                        shown != nullptr ? shown->shown : black);
     }

@@ -1,5 +1,7 @@
-// The tick count and the sleep, both kept by the video backend.
+// The tick count and the sleep, both kept by the video backend (the tick answered
+// through the session, which may record or replay it).
 #include "control.h"
+#include "replay/answers.h"
 #include "video.h"
 
 extern "C" {
@@ -10,7 +12,7 @@ DWORD WINAPI GetTickCount(void) {
         host::Record(host::Op::GetTickCount, nullptr, 0);
         return 0;
     }
-    DWORD tick = video::Ticks();
+    DWORD tick = host::AnswerTicks();
     host::Record(host::Op::GetTickCount, nullptr, 1);
     return tick;
 }

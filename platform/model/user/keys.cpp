@@ -6,6 +6,7 @@
 #include "user/windows_state.h"
 
 #include "control.h"
+#include "replay/answers.h"
 #include "video.h"
 
 #include <cstring>
@@ -62,7 +63,9 @@ int GenericVirtualKey(int vk) {
 }
 
 void KeyInput(int holder, int key, bool down) {
-    if (!IsHolder(holder) || !IsKey(key)) {
+    if (!IsHolder(holder) || !IsKey(key) ||
+        !TakeInput({down ? StepKind::KeyDown : StepKind::KeyUp,
+                    static_cast<std::uint32_t>(holder) << 8 | static_cast<std::uint32_t>(key)})) {
         return;
     }
     const int vk = GenericVirtualKey(key);

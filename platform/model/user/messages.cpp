@@ -3,6 +3,7 @@
 #include "user/windows_state.h"
 
 #include "control.h"
+#include "replay/answers.h"
 #include "video.h"
 
 #include <deque>
@@ -34,7 +35,7 @@ bool TakeMessage(MSG *msg, HWND window, UINT filterMin, UINT filterMax, bool rem
     }
     if (quitPending &&
         Matches(MSG{nullptr, WM_QUIT, 0, 0, 0, {0, 0}}, nullptr, filterMin, filterMax)) {
-        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, video::Ticks(), {0, 0}};
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, host::AnswerTicks(), {0, 0}};
         if (remove) {
             quitPending = false;
         }
@@ -51,7 +52,7 @@ bool PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != nullptr && !IsLiveWindow(window)) {
         return false;
     }
-    queue.push_back(MSG{window, message, wParam, lParam, video::Ticks(), {0, 0}});
+    queue.push_back(MSG{window, message, wParam, lParam, AnswerTicks(), {0, 0}});
     return true;
 }
 
@@ -73,7 +74,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
     if (host::Refused(host::Op::PeekMessageA)) {
         return FALSE;
     }
-    video::PumpEvents();
+    host::PumpInput();
     bool found =
         msg != nullptr && TakeMessage(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0);
     return host::RecordValue<BOOL>(host::Op::PeekMessageA, found);
@@ -92,13 +93,13 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
         return -1;
     }
     for (;;) {
-        video::PumpEvents();
+        host::PumpInput();
         if (TakeMessage(msg, window, filterMin, filterMax, true)) {
             BOOL result = msg->message == WM_QUIT ? 0 : 1;
             host::Record(host::Op::GetMessageA, nullptr, result);
             return result;
         }
-        if (!video::WaitForEvents()) {
+        if (!host::AnswerWait()) {
             host::Record(host::Op::GetMessageA, nullptr, -1);
             return -1;
         }

@@ -4,6 +4,7 @@
 #include "user/windows_state.h"
 
 #include "control.h"
+#include "replay/answers.h"
 #include "video.h"
 
 #include <strings.h>
@@ -102,21 +103,21 @@ const char *WindowTitle(HWND window) {
 
 void Activate(bool minimized) {
     HWND window = MainWindow();
-    if (window != nullptr) {
+    if (window != nullptr && TakeInput({StepKind::Activate, minimized ? 1u : 0u})) {
         SendToWindow(window, WM_ACTIVATE, WA_ACTIVE | (minimized ? 0x10000u : 0u), 0);
     }
 }
 
 void RequestClose() {
     HWND window = MainWindow();
-    if (window != nullptr) {
+    if (window != nullptr && TakeInput({StepKind::Close})) {
         PostToQueue(window, WM_CLOSE, 0, 0);
     }
 }
 
 void CursorOverWindow() {
     HWND window = MainWindow();
-    if (window != nullptr) {
+    if (window != nullptr && TakeInput({StepKind::Cursor})) {
         SendToWindow(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), 0);
     }
 }

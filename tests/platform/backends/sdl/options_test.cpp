@@ -40,6 +40,13 @@ const CommandLineCase commandLineCases[] = {
      RUNS,
      "",
      {.start = StartScreen::Window, .scale = 2, .display = 1}},
+    {"Record", {"--record", "run.brec"}, RUNS, "", {.record = "run.brec"}},
+    {"ReplayAfterEquals", {"--replay=bug.brec"}, RUNS, "", {.replay = "bug.brec"}},
+    {"RecordInAWindow",
+     {"--window", "--record", "run.brec"},
+     RUNS,
+     "",
+     {.start = StartScreen::Window, .record = "run.brec"}},
     {"Help", {"--help"}, 0, "", {.help = true}},
     {"Version", {"--version"}, 0, "", {.version = true}},
     {"HelpBeforeVersion", {"--version", "--help"}, 0, "", {.help = true, .version = true}},
@@ -138,6 +145,18 @@ const CommandLineCase commandLineCases[] = {
      DEFAULTS},
     {"WindowTwice", {"--window", "--window"}, 2, "--window is given twice", DEFAULTS},
     {"ScaleTwice", {"--scale", "2", "--scale=3"}, 2, "--scale is given twice", DEFAULTS},
+    {"RecordWithoutItsFile", {"--record"}, 2, "--record needs a value: --record FILE", DEFAULTS},
+    {"ReplayOfNoName", {"--replay="}, 2, "--replay needs a file name", DEFAULTS},
+    {"RecordAndReplay",
+     {"--record", "a.brec", "--replay", "b.brec"},
+     2,
+     "--record and --replay cannot go together",
+     DEFAULTS},
+    {"ReplayAndRecord",
+     {"--replay", "b.brec", "--record", "a.brec"},
+     2,
+     "--record and --replay cannot go together",
+     DEFAULTS},
     {"WrongCommandLineWithHelp", {"--help", "--bogus"}, 2, "unknown option --bogus", DEFAULTS},
 };
 
@@ -156,6 +175,10 @@ void ExpectOptions(const CommandLineOptions &got, const CommandLineOptions &want
     EXPECT_EQ(got.display, want.display);
     EXPECT_EQ(got.help, want.help);
     EXPECT_EQ(got.version, want.version);
+    EXPECT_STREQ(got.record != nullptr ? got.record : "(none)",
+                 want.record != nullptr ? want.record : "(none)");
+    EXPECT_STREQ(got.replay != nullptr ? got.replay : "(none)",
+                 want.replay != nullptr ? want.replay : "(none)");
 }
 
 TEST_P(CommandLineTest, ParsesToItsOptionsOrTheLineThatRefusesIt) {

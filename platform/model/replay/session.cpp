@@ -1,0 +1,344 @@
+// The session of answers: live, recording to a file, or replaying one. A replay gives
+// the recorded input to the core at the point where it was taken, before the answer
+// that followed it, so the core turns it into the same key states, messages and lost
+// surfaces, and the game asks the same questions in the same order.
+#include "replay/answers.h"
+#include "replay/session.h"
+
+#include "embedded_resources.h"
+#include "video.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+enum class Mode { Live, Recording, Replaying };
+
+Mode mode = Mode::Live;
+
+// Recording.
+std::FILE *file = nullptr;
+RecordingWriter writer;
+// Written out at every flip, and sooner when this much waits.
+constexpr std::size_t WRITE_OUT_BYTES = 4096;
+
+// Replaying.
+std::vector<std::uint8_t> replayBytes;
+RecordingReader reader;
+std::string replayName;
+int delivering = 0; // recorded input being given to the core, which takes it
+void DefaultStop(int exitCode, const std::string &line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::exit(exitCode);
+}
+ReplayStop replayStop = DefaultStop;
+
+// FNV-1a over each embedded resource's name, type and bytes: the assets a build has.
+std::uint64_t AssetsHash() {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    auto add = [&hash](const void *bytes, std::size_t size) {
+        const auto *at = static_cast<const std::uint8_t *>(bytes);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash = (hash ^ at[i]) * 0x100000001B3u;
+        }
+    };
+    for (std::size_t i = 0; i < embeddedResourceCount; ++i) {
+        const EmbeddedResource &resource = embeddedResources[i];
+        add(resource.name, std::strlen(resource.name) + 1);
+        const std::uint8_t type[4] = {static_cast<std::uint8_t>(resource.type),
+                                      static_cast<std::uint8_t>(resource.type >> 8),
+                                      static_cast<std::uint8_t>(resource.type >> 16),
+                                      static_cast<std::uint8_t>(resource.type >> 24)};
+        add(type, sizeof type);
+        add(resource.data, resource.size);
+    }
+    return hash;
+}
+
+void CloseRecording() {
+    if (file != nullptr) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    writer = RecordingWriter{};
+}
+
+// A recording that cannot be written is given up with one line; the game goes on.
+void WriteOut() {
+    const std::vector<std::uint8_t> &bytes = writer.Bytes();
+    if (!bytes.empty() && (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+                           std::fflush(file) != 0)) {
+        std::fprintf(stderr, "brinto: the recording could not be written (%s); it ends here\n",
+                     std::strerror(errno));
+        CloseRecording();
+        mode = Mode::Live;
+        return;
+    }
+    writer.ClearBytes();
+}
+
+void Note(Step step) {
+    writer.Add(step);
+    if (step.kind == StepKind::Flip || writer.Bytes().size() >= WRITE_OUT_BYTES) {
+        WriteOut();
+    }
+}
+
+const char *Name(StepKind kind) {
+    switch (kind) {
+    case StepKind::Pump:
+        return "a pump of input";
+    case StepKind::Tick:
+        return "a tick";
+    case StepKind::Wait:
+        return "a wait for input";
+    case StepKind::Owned:
+        return "whether the screen is owned";
+    default:
+        return "a flip";
+    }
+}
+
+void EndReplay() {
+    mode = Mode::Live;
+    replayBytes.clear();
+    reader = RecordingReader{};
+}
+
+[[noreturn]] void Stop(int exitCode, const std::string &line) {
+    const ReplayStop stop = replayStop;
+    EndReplay();
+    stop(exitCode, line);
+    std::abort(); // a stop that returned: nothing can be answered
+}
+
+void Deliver(Step step) {
+    ++delivering;
+    switch (step.kind) {
+    case StepKind::KeyDown:
+    case StepKind::KeyUp:
+        KeyInput(static_cast<int>(step.value >> 8), static_cast<int>(step.value & 0xFF),
+                 step.kind == StepKind::KeyDown);
+        break;
+    case StepKind::Activate:
+        Activate(step.value != 0);
+        break;
+    case StepKind::Close:
+        RequestClose();
+        break;
+    case StepKind::Cursor:
+        CursorOverWindow();
+        break;
+    case StepKind::LoseSurfaces:
+        LoseAllSurfaces();
+        break;
+    default:
+        TakeScreen();
+        break;
+    }
+    --delivering;
+}
+
+// The recorded answer to `wanted`, after giving the core the input recorded before it.
+Step Replayed(StepKind wanted) {
+    Step step{};
+    for (;;) {
+        if (!reader.Next(&step)) {
+            Stop(0, replayName + ": the recording ends after frame " +
+                        std::to_string(reader.framesGiven) + "; the replay stops there");
+        }
+        if (!IsInput(step.kind)) {
+            break;
+        }
+        Deliver(step);
+    }
+    if (step.kind != wanted) {
+        // A flip held where the game asked otherwise is not one of the frames replayed.
+        const std::uint64_t frames = reader.framesGiven - (step.kind == StepKind::Flip ? 1 : 0);
+        Stop(2, replayName + ": out of step after frame " + std::to_string(frames) +
+                    ": the game asked for " + Name(wanted) + " where the recording holds " +
+                    Name(step.kind));
+    }
+    return step;
+}
+
+bool ReadWhole(const char *path, std::vector<std::uint8_t> *bytes, std::string *error) {
+    std::FILE *in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        *error = std::string(path) + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    // One byte past the largest recording tells a file too large to take.
+    bytes->resize(RECORDING_SIZE_MAX + 1);
+    const std::size_t size = std::fread(bytes->data(), 1, bytes->size(), in);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        *error = std::string(path) + ": cannot be read";
+        return false;
+    }
+    bytes->resize(size);
+    bytes->shrink_to_fit();
+    return true;
+}
+
+} // namespace
+
+DWORD AnswerTicks() {
+    switch (mode) {
+    case Mode::Live:
+        return video::Ticks();
+    case Mode::Recording: {
+        const DWORD tick = video::Ticks();
+        Note({StepKind::Tick, tick});
+        return tick;
+    }
+    default:
+        return Replayed(StepKind::Tick).value;
+    }
+}
+
+// A replay still pumps the backend, so that its window lives and can be closed.
+void PumpInput() {
+    video::PumpEvents();
+    if (mode == Mode::Recording) {
+        Note({StepKind::Pump});
+    } else if (mode == Mode::Replaying) {
+        Replayed(StepKind::Pump);
+    }
+}
+
+bool AnswerWait() {
+    switch (mode) {
+    case Mode::Live:
+        return video::WaitForEvents();
+    case Mode::Recording: {
+        const bool arrived = video::WaitForEvents();
+        Note({StepKind::Wait, arrived ? 1u : 0u});
+        return arrived;
+    }
+    default:
+        return Replayed(StepKind::Wait).value != 0;
+    }
+}
+
+bool AnswerScreenOwned() {
+    switch (mode) {
+    case Mode::Live:
+        return video::ScreenOwned();
+    case Mode::Recording: {
+        const bool owned = video::ScreenOwned();
+        Note({StepKind::Owned, owned ? 1u : 0u});
+        return owned;
+    }
+    default:
+        return Replayed(StepKind::Owned).value != 0;
+    }
+}
+
+void NoteFlip() {
+    if (mode == Mode::Recording) {
+        Note({StepKind::Flip});
+    } else if (mode == Mode::Replaying) {
+        Replayed(StepKind::Flip);
+    }
+}
+
+bool TakeInput(Step step) {
+    switch (mode) {
+    case Mode::Live:
+        return true;
+    case Mode::Recording:
+        Note(step);
+        return true;
+    default:
+        if (delivering > 0) {
+            return true;
+        }
+        // Closing the window ends the replay: the game is told, as it would be live.
+        if (step.kind == StepKind::Close) {
+            EndReplay();
+            return true;
+        }
+        return false;
+    }
+}
+
+void ResetSession() {
+    CloseRecording();
+    EndReplay();
+    delivering = 0;
+    replayStop = DefaultStop;
+}
+
+bool StartRecording(const char *path, std::string *error) {
+    CloseRecording();
+    EndReplay();
+    file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        *error = std::string(path) + ": cannot be made (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const std::vector<std::uint8_t> header = RecordingHeader(BRINTO_VERSION, AssetsHash());
+    if (std::fwrite(header.data(), 1, header.size(), file) != header.size() ||
+        std::fflush(file) != 0) {
+        *error = std::string(path) + ": cannot be written (" + std::strerror(errno) + ")";
+        CloseRecording();
+        return false;
+    }
+    mode = Mode::Recording;
+    return true;
+}
+
+bool StartReplay(const char *path, std::string *error) {
+    CloseRecording();
+    EndReplay();
+    std::string problem;
+    if (!ReadWhole(path, &replayBytes, error)) {
+        return false;
+    }
+    if (!reader.Open(replayBytes.data(), replayBytes.size(), AssetsHash(), &problem)) {
+        *error = std::string(path) + ": " + problem;
+        EndReplay();
+        return false;
+    }
+    replayName = path;
+    mode = Mode::Replaying;
+    return true;
+}
+
+void SetReplayStop(ReplayStop stop) {
+    replayStop = stop != nullptr ? stop : DefaultStop;
+}
+
+int EndSession(int exitCode) {
+    if (mode == Mode::Recording) {
+        writer.Finish();
+        WriteOut();
+        CloseRecording();
+    } else if (mode == Mode::Replaying) {
+        const std::uint64_t frames = reader.framesGiven;
+        const std::uint64_t held = reader.framesHeld;
+        Step step;
+        const bool left = reader.Next(&step);
+        EndReplay();
+        if (left) {
+            std::fprintf(stderr,
+                         "%s: out of step: the game ended at frame %llu, before the recording "
+                         "did (%llu frames)\n",
+                         replayName.c_str(), static_cast<unsigned long long>(frames),
+                         static_cast<unsigned long long>(held));
+            return 2;
+        }
+    }
+    mode = Mode::Live;
+    return exitCode;
+}
+
+} // namespace host
