@@ -1,8 +1,8 @@
 // A 64-bit hash of a shown frame, to tell frames apart across runs and builds: the
 // 8-bit indices, rows packed, and the 256 palette entries they were shown through. The
-// same bytes give the same hash on every processor and build (plain integer
-// arithmetic on little-endian words); a frame differing from another in one byte
-// always differs in hash, and in more bytes all but surely.
+// same bytes give the same hash on every processor, build and path (integer arithmetic
+// on little-endian words); different frames give different hashes but for a chance of
+// the order of one in 2^64.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The ways through the bytes: plain C++ everywhere, AVX2 on x86 processors that have it.
+enum class HashPath { Plain, Avx2 };
+// The fastest path this processor has.
+HashPath BestHashPath();
+
 std::uint64_t HashBytes(const std::uint8_t *bytes, std::size_t size);
+// By the given path, which the processor must have (for the tests).
+std::uint64_t HashBytes(const std::uint8_t *bytes, std::size_t size, HashPath path);
 
 // width x height indices with rows packed, and 256 entries.
 std::uint64_t FrameHash(const std::uint8_t *indices, int width, int height,

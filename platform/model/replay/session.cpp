@@ -174,17 +174,21 @@ bool ReadWhole(const char *path, std::vector<std::uint8_t> *bytes, std::string *
         *error = std::string(path) + ": cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
-    // One byte past the largest recording tells a file too large to take.
-    bytes->resize(RECORDING_SIZE_MAX + 1);
-    const std::size_t size = std::fread(bytes->data(), 1, bytes->size(), in);
+    // Read in pieces up to one byte past the largest recording, which tells a file too
+    // large to take.
+    bytes->clear();
+    std::uint8_t piece[65536];
+    std::size_t got;
+    while (bytes->size() <= RECORDING_SIZE_MAX &&
+           (got = std::fread(piece, 1, sizeof piece, in)) > 0) {
+        bytes->insert(bytes->end(), piece, piece + got);
+    }
     const bool failed = std::ferror(in) != 0;
     std::fclose(in);
     if (failed) {
         *error = std::string(path) + ": cannot be read";
         return false;
     }
-    bytes->resize(size);
-    bytes->shrink_to_fit();
     return true;
 }
 
