@@ -192,20 +192,22 @@ bool ReadWhole(const char *path, std::vector<std::uint8_t> *bytes, std::string *
     return true;
 }
 
+// The backend's answer, written down while recording; the recorded one in a replay.
+template <typename Live> std::uint32_t Answered(StepKind kind, Live live) {
+    if (mode == Mode::Replaying) {
+        return Replayed(kind).value;
+    }
+    const std::uint32_t value = live();
+    if (mode == Mode::Recording) {
+        Note({kind, value});
+    }
+    return value;
+}
+
 } // namespace
 
 DWORD AnswerTicks() {
-    switch (mode) {
-    case Mode::Live:
-        return video::Ticks();
-    case Mode::Recording: {
-        const DWORD tick = video::Ticks();
-        Note({StepKind::Tick, tick});
-        return tick;
-    }
-    default:
-        return Replayed(StepKind::Tick).value;
-    }
+    return Answered(StepKind::Tick, [] { return video::Ticks(); });
 }
 
 // A replay still pumps the backend, so that its window lives and can be closed.
@@ -219,31 +221,11 @@ void PumpInput() {
 }
 
 bool AnswerWait() {
-    switch (mode) {
-    case Mode::Live:
-        return video::WaitForEvents();
-    case Mode::Recording: {
-        const bool arrived = video::WaitForEvents();
-        Note({StepKind::Wait, arrived ? 1u : 0u});
-        return arrived;
-    }
-    default:
-        return Replayed(StepKind::Wait).value != 0;
-    }
+    return Answered(StepKind::Wait, [] { return video::WaitForEvents() ? 1u : 0u; }) != 0;
 }
 
 bool AnswerScreenOwned() {
-    switch (mode) {
-    case Mode::Live:
-        return video::ScreenOwned();
-    case Mode::Recording: {
-        const bool owned = video::ScreenOwned();
-        Note({StepKind::Owned, owned ? 1u : 0u});
-        return owned;
-    }
-    default:
-        return Replayed(StepKind::Owned).value != 0;
-    }
+    return Answered(StepKind::Owned, [] { return video::ScreenOwned() ? 1u : 0u; }) != 0;
 }
 
 void NoteFlip() {
