@@ -298,8 +298,9 @@ bool RecordingReader::Open(const std::uint8_t *bytes, std::size_t length, std::u
                            std::string *error) {
     data = bytes;
     size = length;
+    // An empty file may come with no bytes at all to point at.
     const std::size_t magicBytes = std::min(size, sizeof RECORDING_MAGIC);
-    if (std::memcmp(data, RECORDING_MAGIC, magicBytes) != 0) {
+    if (magicBytes > 0 && std::memcmp(data, RECORDING_MAGIC, magicBytes) != 0) {
         *error = "not a Brinto recording (it does not start with BRINTREC)";
         return false;
     }
