@@ -1,10 +1,10 @@
-// Icon and PNG encoding of the generated icon: ICO values little-endian, PNG values
-// big-endian, the PNG's zlib stream made of stored deflate blocks.
+// Icon and PNG encoding of the generated icon: ICO values little-endian; the PNG file
+// made by the platform's PNG writer.
 #include "icon_writer.h"
 
 #include "palette.h"
+#include "png_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -17,12 +17,6 @@ constexpr std::uint32_t INFO_HEADER_SIZE = 40;
 void PutLittle(std::vector<std::uint8_t> &out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-void PutBig(std::vector<std::uint8_t> &out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
     }
 }
 
@@ -73,35 +67,6 @@ std::vector<std::uint8_t> IconImage(const Canvas &canvas) {
     return out;
 }
 
-std::uint32_t Crc32(const std::uint8_t *data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-        }
-    }
-    return ~crc;
-}
-
-std::uint32_t Adler32(const std::vector<std::uint8_t> &data) {
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-void PutChunk(std::vector<std::uint8_t> &out, const char *type,
-              const std::vector<std::uint8_t> &data) {
-    PutBig(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutBig(out, Crc32(out.data() + start, out.size() - start));
-}
-
 } // namespace
 
 std::vector<std::uint8_t> EncodeIco(const std::vector<Canvas> &sizes) {
@@ -132,36 +97,13 @@ std::vector<std::uint8_t> EncodeIco(const std::vector<Canvas> &sizes) {
 }
 
 std::vector<std::uint8_t> EncodePng(const Canvas &canvas) {
-    // The filtered rows: filter type 0 (none), then RGBA per pixel.
-    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> rgba;
     for (int y = 0; y < canvas.height; ++y) {
-        raw.push_back(0);
         for (int x = 0; x < canvas.width; ++x) {
-            const auto rgba = Rgba(canvas, x, y);
-            raw.insert(raw.end(), rgba.begin(), rgba.end());
+            const auto pixel = Rgba(canvas, x, y);
+            rgba.insert(rgba.end(), pixel.begin(), pixel.end());
         }
     }
-    // zlib: header, stored blocks of at most 65535 bytes, Adler-32 of the rows.
-    std::vector<std::uint8_t> zlib = {0x78, 0x01};
-    std::size_t done = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(raw.size() - done, 65535);
-        zlib.push_back(done + length == raw.size() ? 1 : 0);
-        PutLittle(zlib, static_cast<std::uint32_t>(length), 2);
-        PutLittle(zlib, static_cast<std::uint32_t>(~length & 0xFFFF), 2);
-        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(done),
-                    raw.begin() + static_cast<std::ptrdiff_t>(done + length));
-        done += length;
-    } while (done < raw.size());
-    PutBig(zlib, Adler32(raw));
-
-    std::vector<std::uint8_t> header;
-    PutBig(header, static_cast<std::uint32_t>(canvas.width));
-    PutBig(header, static_cast<std::uint32_t>(canvas.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no interlace
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", zlib);
-    PutChunk(out, "IEND", {});
-    return out;
+    return EncodePng(PngImage{canvas.width, canvas.height, PngPixels::Rgba, rgba.data(),
+                              static_cast<std::size_t>(canvas.width) * 4, nullptr, 0});
 }

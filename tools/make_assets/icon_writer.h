@@ -1,7 +1,7 @@
 // Encodes icon pictures drawn with the shared colour table as true-colour files, with
 // INDEX_TRANSPARENT pixels fully transparent: a Windows icon file holding every given
-// size as a 32-bit bitmap with its mask, and a PNG file of one size (RGBA, stored
-// without compression, which every reader takes).
+// size as a 32-bit bitmap with its mask, and a PNG file of one size (RGBA, by the
+// platform's PNG writer).
 #pragma once
 
 #include "canvas.h"

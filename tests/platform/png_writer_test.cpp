@@ -1,0 +1,191 @@
+// The PNG writer's files read back with libpng: the size, the colour type, the palette
+// and every pixel as given, across the edges of its stored blocks; and the images it
+// refuses to write.
+#include "case_name.h"
+#include "png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What libpng reads from a file in memory, without transformations.
+struct ReadBack {
+    bool read = false;
+    std::string error;
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    std::vector<png_color> palette;
+    std::vector<std::vector<std::uint8_t>> rows;
+};
+
+struct Source {
+    const std::vector<std::uint8_t> *bytes;
+    std::size_t offset;
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto *source = static_cast<Source *>(png_get_io_ptr(png));
+    if (count > source->bytes->size() - source->offset) {
+        png_error(png, "read past the end of the file");
+    }
+    std::memcpy(out, source->bytes->data() + source->offset, count);
+    source->offset += count;
+}
+
+void Complain(png_structp png, png_const_charp message) {
+    static_cast<ReadBack *>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+// libpng jumps back to the setjmp here on an error; `back` lives in the caller.
+void ReadInto(const std::vector<std::uint8_t> &file, ReadBack &back) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &back, Complain, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Source source{&file, 0};
+    std::vector<png_bytep> pointers;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return;
+    }
+    png_set_read_fn(png, &source, ReadBytes);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &back.width, &back.height, &back.bitDepth, &back.colourType,
+                 &back.interlace, nullptr, nullptr);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count) == PNG_INFO_PLTE) {
+        back.palette.assign(colours, colours + count);
+    }
+    back.rows.assign(back.height, std::vector<std::uint8_t>(png_get_rowbytes(png, info)));
+    for (auto &row : back.rows) {
+        pointers.push_back(row.data());
+    }
+    png_read_image(png, pointers.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    back.read = true;
+}
+
+// A 256-colour palette of distinct colours.
+std::vector<std::uint8_t> Palette() {
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < 256; ++i) {
+        rgb.insert(rgb.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                               static_cast<std::uint8_t>(i * 7)});
+    }
+    return rgb;
+}
+
+struct IndexedCase {
+    const char *name;
+    int width, height;
+    std::size_t pitch;
+};
+
+// Image data (each row with its filter byte) of exactly one stored block, of one
+// byte more, of two whole blocks, and the screen's picture with a wider pitch.
+const IndexedCase indexedCases[] = {
+    {"OnePixel", 1, 1, 1},
+    {"ExactlyOneBlock", 65534, 1, 65534},
+    {"OneByteIntoTheSecondBlock", 65535, 1, 65535},
+    {"TwoWholeBlocks", 65534, 2, 65534},
+    {"BlockEdgeInsideARow", 1000, 70, 1000},
+    {"ScreenWithAWiderPitch", 640, 480, 648},
+};
+
+class IndexedPngTest : public testing::TestWithParam<IndexedCase> {};
+
+TEST_P(IndexedPngTest, ReadsBackAsTheIndicesAndThePalette) {
+    const IndexedCase &c = GetParam();
+    std::vector<std::uint8_t> indices(c.pitch * static_cast<std::size_t>(c.height));
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<std::uint8_t>(i * 31 + i / 251);
+    }
+    const std::vector<std::uint8_t> palette = Palette();
+    const std::vector<std::uint8_t> file = EncodePng(PngImage{
+        c.width, c.height, PngPixels::Indexed, indices.data(), c.pitch, palette.data(), 256});
+    ReadBack back;
+    ReadInto(file, back);
+    ASSERT_TRUE(back.read) << back.error;
+    EXPECT_EQ(back.width, static_cast<png_uint_32>(c.width));
+    EXPECT_EQ(back.height, static_cast<png_uint_32>(c.height));
+    EXPECT_EQ(back.bitDepth, 8);
+    EXPECT_EQ(back.colourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(back.interlace, PNG_INTERLACE_NONE);
+    ASSERT_EQ(back.palette.size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(back.palette[i].red, palette[3 * i]) << i;
+        ASSERT_EQ(back.palette[i].green, palette[3 * i + 1]) << i;
+        ASSERT_EQ(back.palette[i].blue, palette[3 * i + 2]) << i;
+    }
+    for (int y = 0; y < c.height; ++y) {
+        const std::uint8_t *given = indices.data() + static_cast<std::size_t>(y) * c.pitch;
+        ASSERT_EQ(back.rows[static_cast<std::size_t>(y)],
+                  std::vector<std::uint8_t>(given, given + c.width))
+            << "row " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IndexedPngTest, testing::ValuesIn(indexedCases), CaseName());
+
+// A palette of fewer colours than 256 is written as it is.
+TEST(IndexedPng, KeepsAShortPalette) {
+    const std::uint8_t indices[] = {0, 1, 1, 0};
+    const std::uint8_t palette[] = {10, 20, 30, 40, 50, 60};
+    ReadBack back;
+    ReadInto(EncodePng(PngImage{2, 2, PngPixels::Indexed, indices, 2, palette, 2}), back);
+    ASSERT_TRUE(back.read) << back.error;
+    ASSERT_EQ(back.palette.size(), 2u);
+    EXPECT_EQ(back.palette[1].red, 40);
+    EXPECT_EQ(back.palette[1].blue, 60);
+    EXPECT_EQ(back.rows[1], (std::vector<std::uint8_t>{1, 0}));
+}
+
+TEST(RgbaPng, ReadsBackAsTheChannels) {
+    const std::uint8_t rgba[] = {1,   2,   3,   4,   5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0, 0,
+                                 255, 254, 253, 252, 9, 9, 9, 0, 7, 7,  7,  7,  0, 0, 0, 0};
+    ReadBack back;
+    ReadInto(EncodePng(PngImage{3, 2, PngPixels::Rgba, rgba, 16, nullptr, 0}), back);
+    ASSERT_TRUE(back.read) << back.error;
+    EXPECT_EQ(back.colourType, PNG_COLOR_TYPE_RGB_ALPHA);
+    EXPECT_TRUE(back.palette.empty());
+    EXPECT_EQ(back.rows[0], std::vector<std::uint8_t>(rgba, rgba + 12));
+    EXPECT_EQ(back.rows[1], std::vector<std::uint8_t>(rgba + 16, rgba + 28));
+}
+
+struct RefusedCase {
+    const char *name;
+    PngImage image;
+};
+
+const std::uint8_t pixel[4] = {};
+const std::uint8_t colours[3 * 257] = {};
+
+const RefusedCase refusedCases[] = {
+    {"NoWidth", {0, 1, PngPixels::Indexed, pixel, 1, colours, 1}},
+    {"NegativeHeight", {1, -1, PngPixels::Indexed, pixel, 1, colours, 1}},
+    {"NoPixels", {1, 1, PngPixels::Indexed, nullptr, 1, colours, 1}},
+    {"PitchShorterThanARow", {2, 1, PngPixels::Indexed, pixel, 1, colours, 1}},
+    {"RgbaPitchShorterThanARow", {1, 1, PngPixels::Rgba, pixel, 3, nullptr, 0}},
+    {"NoPalette", {1, 1, PngPixels::Indexed, pixel, 1, nullptr, 1}},
+    {"EmptyPalette", {1, 1, PngPixels::Indexed, pixel, 1, colours, 0}},
+    {"PaletteOf257", {1, 1, PngPixels::Indexed, pixel, 1, colours, 257}},
+    // Claimed, never read: refused before a row is touched.
+    {"ImageDataAbove1GiB", {1 << 16, 1 << 14, PngPixels::Indexed, pixel, 1 << 16, colours, 1}},
+    {"RgbaAbove1GiB", {1 << 14, 1 << 14, PngPixels::Rgba, pixel, 1 << 16, nullptr, 0}},
+};
+
+class RefusedPngTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedPngTest, WritesNothing) {
+    EXPECT_TRUE(EncodePng(GetParam().image).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, RefusedPngTest, testing::ValuesIn(refusedCases), CaseName());
+
+} // namespace
