@@ -92,7 +92,7 @@ def check_deb(packages, version):
         check_desktop_entry(Path(tree) / "usr/share/applications/brinto.desktop")
         with gzip.open(Path(tree) / "usr/share/man/man6/brinto.6.gz", "rt") as page:
             man = page.read()
-        for key in ["Space", "arrow keys", "Esc", "F12", "Alt+Enter"]:
+        for key in ["Space", "arrow keys", "Esc", "F12", "Alt+Enter", "F10", "XDG_PICTURES_DIR"]:
             if key not in man:
                 raise Failure(f"the man page does not name {key}")
         check_man_options(Path(tree) / "usr/games/brinto", man)

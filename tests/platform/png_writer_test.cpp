@@ -2,74 +2,14 @@
 // and every pixel as given, across the edges of its stored blocks; and the images it
 // refuses to write.
 #include "case_name.h"
+#include "png_read_back.h"
 #include "png_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
-
-// What libpng reads from a file in memory, without transformations.
-struct ReadBack {
-    bool read = false;
-    std::string error;
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colourType = 0, interlace = 0;
-    std::vector<png_color> palette;
-    std::vector<std::vector<std::uint8_t>> rows;
-};
-
-struct Source {
-    const std::vector<std::uint8_t> *bytes;
-    std::size_t offset;
-};
-
-void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
-    auto *source = static_cast<Source *>(png_get_io_ptr(png));
-    if (count > source->bytes->size() - source->offset) {
-        png_error(png, "read past the end of the file");
-    }
-    std::memcpy(out, source->bytes->data() + source->offset, count);
-    source->offset += count;
-}
-
-void Complain(png_structp png, png_const_charp message) {
-    static_cast<ReadBack *>(png_get_error_ptr(png))->error = message;
-    png_longjmp(png, 1);
-}
-
-// libpng jumps back to the setjmp here on an error; `back` lives in the caller.
-void ReadInto(const std::vector<std::uint8_t> &file, ReadBack &back) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &back, Complain, nullptr);
-    png_infop info = png_create_info_struct(png);
-    Source source{&file, 0};
-    std::vector<png_bytep> pointers;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return;
-    }
-    png_set_read_fn(png, &source, ReadBytes);
-    png_read_info(png, info);
-    png_get_IHDR(png, info, &back.width, &back.height, &back.bitDepth, &back.colourType,
-                 &back.interlace, nullptr, nullptr);
-    png_colorp colours = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &colours, &count) == PNG_INFO_PLTE) {
-        back.palette.assign(colours, colours + count);
-    }
-    back.rows.assign(back.height, std::vector<std::uint8_t>(png_get_rowbytes(png, info)));
-    for (auto &row : back.rows) {
-        pointers.push_back(row.data());
-    }
-    png_read_image(png, pointers.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    back.read = true;
-}
 
 // A 256-colour palette of distinct colours.
 std::vector<std::uint8_t> Palette() {
@@ -109,8 +49,7 @@ TEST_P(IndexedPngTest, ReadsBackAsTheIndicesAndThePalette) {
     const std::vector<std::uint8_t> palette = Palette();
     const std::vector<std::uint8_t> file = EncodePng(PngImage{
         c.width, c.height, PngPixels::Indexed, indices.data(), c.pitch, palette.data(), 256});
-    ReadBack back;
-    ReadInto(file, back);
+    const PngReadBack back = ReadPng(file);
     ASSERT_TRUE(back.read) << back.error;
     EXPECT_EQ(back.width, static_cast<png_uint_32>(c.width));
     EXPECT_EQ(back.height, static_cast<png_uint_32>(c.height));
@@ -137,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IndexedPngTest, testing::ValuesIn(indexedCases),
 TEST(IndexedPng, KeepsAShortPalette) {
     const std::uint8_t indices[] = {0, 1, 1, 0};
     const std::uint8_t palette[] = {10, 20, 30, 40, 50, 60};
-    ReadBack back;
-    ReadInto(EncodePng(PngImage{2, 2, PngPixels::Indexed, indices, 2, palette, 2}), back);
+    const PngReadBack back =
+        ReadPng(EncodePng(PngImage{2, 2, PngPixels::Indexed, indices, 2, palette, 2}));
     ASSERT_TRUE(back.read) << back.error;
     ASSERT_EQ(back.palette.size(), 2u);
     EXPECT_EQ(back.palette[1].red, 40);
@@ -149,8 +88,8 @@ TEST(IndexedPng, KeepsAShortPalette) {
 TEST(RgbaPng, ReadsBackAsTheChannels) {
     const std::uint8_t rgba[] = {1,   2,   3,   4,   5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0, 0,
                                  255, 254, 253, 252, 9, 9, 9, 0, 7, 7,  7,  7,  0, 0, 0, 0};
-    ReadBack back;
-    ReadInto(EncodePng(PngImage{3, 2, PngPixels::Rgba, rgba, 16, nullptr, 0}), back);
+    const PngReadBack back =
+        ReadPng(EncodePng(PngImage{3, 2, PngPixels::Rgba, rgba, 16, nullptr, 0}));
     ASSERT_TRUE(back.read) << back.error;
     EXPECT_EQ(back.colourType, PNG_COLOR_TYPE_RGB_ALPHA);
     EXPECT_TRUE(back.palette.empty());

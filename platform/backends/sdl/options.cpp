@@ -191,7 +191,7 @@ std::string HelpText() {
     std::string text = Usage() +
                        "\n\nA small 2D game: Space starts, the arrow keys steer, S returns to the "
                        "title,\nEsc or F12 quits. Alt+Enter switches between full screen and a "
-                       "window.\n\n";
+                       "window;\nF10 writes a picture of the screen into the pictures folder.\n\n";
     for (const Option &option : OPTIONS) {
         const std::string shown = Shown(option);
         text += "  " + shown + std::string(column - shown.size() + 2, ' ') + option.help + "\n";

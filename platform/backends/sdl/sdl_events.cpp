@@ -4,6 +4,7 @@
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
+#include "sdl/screen_picture.h"
 #include "model/video.h"
 
 #include <SDL_events.h>
@@ -14,6 +15,8 @@ namespace {
 
 // The longest a poll of a minimised window waits for input.
 constexpr int MINIMISED_POLL_WAIT_MS = 4;
+// F10, the backend's own key: a picture of the screen (a key the game does not read).
+constexpr int PICTURE_KEY = VK_F1 + 9;
 
 bool minimized = false;
 bool screenOwned = true;
@@ -138,6 +141,12 @@ void HandleKey(const SDL_KeyboardEvent &event) {
         return;
     }
     const bool down = event.type == SDL_KEYDOWN;
+    if (vk == PICTURE_KEY) {
+        if (down && !event.repeat) {
+            WriteScreenPicture();
+        }
+        return;
+    }
     if (vk == VK_LMENU || vk == VK_RMENU) {
         HandleAlt(vk, down);
         return;

@@ -4,7 +4,8 @@
 // full-screen program), the program loses its screen and with it every surface;
 // restored, or focused again, the screen is its own once more. In a window the screen
 // behaves as a virtual desktop does: the focus going elsewhere takes nothing away.
-// Alt+Enter switches between full screen and the window; the game sees neither key.
+// Alt+Enter switches between full screen and the window, and F10 writes a picture of
+// the screen (screen_picture.h); the game sees none of those keys.
 #pragma once
 
 // A fresh start with the window: the screen is the program's, no key is down.

@@ -5,6 +5,7 @@
 #include "sdl/present_choice.h"
 #include "sdl/present_surface.h"
 #include "sdl/present_texture.h"
+#include "sdl/screen_picture.h"
 #include "sdl/window_manager.h"
 
 #include <SDL.h>
@@ -167,6 +168,7 @@ bool SdlOpenScreen(const char *title) {
 }
 
 void SdlCloseScreen() {
+    ForgetShownFrame();
     SurfacePresentClose();
     TexturePresentClose();
     if (window) {
@@ -191,6 +193,7 @@ void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
     }
     pictureWidth = width;
     pictureHeight = height;
+    KeepShownFrame(indices, pitch, width, height, palette);
     if (path == PresentPath::WindowSurface) {
         SurfacePresent(window, indices, pitch, width, height, palette, options.scale);
     } else {

@@ -27,12 +27,15 @@ scale-1 (1920 x 1080): `--scale 1` shows the title full screen at its own size,
 centred between black bars; Esc.
 display-missing (640 x 480, one screen): `--display 1` says that there is no display 1
 and shows the title on display 0; Esc.
+picture (640 x 480): the title, F10 (one brinto-YYYYMMDD-HHMMSS.png in the pictures
+folder, its path said, a 640 x 480 palette PNG showing the title), Esc.
 command-lines (no display): wrong command lines each end with exit code 2 and say only
 the line naming what is wrong and the usage, before any window is looked for; --help
 prints the usage and the options, --version the project's version (BRINTO_VERSION in
 the environment), each with exit code 0."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -57,7 +60,10 @@ class Game:
         self.screen = screen
         self.work = work
         self.album = frames.Album(work)
-        self.env = dict(screen.env, SDL_VIDEODRIVER="x11")
+        # Pictures of the screen (F10) go into the run's own folder, never the user's.
+        self.pictures = work / "pictures"
+        self.pictures.mkdir()
+        self.env = dict(screen.env, SDL_VIDEODRIVER="x11", XDG_PICTURES_DIR=str(self.pictures))
         self.stderr = open(work / "brinto.stderr", "wb")
         output, errors = subprocess.DEVNULL, self.stderr
         if full:
@@ -335,6 +341,38 @@ def scale_1(game, composed):
     close_from_title(game, composed, "Escape", take=lambda: full_screen_at(game, 1))
 
 
+def picture(game, composed):
+    game.wait_for("title", composed.title)
+    game.screen.key("F10")
+    deadline = time.monotonic() + 10
+    while not list(game.pictures.iterdir()):
+        if time.monotonic() > deadline:
+            raise Failure("F10 wrote no picture of the screen")
+        time.sleep(0.1)
+    game.screen.key("Escape")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"Esc: exit code {code}")
+    files = list(game.pictures.iterdir())
+    written = (game.work / "brinto.stderr").read_text().splitlines()
+    if len(files) != 1 or not re.fullmatch(r"brinto-\d{8}-\d{6}\.png", files[0].name) or \
+            f"brinto: picture of the screen in {files[0]}" not in written:
+        raise Failure(f"F10 wrote {files} and said {written}")
+    # ImageMagick reads the file apart from the program: a palette picture of the title.
+    kind = subprocess.run(["/usr/bin/identify", "-format", "%m %w x %h %[type]", str(files[0])],
+                          capture_output=True, text=True)
+    if kind.returncode != 0 or kind.stdout.split()[:4] != ["PNG", "640", "x", "480"] or \
+            "Palette" not in kind.stdout:
+        raise Failure(f"the picture is {kind.stdout!r} {kind.stderr.strip()!r}, not a "
+                      f"640 x 480 palette PNG")
+    rgb = subprocess.run(["/usr/bin/convert", str(files[0]), "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    count, first = frames.differences(rgb, composed.title)
+    if count:
+        game.album.save("picture", rgb)
+        raise Failure(f"the picture differs from the title in {count} pixels, first {first}")
+
+
 def display_missing(game, composed):
     close_from_title(game, composed, "Escape")
     said = "brinto: there is no display 1, only display 0: showing the game there"
@@ -421,6 +459,7 @@ SCENARIOS = {
                        (2560, 1440, True)),
     "scale-1": (scale_1, {"arguments": ["--scale", "1"]}, (1920, 1080, False)),
     "display-missing": (display_missing, {"arguments": ["--display", "1"]}, GAME_SCREEN),
+    "picture": (picture, {}, GAME_SCREEN),
 }
 # Scenarios without a display.
 WITHOUT_DISPLAY = {"nodisplay": nodisplay, "command-lines": command_lines}

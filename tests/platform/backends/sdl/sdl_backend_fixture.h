@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 // What the window received, in order.
@@ -77,6 +78,20 @@ class SdlBackendTest : public testing::Test {
             }
         }
         return found;
+    }
+
+    // Fills the back buffer's 640 x 480 pixels, each with indexAt(x, y).
+    template <typename IndexAt> void FillBack(IndexAt indexAt) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof desc;
+        ASSERT_EQ(back->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+        auto *pixels = static_cast<std::uint8_t *>(desc.lpSurface);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                pixels[y * desc.lPitch + x] = indexAt(x, y);
+            }
+        }
+        ASSERT_EQ(back->Unlock(nullptr), DD_OK);
     }
 
     HRESULT BlitToBack() {

@@ -1,6 +1,7 @@
 // The SDL backend under the platform core, on SDL's dummy video driver: SDL events
 // in, window messages, key state, surface loss and presented pixels out.
 #include "case_name.h"
+#include "saved_environment.h"
 #include "sdl_backend_fixture.h"
 
 #include <windows.h>
@@ -9,7 +10,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <sstream>
@@ -253,16 +253,7 @@ class SdlPresentTest : public SdlBackendTest {
             ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
             ASSERT_EQ(primary->SetPalette(palette), DD_OK);
         }
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof desc;
-        ASSERT_EQ(back->Lock(nullptr, &desc, 0, nullptr), DD_OK);
-        auto *pixels = static_cast<std::uint8_t *>(desc.lpSurface);
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
-                pixels[y * desc.lPitch + x] = x < 320 ? 1 : 2;
-            }
-        }
-        ASSERT_EQ(back->Unlock(nullptr), DD_OK);
+        ASSERT_NO_FATAL_FAILURE(FillBack([](int x, int) { return std::uint8_t(x < 320 ? 1 : 2); }));
         ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
     }
 
@@ -543,33 +534,6 @@ TEST_P(SdlScreenOptionsTest, OpensAsTheCommandLineAsksAndShowsThePictureAtItsSca
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, SdlScreenOptionsTest, testing::ValuesIn(screenCases),
                          CaseName());
-
-// The environment variables a test changes, put back as they were.
-class SavedEnvironment {
-  public:
-    explicit SavedEnvironment(std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            const char *value = std::getenv(name);
-            saved.push_back({name, value != nullptr, value ? value : ""});
-            unsetenv(name);
-        }
-    }
-    ~SavedEnvironment() {
-        for (const Saved &entry : saved) {
-            if (entry.set) {
-                setenv(entry.name.c_str(), entry.value.c_str(), 1);
-            }
-        }
-    }
-
-  private:
-    struct Saved {
-        std::string name;
-        bool set;
-        std::string value;
-    };
-    std::vector<Saved> saved;
-};
 
 // Without a display the program says what it looked for and what to set.
 TEST(SdlScreen, WithoutADisplaySaysWhatWasLookedForAndWhatToSet) {

@@ -1,0 +1,139 @@
+// The kept frame, its PNG file and the file's name. The frame is copied at every
+// present, since the indices the core presents are only valid during the call; the
+// copy keeps its memory from frame to frame.
+#include "sdl/screen_picture.h"
+
+#include "png_writer.h"
+#include "sdl/pictures_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Names tried for one second's pictures before giving up.
+constexpr int MOST_ATTEMPTS = 1000;
+
+std::vector<std::uint8_t> frame; // width x height indices, rows packed
+int frameWidth = 0;
+int frameHeight = 0;
+std::uint8_t frameColours[256 * 3];
+
+// All of `bytes` into the descriptor, or false with errno.
+bool WriteAll(int descriptor, const std::vector<std::uint8_t> &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            errno = wrote == 0 ? EIO : errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+} // namespace
+
+void KeepShownFrame(const std::uint8_t *indices, int pitch, int width, int height,
+                    const PALETTEENTRY *palette) {
+    if (width <= 0 || height <= 0 || pitch < width) {
+        return;
+    }
+    frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(frame.data() + static_cast<std::size_t>(y) * width,
+                    indices + static_cast<std::ptrdiff_t>(y) * pitch,
+                    static_cast<std::size_t>(width));
+    }
+    frameWidth = width;
+    frameHeight = height;
+    for (int i = 0; i < 256; ++i) {
+        frameColours[3 * i] = palette[i].peRed;
+        frameColours[3 * i + 1] = palette[i].peGreen;
+        frameColours[3 * i + 2] = palette[i].peBlue;
+    }
+}
+
+void ForgetShownFrame() {
+    frame.clear();
+    frameWidth = 0;
+    frameHeight = 0;
+}
+
+std::string PictureFileName(const std::tm &when, int attempt) {
+    char name[64];
+    const int length =
+        std::snprintf(name, sizeof name, "brinto-%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900,
+                      when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    std::string file(name, static_cast<std::size_t>(std::max(length, 0)));
+    if (attempt > 1) {
+        file += "-" + std::to_string(attempt);
+    }
+    return file + ".png";
+}
+
+std::string WriteNewPicture(const std::string &folder, const std::tm &when,
+                            const std::vector<std::uint8_t> &bytes, std::string &problem) {
+    const std::string prefix = folder.ends_with("/") ? folder : folder + "/";
+    for (int attempt = 1; attempt <= MOST_ATTEMPTS; ++attempt) {
+        const std::string path = prefix + PictureFileName(when, attempt);
+        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (descriptor < 0) {
+            problem = path + ": " + std::strerror(errno);
+            return "";
+        }
+        const bool written = WriteAll(descriptor, bytes);
+        const int error = errno;
+        if (close(descriptor) != 0 || !written) {
+            problem = path + ": " + std::strerror(written ? errno : error);
+            unlink(path.c_str());
+            return "";
+        }
+        return path;
+    }
+    problem = "every name in " + prefix + " for " + PictureFileName(when, 1) + " is taken";
+    return "";
+}
+
+void WriteScreenPicture() {
+    if (frame.empty()) {
+        std::fprintf(stderr, "brinto: no picture of the screen: nothing is shown yet\n");
+        return;
+    }
+    const std::string folder = PicturesFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "brinto: no picture of the screen: no pictures folder and no "
+                             "home folder to write it into\n");
+        return;
+    }
+    const std::vector<std::uint8_t> bytes =
+        EncodePng(PngImage{frameWidth, frameHeight, PngPixels::Indexed, frame.data(),
+                           static_cast<std::size_t>(frameWidth), frameColours, 256});
+    if (bytes.empty()) {
+        std::fprintf(stderr, "brinto: no picture of the screen: a frame of %d x %d is too large\n",
+                     frameWidth, frameHeight);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm when{};
+    localtime_r(&now, &when);
+    std::string problem;
+    const std::string path = WriteNewPicture(folder, when, bytes, problem);
+    if (path.empty()) {
+        std::fprintf(stderr, "brinto: no picture of the screen: %s\n", problem.c_str());
+    } else {
+        std::fprintf(stderr, "brinto: picture of the screen in %s\n", path.c_str());
+    }
+}
