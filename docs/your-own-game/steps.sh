@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The steps of docs/your-own-game.md as commands, in the guide's order: from a fresh
+# clone of Brinto to Star Pause, a game with a name, a title picture and a character
+# of its own and a pause scene. It changes the tree it is in (and needs it to be a git
+# clone): run it in a clone made for it,
+#   bash docs/your-own-game/steps.sh
+# Every command here is shown in the guide; the guide's check (tests/guide) runs it
+# in a copy of the tree.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# 1. Build the skeleton and its asset tool.
+cmake --preset host
+cmake --build --preset host
+
+# 2. The game's name in its caption.
+git grep -lz '2D Game Brinto' -- ':!docs' | xargs -0 sed -i 's/2D Game Brinto/Star Pause/g'
+
+# 3. The title picture: export, edit (the guide's edit stands in for yours), import.
+mkdir -p art
+build/host/bin/brinto-assets export TITLE art/TITLE.png
+cp docs/your-own-game/TITLE.png art/TITLE.png
+build/host/bin/brinto-assets import TITLE art/TITLE.png
+
+# 4. The character, the same way.
+build/host/bin/brinto-assets export CHARA art/CHARA.png
+cp docs/your-own-game/CHARA.png art/CHARA.png
+build/host/bin/brinto-assets import CHARA art/CHARA.png
+
+# 5. A pause scene: its codes, the scene, its key, its tests, the players' key lists.
+git apply docs/your-own-game/scene-codes.diff
+git apply docs/your-own-game/pause-scene.diff
+git apply docs/your-own-game/pause-key.diff
+git apply docs/your-own-game/pause-tests.diff
+git apply docs/your-own-game/key-hints.diff
+
+# 6. Build and test the game. The guide's own check belongs to the skeleton.
+git rm -r -q tests/guide
+cmake --build --preset host
+ctest --preset host
+
+# 7. A session kept as a regression check (the guide's recording stands in for yours).
+mkdir -p tests/sessions
+cp docs/your-own-game/pause.brec tests/sessions/pause.brec
+build/host/bin/brinto_replay tests/sessions/pause.brec --hashes > tests/sessions/pause.hashes
+git apply docs/your-own-game/session-test.diff
+cmake --build --preset host
+ctest --preset host -L sessions

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""The guide docs/your-own-game.md followed on a copy of the tree: first that the guide
+shows each of its diffs as the file holds it and every command its script runs; then
+the script (docs/your-own-game/steps.sh: the guide's commands and diffs, which builds
+and tests the host preset and replays the guide's recorded session) run in a copy of
+the tree made a git repository; then the
+game it made played under Xvfb: its window has the guide's caption, the imported title
+shows (not the skeleton's), Space starts play, P pauses (PAUSED over the play field,
+the frames stop changing, the character stays put) and P again goes on (the character
+moves). A diff that no longer applies fails the script, and this check.
+
+    check_guide.py SOURCE_DIR WORK_DIR"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+GUIDE = Path("docs/your-own-game.md")
+STEPS = Path("docs/your-own-game/steps.sh")
+CAPTION = "Star Pause"  # the name the guide gives the game
+PAUSE_LABEL = "PAUSED"
+# The script's own lines, which are no step of the guide.
+PROLOGUE = {"set -euo pipefail", 'cd "$(dirname "$0")/../.."'}
+
+
+class Failure(Exception):
+    pass
+
+
+def shown_blocks(guide, language):
+    """The text of every fenced block of `language` in the guide."""
+    return re.findall(rf"^```{language}\n(.*?)^```$", guide, flags=re.M | re.S)
+
+
+def check_guide_text(source):
+    """Each diff file of the guide stands in it whole, and each command of the script
+    in one of its shell blocks."""
+    guide = (source / GUIDE).read_text()
+    diffs = shown_blocks(guide, "diff")
+    for path in sorted((source / "docs/your-own-game").glob("*.diff")):
+        if path.read_text() not in diffs:
+            raise Failure(f"{GUIDE} does not show {path.name} as the file holds it")
+    commands = {line.strip() for block in shown_blocks(guide, "sh") for line in block.splitlines()}
+    for line in (source / STEPS).read_text().splitlines():
+        line = line.strip()
+        if line and not line.startswith("#") and line not in PROLOGUE and line not in commands:
+            raise Failure(f"{STEPS} runs {line!r}, which {GUIDE} does not show")
+
+
+def copy_tree(source, tree):
+    """The files of the source tree that git tracks or would (not those it ignores),
+    as a fresh git repository, as a clone would have them."""
+    listed = subprocess.run(["git", "-C", str(source), "ls-files", "-z", "--cached", "--others",
+                             "--exclude-standard"], capture_output=True, check=True).stdout
+    for name in listed.decode().split("\0"):
+        if name and (source / name).is_file():
+            (tree / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(source / name, tree / name)
+    identity = ["-c", "user.name=guide", "-c", "user.email=guide@example.invalid"]
+    for command in (["init", "-q"], ["add", "-A"], [*identity, "commit", "-q", "-m", "skeleton"]):
+        subprocess.run(["git", *command], cwd=tree, check=True, capture_output=True)
+
+
+def run_steps(tree, log_path):
+    env = dict(os.environ)
+    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", "6")
+    with open(log_path, "wb") as log:
+        done = subprocess.run(["bash", str(STEPS)], cwd=tree, env=env, stdout=log,
+                              stderr=subprocess.STDOUT)
+    if done.returncode != 0:
+        tail = log_path.read_text(errors="replace").splitlines()[-40:]
+        raise Failure(f"the guide's steps failed (exit code {done.returncode}); the end of "
+                      f"{log_path}:\n" + "\n".join(tail))
+
+
+def play(source, tree, work):
+    """The game the steps made, played under Xvfb with the copy's own e2e package (so
+    that its layout is the copy's)."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, str(tree / "tests/e2e"))
+    from brinto_e2e import Failure as E2eFailure, assets, frames, layout, xscreen
+
+    made = frames.Frames(assets.Assets(tree / "assets"))
+    skeleton = frames.Frames(assets.Assets(source / "assets"))
+    logo = layout.TITLE_LOGO_RECT
+    band = slice(layout.TITLE_LOGO_Y * frames.WIDTH * 3,
+                 (layout.TITLE_LOGO_Y + logo.bottom - logo.top) * frames.WIDTH * 3)
+    if made.title[band] == skeleton.title[band]:
+        raise Failure("the title's logo band after the steps is the skeleton's")
+    label = layout.Rect(layout.PAUSE_LABEL_X, layout.PAUSE_LABEL_Y,
+                        layout.PAUSE_LABEL_X + layout.GLYPH_WIDTH * len(PAUSE_LABEL),
+                        layout.PAUSE_LABEL_Y + layout.GLYPH_BOTTOM - layout.GLYPH_TOP)
+
+    def paused(x, y):
+        frame = bytearray(made.play_at(x, y))
+        for i, character in enumerate(PAUSE_LABEL):
+            frames.draw(frame, made.glyph(character), label.left + layout.GLYPH_WIDTH * i,
+                        label.top)
+        return bytes(frame)
+
+    def without_label(shot):
+        """The shot with the label's place as the background has it."""
+        picture = bytearray(shot)
+        for y in range(label.top, label.bottom):
+            at = (y * frames.WIDTH + label.left) * 3
+            picture[at:at + (label.right - label.left) * 3] = \
+                made.background[at:at + (label.right - label.left) * 3]
+        return bytes(picture)
+
+    album = frames.Album(work / "pictures")
+    screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
+    game = None
+    try:
+        (work / "cwd").mkdir(exist_ok=True)
+        with open(work / "game.stderr", "wb") as errors:
+            game = subprocess.Popen([tree / "build/host/bin/brinto"], cwd=work / "cwd",
+                                    env=dict(screen.env, SDL_VIDEODRIVER="x11"),
+                                    stdout=subprocess.DEVNULL, stderr=errors)
+        screen.find(CAPTION, gone=lambda: game.poll() is not None and
+                    f"the game ended with {game.returncode}: see {work / 'game.stderr'}")
+        take = screen.screenshot
+        xscreen.wait_until_shown(take, made.title, "the imported title", album)
+        screen.key("space")
+        xscreen.wait_until_shown(take, made.play, "the first play frame", album)
+        screen.hold("Right", 0.3)
+        screen.key("p")
+        # Paused: three pictures apart show the label over the same place.
+        time.sleep(0.5)
+        seen = []
+        for _ in range(3):
+            shot = take()
+            where = shot and made.chara_position(without_label(shot))
+            if where is None:
+                raise Failure(f"paused, no character is found: {album.save('paused', shot)}")
+            xscreen.wait_until_shown(take, paused(*where), "the paused frame", album, timeout=1)
+            seen.append(where)
+            time.sleep(0.4)
+        if len(set(seen)) != 1 or seen[0] == (layout.CHARA_START_X, layout.CHARA_START_Y):
+            raise Failure(f"paused after gliding right, the character is at {seen}")
+        screen.key("p")
+        deadline = time.monotonic() + 10
+        while True:
+            shot = take()
+            where = shot and made.chara_position(shot)
+            if where is not None and where != seen[0]:
+                break
+            if time.monotonic() > deadline:
+                raise Failure(f"after P again the character stays at {where}: "
+                              f"{album.save('after-p', shot) if shot else 'no picture'}")
+            time.sleep(0.2)
+        screen.key("Escape")
+        if game.wait(10) != 0:
+            raise Failure(f"Esc: exit code {game.returncode}")
+    except E2eFailure as failure:
+        raise Failure(str(failure))
+    finally:
+        if game and game.poll() is None:
+            game.kill()
+            game.wait()
+        screen.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: check_guide.py SOURCE_DIR WORK_DIR")
+    source, work = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    shutil.rmtree(work, ignore_errors=True)
+    tree = work / "tree"
+    tree.mkdir(parents=True)
+    try:
+        check_guide_text(source)
+        copy_tree(source, tree)
+        run_steps(tree, work / "steps.log")
+        play(source, tree, work)
+    except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
+        return 1
+    shutil.rmtree(work)
+    print("passed: the guide's steps make a game whose title and pause scene show")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
