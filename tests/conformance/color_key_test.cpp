@@ -8,6 +8,8 @@
 #include "tests/conformance/display_session.h"
 #include "tests/conformance/pictures.h"
 
+#include "imported.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,18 +19,22 @@ namespace {
 struct Probe {
     const char *asset;
     COLORREF color;
-    DWORD index; // expected result
+    DWORD index;  // expected result
+    bool artwork; // a colour of the generator's artwork, not of the game's rules
 };
 
 TEST(ColorMatching, FindsThePaletteIndexAndPutsThePixelBack) {
     const Probe probes[] = {
-        {"STRINGS", TRANSPARENT_COLOR, 145}, {"TITLE", TRANSPARENT_COLOR, 145},
-        {"CHARA", TRANSPARENT_COLOR, 145},   {"BACKIMG", TRANSPARENT_COLOR, 145},
-        {"BACKIMG", RGB(185, 196, 188), 25}, {"BACKIMG", RGB(236, 3, 14), 112},
-        {"BACKIMG", RGB(7, 4, 48), 128},     {"BACKIMG", RGB(121, 134, 150), 140},
-        {"BACKIMG", RGB(251, 254, 16), 240},
+        {"STRINGS", TRANSPARENT_COLOR, 145, false}, {"TITLE", TRANSPARENT_COLOR, 145, false},
+        {"CHARA", TRANSPARENT_COLOR, 145, false},   {"BACKIMG", TRANSPARENT_COLOR, 145, false},
+        {"BACKIMG", RGB(185, 196, 188), 25, true},  {"BACKIMG", RGB(236, 3, 14), 112, true},
+        {"BACKIMG", RGB(7, 4, 48), 128, false},     {"BACKIMG", RGB(121, 134, 150), 140, true},
+        {"BACKIMG", RGB(251, 254, 16), 240, true},
     };
     for (const Probe &probe : probes) {
+        if (probe.artwork && Imported(probe.asset)) {
+            continue; // a maker's palette has colours of its own
+        }
         SCOPED_TRACE(testing::Message() << probe.asset << " colour 0x" << std::hex << probe.color);
         LPDIRECTDRAWSURFACE7 surface = DDLoadBitmap(Display().directDraw, probe.asset, 0, 0);
         ASSERT_NE(surface, nullptr);

@@ -4,6 +4,8 @@
 #include "tests/conformance/display_session.h"
 #include "tests/conformance/pictures.h"
 
+#include "imported.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,6 +51,9 @@ TEST(Palette, FromEmbeddedBackimgIsTheAssetTable) {
     EXPECT_EQ(shown[255], RGB(255, 255, 255));
 }
 
+// The title's fill and the transparent colour hold in any palette; the other entries
+// are the generator's artwork, passed over once a maker imported BACKIMG (whose table
+// is the palette).
 TEST(Palette, HoldsTheEntriesTheGameDrawsWith) {
     Display();
     const std::vector<COLORREF> shown = ColorsOfEveryIndex();
@@ -56,10 +61,14 @@ TEST(Palette, HoldsTheEntriesTheGameDrawsWith) {
     const struct {
         int index;
         COLORREF color;
-    } entries[] = {{25, RGB(185, 196, 188)},  {112, RGB(236, 3, 14)},  {128, RGB(7, 4, 48)},
-                   {140, RGB(121, 134, 150)}, {145, RGB(21, 141, 91)}, {240, RGB(251, 254, 16)}};
+        bool artwork;
+    } entries[] = {{25, RGB(185, 196, 188), true}, {112, RGB(236, 3, 14), true},
+                   {128, RGB(7, 4, 48), false},    {140, RGB(121, 134, 150), true},
+                   {145, RGB(21, 141, 91), false}, {240, RGB(251, 254, 16), true}};
     for (const auto &entry : entries) {
-        EXPECT_EQ(shown[entry.index], entry.color) << "index " << entry.index;
+        if (!entry.artwork || !Imported("BACKIMG")) {
+            EXPECT_EQ(shown[entry.index], entry.color) << "index " << entry.index;
+        }
     }
 }
 

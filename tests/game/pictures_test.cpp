@@ -2,6 +2,7 @@
 // title screen and the first play frame, pixel for pixel, shown through the
 // palette of BACKIMG.
 #include "game_fixture.h"
+#include "imported.h"
 
 #include "scenes/layout.h"
 
@@ -28,8 +29,11 @@ TEST_F(PicturesTest, TitleFrameIsTheNavyFillWithBothBandsKeyedOverIt) {
     ExpectPicture(Presented(), expected, "title");
     const int logoRows = TITLE_LOGO_RECT.bottom - TITLE_LOGO_RECT.top;
     const int promptRows = TITLE_PROMPT_RECT.bottom - TITLE_PROMPT_RECT.top;
-    EXPECT_EQ(FirstInkRow(Presented(), TITLE_LOGO_Y, TITLE_LOGO_Y + logoRows, 128), 109);
-    EXPECT_EQ(FirstInkRow(Presented(), TITLE_PROMPT_Y, TITLE_PROMPT_Y + promptRows, 128), 353);
+    // Where the generator's lettering starts; a maker's title has its own.
+    if (!Imported("TITLE")) {
+        EXPECT_EQ(FirstInkRow(Presented(), TITLE_LOGO_Y, TITLE_LOGO_Y + logoRows, 128), 109);
+        EXPECT_EQ(FirstInkRow(Presented(), TITLE_PROMPT_Y, TITLE_PROMPT_Y + promptRows, 128), 353);
+    }
 
     // Later title frames are drawn anew, with the line now at the top left.
     TestSetTick(1000);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fstream>
 
+// Opened rather than looked up, so that the Windows build under Wine finds the file
+// by the same path.
 bool Imported(const std::string &name) {
-    return std::filesystem::exists(std::string(BRINTO_ASSET_DIR) + "/src/" + name + ".png");
+    return std::ifstream(std::string(BRINTO_ASSET_DIR) + "/src/" + name + ".png").good();
 }
 
 void SkipWhenImported(const std::string &name) {

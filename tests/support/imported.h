@@ -1,6 +1,8 @@
 // Which committed bitmaps a maker imported with the asset tool: those whose source
 // picture is kept beside them as assets/src/<name>.png. Their artwork is the maker's,
-// not the generator's; the game's rules for them are checked by their import.
+// not the generator's; the game's rules for them are checked by their import, and the
+// tests that state the generator's artwork (its colours, where its ink lies) pass
+// over them.
 #pragma once
 
 #include <string>
