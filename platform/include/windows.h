@@ -203,12 +203,13 @@ static_assert(sizeof(RGBQUAD) == 4 && sizeof(PALETTEENTRY) == 4);
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_F12 0x7B
-// Further keys the SDL backend reports.
+// Further keys the backends report; the page keeps F10 for a picture of the screen.
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
 #define VK_F1 0x70
+#define VK_F10 0x79
 #define VK_LSHIFT 0xA0
 #define VK_RSHIFT 0xA1
 #define VK_LCONTROL 0xA2

@@ -1,23 +1,29 @@
 // Page events to the core's key state and window messages. The browser calls the
 // callbacks only while the program waits (ASYNCIFY); they queue what happened, and
-// WebPumpEvents delivers it in order. Hiding the page or taking its focus away is
-// minimising the window: every surface is lost and WM_ACTIVATE says minimised;
-// coming back restores. Keys held at that moment are released, since their release
-// would never arrive.
+// WebPumpEvents delivers it in order, then reads the game pads. The keyboard, the
+// page's controls (touch buttons, the quit box) and each pad are holders of their own.
+// Hiding the page or taking its focus away is minimising the window: every surface is
+// lost and WM_ACTIVATE says minimised; coming back restores. Keys held at that moment
+// are released, since their release would never arrive. F10 is the page's own: it
+// downloads a picture of the screen, and the game never sees it.
 #include "web/web_events.h"
 
 #include "model/video.h"
 #include "web/web_keys.h"
 #include "web/web_page.h"
+#include "web/web_pads.h"
+#include "web/web_picture.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 namespace {
 
-enum class Kind { KeyDown, KeyUp, StateChanged, MouseMoved };
+enum class Kind { KeyDown, KeyUp, StateChanged, MouseMoved, Picture };
 
 struct Event {
     Kind kind;
+    int holder;
     int vk;
 };
 
@@ -32,13 +38,29 @@ bool listening = false;
 bool modal = false;
 bool minimized = false;
 
-void Enqueue(Kind kind, int vk) {
+// The KeyboardEvent code of the key a page's control holds or lets go, written by the
+// page before it calls WebControlKey.
+char controlCode[32];
+
+void Enqueue(Kind kind, int holder, int vk) {
     if (queueCount < QUEUE_SIZE) {
-        queue[(queueStart + queueCount) % QUEUE_SIZE] = Event{kind, vk};
+        queue[(queueStart + queueCount) % QUEUE_SIZE] = Event{kind, holder, vk};
         ++queueCount;
     }
     WebPageWake();
 }
+
+// clang-format off
+// The page's controls report a key through Module.controlKey(code, down).
+EM_JS(void, WebPageOfferControls, (char *code, int size), {
+    Module.controlKey = (name, down) => {
+        stringToUTF8(String(name), code, size);
+        _WebControlKey(down ? 1 : 0);
+    };
+});
+
+EM_JS(void, WebPageWithdrawControls, (), { Module.controlKey = null; });
+// clang-format on
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent *event, void *) {
     if (modal) {
@@ -48,22 +70,29 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent *event, void *) {
     if (vk == 0) {
         return EM_FALSE;
     }
-    Enqueue(eventType == EMSCRIPTEN_EVENT_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, vk);
+    const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (vk == VK_F10) {
+        if (down && !event->repeat) {
+            Enqueue(Kind::Picture, 0, 0);
+        }
+        return EM_TRUE;
+    }
+    Enqueue(down ? Kind::KeyDown : Kind::KeyUp, host::KEYBOARD_HOLDER, vk);
     return host::KeyPolled(host::GenericVirtualKey(vk)) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnFocus(int, const EmscriptenFocusEvent *, void *) {
-    Enqueue(Kind::StateChanged, 0);
+    Enqueue(Kind::StateChanged, 0, 0);
     return EM_FALSE;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent *, void *) {
-    Enqueue(Kind::StateChanged, 0);
+    Enqueue(Kind::StateChanged, 0, 0);
     return EM_FALSE;
 }
 
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent *, void *) {
-    Enqueue(Kind::MouseMoved, 0);
+    Enqueue(Kind::MouseMoved, 0, 0);
     return EM_FALSE;
 }
 
@@ -75,12 +104,22 @@ void DeliverState() {
     minimized = nowMinimized;
     if (minimized) {
         host::ReleaseKeys(host::KEYBOARD_HOLDER);
+        host::ReleaseKeys(TOUCH_HOLDER);
+        WebReleasePads();
         host::LoseAllSurfaces();
     }
     host::Activate(minimized);
 }
 
 } // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebControlKey(int down) {
+    controlCode[sizeof controlCode - 1] = 0;
+    const int vk = VirtualKeyOf(controlCode, "");
+    if (listening && vk != 0) {
+        Enqueue(down != 0 ? Kind::KeyDown : Kind::KeyUp, TOUCH_HOLDER, vk);
+    }
+}
 
 void WebStartEvents() {
     queueStart = 0;
@@ -94,14 +133,16 @@ void WebStartEvents() {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, OnMouseMove);
+    WebPageOfferControls(controlCode, sizeof controlCode);
     listening = true;
     // A page opened in the background starts minimised.
-    Enqueue(Kind::StateChanged, 0);
+    Enqueue(Kind::StateChanged, 0, 0);
 }
 
 void WebStopEvents() {
     if (listening) {
         emscripten_html5_remove_all_event_listeners();
+        WebPageWithdrawControls();
         listening = false;
     }
 }
@@ -114,7 +155,7 @@ void WebPumpEvents() {
         switch (event.kind) {
         case Kind::KeyDown:
         case Kind::KeyUp:
-            host::KeyInput(host::KEYBOARD_HOLDER, event.vk, event.kind == Kind::KeyDown);
+            host::KeyInput(event.holder, event.vk, event.kind == Kind::KeyDown);
             break;
         case Kind::StateChanged:
             DeliverState();
@@ -122,7 +163,13 @@ void WebPumpEvents() {
         case Kind::MouseMoved:
             host::CursorOverWindow();
             break;
+        case Kind::Picture:
+            WebSavePicture();
+            break;
         }
+    }
+    if (listening && !minimized) {
+        WebPollPads();
     }
 }
 

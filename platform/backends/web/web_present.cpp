@@ -57,3 +57,7 @@ void UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int heig
 const std::uint8_t *RgbaFrame() {
     return reinterpret_cast<const std::uint8_t *>(rgba.data());
 }
+
+IndexedFrame RgbaFrameIndices() {
+    return IndexedFrame{shownRows.indices.data(), shownRows.width, shownHeight, shownPalette};
+}

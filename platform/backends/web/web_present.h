@@ -15,3 +15,13 @@ void UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int heig
 // The RGBA frame (4 bytes a pixel, rows back to back), where it stays until the size
 // changes.
 const std::uint8_t *RgbaFrame();
+
+// The indices the RGBA frame was made from (`width` bytes a row) and their palette;
+// width and height 0 before the first frame.
+struct IndexedFrame {
+    const std::uint8_t *indices;
+    int width;
+    int height;
+    const PALETTEENTRY *palette;
+};
+IndexedFrame RgbaFrameIndices();

@@ -1,18 +1,22 @@
 // End-to-end checks of the page in a real headless Chromium, driven as a person
-// would: keys from the DevTools protocol, the canvas read back at its own 640 x 480
-// with getImageData and compared pixel for pixel with the frames composed from the
-// asset files (expected_frames.py, which also gives the layout numbers, the caption
-// and the start-up trace lines looked for), the trace lines from the page's console, the exit
-// code from the page once the program has ended.
+// would: keys, touches and clicks from the DevTools protocol, a game pad through a
+// navigator.getGamepads replaced before the page loads, the canvas read back at its own
+// 640 x 480 with getImageData and compared pixel for pixel with the frames composed
+// from the asset files (expected_frames.py, which also gives the layout numbers, the
+// caption and the start-up trace lines looked for), the trace lines from the page's
+// console, the controls found by their accessible names, screenshots and the picture
+// F10 downloads read as PNG files, the exit code from the page once the program has
+// ended.
 //   node e2e.mjs --page DIR --notitle-page DIR --expected FILE [--host-frames-tool EXE]
 //                [--artifacts DIR] CHECK
 import {spawnSync} from "node:child_process";
-import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {parseArgs} from "node:util";
 
 import {withBrowser} from "./browser.mjs";
+import {readPng, rgbOf} from "./png.mjs";
 
 const SKIPPED = 77; // the tests' SKIP_RETURN_CODE
 
@@ -199,41 +203,285 @@ function readFpsLine(shown) {
     return text.replace(/\?+$/, "").trimEnd();
 }
 
-// The x of the character on its starting row, where the canvas is exactly the
-// background with the character's cell keyed over it; null when it is not so.
-function charaX(shown) {
+// Where the character is, {x, y} of its cell's top-left, where the canvas is exactly
+// the background with the character's cell keyed over it; null when it is not so.
+function charaAt(shown) {
     const background = frame("background");
     const chara = frame("chara");
     const size = LAYOUT.CHARA_SIZE;
-    const top = LAYOUT.CHARA_START_Y;
-    const columns = [];
-    for (let y = top; y < top + size; ++y) {
+    let left = WIDTH;
+    let top = HEIGHT;
+    for (let y = 0; y < HEIGHT; ++y) {
+        const row = y * WIDTH * 3;
+        if (shown.compare(background, row, row + WIDTH * 3, row, row + WIDTH * 3) === 0) {
+            continue;
+        }
         for (let x = 0; x < WIDTH; ++x) {
-            const at = (y * WIDTH + x) * 3;
-            if (shown.compare(background, at, at + 3, at, at + 3) !== 0) {
-                columns.push(x);
+            const at = row + x * 3;
+            if (outsideFpsLine(x, y) && shown.compare(background, at, at + 3, at, at + 3) !== 0) {
+                left = Math.min(left, x);
+                top = Math.min(top, y);
             }
         }
     }
-    if (columns.length === 0) {
+    if (left === WIDTH) {
         return null;
     }
-    const left = Math.min(...columns);
-    for (let x = Math.max(LAYOUT.PLAY_FIELD[0], left - size + 1); x <= left; ++x) {
-        const wanted = Buffer.from(background);
-        for (let row = 0; row < size; ++row) {
-            for (let column = 0; column < size; ++column) {
-                const from = (row * size + column) * 4;
-                if (chara[from + 3] !== 0) {
-                    chara.copy(wanted, ((top + row) * WIDTH + x + column) * 3, from, from + 3);
+    for (let y = Math.max(0, top - size + 1); y <= top; ++y) {
+        for (let x = Math.max(LAYOUT.PLAY_FIELD[0], left - size + 1); x <= left; ++x) {
+            const wanted = Buffer.from(background);
+            for (let row = 0; row < size; ++row) {
+                for (let column = 0; column < size; ++column) {
+                    const from = (row * size + column) * 4;
+                    if (chara[from + 3] !== 0) {
+                        chara.copy(wanted, ((y + row) * WIDTH + x + column) * 3, from, from + 3);
+                    }
                 }
             }
-        }
-        if (differences(shown, wanted)[0] === 0) {
-            return x;
+            if (differences(shown, wanted)[0] === 0) {
+                return {x, y};
+            }
         }
     }
     return null;
+}
+
+// The x of the character on its starting row; null when it is elsewhere or not seen.
+function charaX(shown) {
+    const at = charaAt(shown);
+    return at && at.y === LAYOUT.CHARA_START_Y ? at.x : null;
+}
+
+// The way the character drifts once its keys are up, [-1, 0 or 1 across, the same
+// down]: two readings a little apart, each step taken the short way round the play
+// field, where the character wraps.
+async function drift(page) {
+    const first = await waitFor(async () => charaAt(await shownFrame(page)), "the character");
+    await sleep(150);
+    const second = await waitFor(async () => charaAt(await shownFrame(page)), "the character");
+    const [left, top, right, bottom] = LAYOUT.PLAY_FIELD;
+    const step = (from, to, span) => {
+        const d = to - from;
+        return Math.sign(Math.abs(d) > span / 2 ? -d : d);
+    };
+    return [step(first.x, second.x, right - left), step(first.y, second.y, bottom - top)];
+}
+
+async function expectDrift(page, wanted, what) {
+    const seen = await drift(page);
+    if (seen[0] !== wanted[0] || seen[1] !== wanted[1]) {
+        throw new Failure(`${what}: the character drifts ${JSON.stringify(seen)}, not ${JSON.stringify(wanted)}`);
+    }
+    console.log(`${what}: the character drifts ${JSON.stringify(seen)}`);
+}
+
+// A phone: 390 x 844 CSS pixels upright (or lying), three device pixels to one, touch.
+const PHONE = {upright: {width: 390, height: 844}, lying: {width: 844, height: 390}};
+
+async function phonePage(session, orientation, insets = null) {
+    const page = await session.newPage();
+    await page.setViewport({...PHONE[orientation], deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true});
+    page.protocol = await page.createCDPSession();
+    if (insets) {
+        await page.protocol.send("Emulation.setSafeAreaInsetsOverride", {insets});
+    }
+    await page.goto(session.url);
+    return page;
+}
+
+// Fingers on the touch screen, each by its id: a finger comes down with every finger
+// down named (the protocol finds the new one), and lifts alone.
+function fingers(page) {
+    const down = new Map();
+    const send = (type, points) => page.protocol.send("Input.dispatchTouchEvent", {
+        type, touchPoints: points.map(([id, point]) => ({x: point.x, y: point.y, id})),
+    });
+    return {
+        down: (id, point) => {
+            down.set(id, point);
+            return send("touchStart", [...down]);
+        },
+        up: id => {
+            const point = down.get(id);
+            down.delete(id);
+            return send("touchEnd", [[id, point]]);
+        },
+    };
+}
+
+// A control found by its accessible name (a button's), null where none is shown.
+const control = (page, name) => page.$(`::-p-aria([name="${name}"][role="button"])`);
+
+// The centre of the control named `name`.
+async function pointOn(page, name) {
+    const element = await control(page, name);
+    const box = element && await element.boundingBox();
+    if (!box) {
+        throw new Failure(`no control named ${JSON.stringify(name)} shown`);
+    }
+    return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+}
+
+// A point on the d-pad `degrees` clockwise from the right, most of the way from its
+// centre to its edge.
+async function dpadPoint(page, degrees) {
+    const up = await pointOn(page, "Up");
+    const down = await pointOn(page, "Down");
+    const left = await pointOn(page, "Left");
+    const radius = 0.8 * (down.y - up.y) / 2;
+    const angle = degrees * Math.PI / 180;
+    return {x: up.x + radius * Math.cos(angle), y: left.y + radius * Math.sin(angle)};
+}
+
+async function tap(page, hand, name) {
+    await hand.down(0, await pointOn(page, name));
+    await sleep(50);
+    await hand.up(0);
+}
+
+// Holds the control with finger 0 for a while.
+async function hold(page, hand, point) {
+    await hand.down(0, point);
+    await sleep(150);
+    await hand.up(0);
+}
+
+const heldControls = page => page.evaluate(() => [...document.querySelectorAll("#touch .held")]
+    .map(button => button.getAttribute("aria-label") ?? button.textContent));
+
+async function expectHeld(page, wanted, what) {
+    const held = (await heldControls(page)).sort();
+    if (JSON.stringify(held) !== JSON.stringify([...wanted].sort())) {
+        throw new Failure(`${what}: the controls shown held are ${JSON.stringify(held)}`);
+    }
+}
+
+const TOUCH_CONTROLS = ["Up", "Down", "Left", "Right", "Start", "Back", "Quit"];
+
+// A game pad of the standard layout reported by navigator.getGamepads, replaced before
+// the page loads; the checks press its buttons and move its stick through window.testPad.
+function pluggedPad() {
+    const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+    window.testPad = {id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true,
+                      mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0], buttons};
+    Object.defineProperty(Navigator.prototype, "getGamepads", {
+        value: () => [window.testPad, null, null, null],
+    });
+}
+
+const PAD = {A: 0, B: 1, BACK: 8, START: 9, UP: 12};
+
+const setPadButton = (page, button, pressed) => page.evaluate((button, pressed) => {
+    window.testPad.buttons[button] = {pressed, touched: pressed, value: pressed ? 1 : 0};
+}, button, pressed);
+
+async function pressPadButton(page, button) {
+    await setPadButton(page, button, true);
+    await sleep(100);
+    await setPadButton(page, button, false);
+}
+
+const setStick = (page, x, y) => page.evaluate((x, y) => {
+    window.testPad.axes = [x, y, 0, 0];
+}, x, y);
+
+// Where the canvas shows on the page, in CSS pixels, and the page's size.
+const canvasPlace = page => page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return {left: box.left, top: box.top, width: box.width, height: box.height,
+            ratio: window.devicePixelRatio, pageWidth: window.innerWidth,
+            pageHeight: window.innerHeight};
+});
+
+// The scale in device pixels of a game pixel, checked whole, and the picture checked on
+// whole device pixels.
+function wholeScale(place) {
+    const onDevicePixel = value => Math.abs(value * place.ratio - Math.round(value * place.ratio)) < 0.05;
+    const scale = Math.round(place.width * place.ratio / WIDTH);
+    if (scale < 1 || !onDevicePixel(place.width) || !onDevicePixel(place.height) ||
+        Math.round(place.width * place.ratio) !== WIDTH * scale ||
+        Math.round(place.height * place.ratio) !== HEIGHT * scale ||
+        !onDevicePixel(place.left) || !onDevicePixel(place.top)) {
+        throw new Failure(`the picture is not a whole number of device pixels a game pixel: ${JSON.stringify(place)}`);
+    }
+    return scale;
+}
+
+const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+function saveScreenshot(name, png) {
+    if (options.artifacts) {
+        mkdirSync(options.artifacts, {recursive: true});
+        writeFileSync(join(options.artifacts, `${name}.png`), png);
+    }
+}
+
+// The phone's page on the title: the picture whole-number scaled, on device pixels and
+// inside the page; every touch control and the full-screen button shown, inside the
+// safe area and off the play field; the screenshot's picture the title frame, each game
+// pixel a square of the scale's device pixels.
+async function checkPhoneLayout(session, orientation, insets) {
+    const page = await phonePage(session, orientation, insets);
+    await expectScreen(page, frame("title"), "the title frame");
+    const place = await canvasPlace(page);
+    const scale = wholeScale(place);
+    const safe = {left: insets.left, top: insets.top, right: place.pageWidth - insets.right,
+                  bottom: place.pageHeight - insets.bottom};
+    const inside = box => box.left >= safe.left - 0.01 && box.top >= safe.top - 0.01 &&
+                          box.right <= safe.right + 0.01 && box.bottom <= safe.bottom + 0.01;
+    const picture = {left: place.left, top: place.top, right: place.left + place.width,
+                     bottom: place.top + place.height};
+    if (!inside(picture)) {
+        throw new Failure(`${orientation}: the picture ${JSON.stringify(picture)} leaves the safe area ${JSON.stringify(safe)}`);
+    }
+    const cssScale = place.width / WIDTH;
+    const [fieldLeft, fieldTop, fieldRight, fieldBottom] = LAYOUT.PLAY_FIELD;
+    const field = {left: place.left + fieldLeft * cssScale, top: place.top + fieldTop * cssScale,
+                   right: place.left + fieldRight * cssScale, bottom: place.top + fieldBottom * cssScale};
+    for (const name of [...TOUCH_CONTROLS, "Full screen"]) {
+        const element = await control(page, name);
+        const box = element && await element.boundingBox();
+        if (!box) {
+            throw new Failure(`${orientation}: no control named ${JSON.stringify(name)} shown`);
+        }
+        const rect = {left: box.x, top: box.y, right: box.x + box.width, bottom: box.y + box.height};
+        if (!inside(rect) || overlaps(rect, field)) {
+            throw new Failure(`${orientation}: ${name} at ${JSON.stringify(rect)}: outside the safe area ${JSON.stringify(safe)} or over the play field ${JSON.stringify(field)}`);
+        }
+    }
+    const screenshot = await page.screenshot({type: "png"});
+    saveScreenshot(`phone-${orientation}`, screenshot);
+    const shot = readPng(screenshot);
+    const shotRgb = rgbOf(shot);
+    const title = frame("title");
+    const x0 = Math.round(place.left * place.ratio);
+    const y0 = Math.round(place.top * place.ratio);
+    let wrong = 0;
+    for (let y = 0; y < HEIGHT * scale; ++y) {
+        for (let x = 0; x < WIDTH * scale; ++x) {
+            const gx = Math.floor(x / scale);
+            const gy = Math.floor(y / scale);
+            const at = ((y0 + y) * shot.width + x0 + x) * 3;
+            const from = (gy * WIDTH + gx) * 3;
+            if (outsideFpsLine(gx, gy) && title.compare(shotRgb, at, at + 3, from, from + 3) !== 0) {
+                ++wrong;
+            }
+        }
+    }
+    if (wrong !== 0) {
+        throw new Failure(`${orientation}: ${wrong} device pixels of the screenshot differ from the title frame scaled by ${scale}`);
+    }
+    console.log(`${orientation} ${place.pageWidth} x ${place.pageHeight}: the picture ${place.width} x ${place.height} at (${place.left}, ${place.top}), ${scale} device pixels a game pixel, crisp; the controls inside the safe area and off the play field`);
+    await tap(page, fingers(page), "Quit");
+    await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box");
+    await page.keyboard.press("Escape");
+    await waitFor(() => page.evaluate(() => !document.getElementById("quit-box").open), "the quit box to close");
+    await sleep(300);
+    if (await exitCode(page) !== null) {
+        throw new Failure("Esc in the quit box reached the game");
+    }
+    await escapeToExit(page);
 }
 
 const checks = {
@@ -388,6 +636,206 @@ const checks = {
         await page.keyboard.press("s");
         await expectScreen(page, frame("title"), "the title frame after the page came back");
         await escapeToExit(page);
+    },
+
+    // On a phone: Start gives the first play frame, the d-pad steers, Back gives the
+    // title, Quit asks once and its answer ends the program.
+    async touch(session) {
+        const page = await phonePage(session, "upright");
+        const hand = fingers(page);
+        await expectScreen(page, frame("title"), "the title frame");
+        await tap(page, hand, "Start");
+        await expectScreen(page, frame("play"), "the first play frame after Start");
+        await hold(page, hand, await pointOn(page, "Right"));
+        await expectDrift(page, [1, 0], "after holding Right");
+        await tap(page, hand, "Back");
+        await expectScreen(page, frame("title"), "the title frame after Back");
+        await tap(page, hand, "Quit");
+        await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box");
+        const before = await presents(page);
+        await sleep(300);
+        if (await exitCode(page) !== null || await presents(page) <= before) {
+            throw new Failure("the game did not go on while the quit box asked");
+        }
+        await tap(page, hand, "Keep playing");
+        await expectScreen(page, frame("title"), "the title frame after keeping on playing");
+        await tap(page, hand, "Quit");
+        await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box again");
+        await tap(page, hand, "Quit the game");
+        await expectExitZero(page);
+    },
+
+    // The d-pad's diagonals by the finger's angle, and several fingers at once: a key is
+    // held while any finger holds it.
+    async fingers(session) {
+        const page = await phonePage(session, "upright");
+        const hand = fingers(page);
+        await expectScreen(page, frame("title"), "the title frame");
+        await tap(page, hand, "Start");
+        await expectScreen(page, frame("play"), "the first play frame");
+        // Down and to the left of the d-pad's centre, between the Down and Left buttons.
+        await hand.down(0, await dpadPoint(page, 135));
+        await expectHeld(page, ["Down", "Left"], "a finger down and left of the centre");
+        await sleep(150);
+        await hand.up(0);
+        await expectHeld(page, [], "the finger lifted");
+        await expectDrift(page, [-1, 1], "after holding the d-pad down and left");
+        await tap(page, hand, "Back");
+        await expectScreen(page, frame("title"), "the title frame");
+        await tap(page, hand, "Start");
+        await expectScreen(page, frame("play"), "the first play frame again");
+        await hand.down(1, await pointOn(page, "Right"));
+        await hand.down(2, await pointOn(page, "Up"));
+        await expectHeld(page, ["Right", "Up"], "one finger on Right, another on Up");
+        await sleep(150);
+        await hand.up(2);
+        await expectHeld(page, ["Right"], "the finger on Up lifted");
+        await hand.up(1);
+        await expectHeld(page, [], "both lifted");
+        await expectDrift(page, [1, -1], "after holding Right and Up with two fingers");
+        await tap(page, hand, "Back");
+        await expectScreen(page, frame("title"), "the title frame after Back");
+        await escapeToExit(page);
+    },
+
+    // A pad of the standard layout: Start and A give play, the stick steers beyond its
+    // dead zone only, the d-pad steers, B gives the title, Back ends the program.
+    async pad(session) {
+        const page = await session.newPage();
+        await page.evaluateOnNewDocument(pluggedPad);
+        await page.goto(session.url);
+        await expectScreen(page, frame("title"), "the title frame");
+        await pressPadButton(page, PAD.START);
+        await expectScreen(page, frame("play"), "the first play frame after Start");
+        await setStick(page, 0.2, 0.15);
+        await sleep(400);
+        const [moved] = differences(await shownFrame(page), frame("play"));
+        if (moved !== 0) {
+            throw new Failure(`the stick inside its dead zone moved the character (${moved} pixels differ)`);
+        }
+        console.log("the stick inside its dead zone: the first play frame still");
+        await setStick(page, 1, 0);
+        await sleep(150);
+        await setStick(page, 0, 0);
+        await expectDrift(page, [1, 0], "after the stick held right");
+        await pressPadButton(page, PAD.B);
+        await expectScreen(page, frame("title"), "the title frame after B");
+        await pressPadButton(page, PAD.A);
+        await expectScreen(page, frame("play"), "the first play frame after A");
+        await setPadButton(page, PAD.UP, true);
+        await sleep(150);
+        await setPadButton(page, PAD.UP, false);
+        await expectDrift(page, [0, -1], "after the d-pad held up");
+        await pressPadButton(page, PAD.BACK);
+        await expectExitZero(page);
+    },
+
+    // The desktop page: no touch control, the picture whole-number scaled, the
+    // full-screen button, which asks for full screen and there says how to leave.
+    async desktop(session) {
+        const page = await startToTitle(session);
+        for (const name of TOUCH_CONTROLS) {
+            if (await control(page, name)) {
+                throw new Failure(`the desktop page shows the touch control ${name}`);
+            }
+        }
+        const place = await canvasPlace(page);
+        const scale = wholeScale(place);
+        console.log(`no touch controls; the picture ${place.width} x ${place.height}, ${scale} device pixels a game pixel`);
+        const button = await control(page, "Full screen");
+        if (!button) {
+            throw new Failure("no Full screen button");
+        }
+        await button.click();
+        const note = await waitFor(() => page.evaluate(() => {
+            const shown = document.fullscreenElement !== null &&
+                          !document.getElementById("fullscreen-note").hidden;
+            return shown && {pressed: document.getElementById("fullscreen").getAttribute("aria-pressed"),
+                             text: document.getElementById("fullscreen-note").textContent};
+        }), "full screen and its note");
+        if (note.pressed !== "true" || !/Esc/.test(note.text)) {
+            throw new Failure(`in full screen: ${JSON.stringify(note)}`);
+        }
+        console.log(`in full screen, the page says: ${note.text}`);
+        await button.click();
+        await waitFor(() => page.evaluate(() => document.fullscreenElement === null &&
+                                                document.getElementById("fullscreen-note").hidden),
+                      "the page out of full screen");
+        await expectScreen(page, frame("title"), "the title frame after full screen");
+        await escapeToExit(page);
+    },
+
+    async upright(session) {
+        await checkPhoneLayout(session, "upright", {top: 47, bottom: 34, left: 0, right: 0});
+    },
+
+    async lying(session) {
+        await checkPhoneLayout(session, "lying", {top: 0, bottom: 21, left: 47, right: 47});
+    },
+
+    // F10 downloads brinto-YYYYMMDD-HHMMSS.png, an indexed PNG of the frame shown, one
+    // a press; the page keeps the key from the browser.
+    async picture(session) {
+        const folder = mkdtempSync(join(tmpdir(), "brinto-picture-"));
+        try {
+            const browserProtocol = await session.browser.target().createCDPSession();
+            await browserProtocol.send("Browser.setDownloadBehavior",
+                                       {behavior: "allow", downloadPath: folder});
+            const page = await startToTitle(session);
+            await page.evaluate(() => {
+                window.f10Held = [];
+                window.addEventListener("keydown", event => {
+                    if (event.code === "F10") {
+                        window.f10Held.push(event.defaultPrevented);
+                    }
+                });
+            });
+            const downloaded = () => readdirSync(folder).filter(name => /^brinto-\d{8}-\d{6}\.png$/.test(name));
+            // The frame-rate line may change between two readings: the picture is taken
+            // between two equal ones.
+            for (let attempt = 0; ; ++attempt) {
+                const before = await shownFrame(page);
+                await page.keyboard.press("F10");
+                const name = (await waitFor(() => downloaded().length > 0 && downloaded(), "the picture's download"))[0];
+                const after = await shownFrame(page);
+                const png = readPng(readFileSync(join(folder, name)));
+                if (png.width !== WIDTH || png.height !== HEIGHT || png.colourType !== 3 ||
+                    png.palette.length !== 256 * 3) {
+                    throw new Failure(`${name}: ${png.width} x ${png.height}, colour type ${png.colourType}, ${png.palette.length / 3} colours`);
+                }
+                if (!before.equals(after)) {
+                    if (attempt === 3) {
+                        throw new Failure("the frame changed around every F10");
+                    }
+                    rmSync(join(folder, name));
+                    continue;
+                }
+                const [count, first] = differences(rgbOf(png), after, () => true);
+                if (count !== 0) {
+                    save("picture", rgbOf(png));
+                    throw new Failure(`${name}: ${count} pixels differ from the canvas, first ${JSON.stringify(first)}`);
+                }
+                const stamp = name.match(/(\d{4})(\d{2})(\d{2})-(\d{2})(\d{2})(\d{2})/).slice(1).map(Number);
+                const taken = new Date(stamp[0], stamp[1] - 1, stamp[2], stamp[3], stamp[4], stamp[5]);
+                if (Math.abs(Date.now() - taken.getTime()) > 60000) {
+                    throw new Failure(`${name} is not named for the time it was taken`);
+                }
+                await sleep(300);
+                if (downloaded().length !== 1) {
+                    throw new Failure(`one F10, ${downloaded().length} pictures`);
+                }
+                console.log(`${name}: 640 x 480, indexed, equal to the canvas pixel for pixel`);
+                break;
+            }
+            const held = await page.evaluate(() => window.f10Held);
+            if (held.length === 0 || !held.every(prevented => prevented)) {
+                throw new Failure(`F10 left to the browser: ${JSON.stringify(held)}`);
+            }
+            await expectScreen(page, frame("title"), "the title frame after F10");
+            await escapeToExit(page);
+        } finally {
+            rmSync(folder, {recursive: true, force: true});
+        }
     },
 
     // The page's frames equal the frames the host build's headless run writes.

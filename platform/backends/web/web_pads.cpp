@@ -1,0 +1,77 @@
+// The pads as the page's navigator.getGamepads() reports them, read into a buffer of
+// fixed size whatever a pad claims: the first 31 buttons' pressed bits and the left
+// stick, for each of the first PAD_HOLDERS pads.
+#include "web/web_pads.h"
+
+#include "web/web_pad_keys.h"
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+// Pad i's pressed buttons (bit n for button n), -1 for no pad of the standard layout
+// there; its stick at 2i and 2i + 1.
+int padButtons[PAD_HOLDERS];
+double padSticks[2 * PAD_HOLDERS];
+unsigned padKeys[PAD_HOLDERS]; // what each holds, as PadKeys gives it
+
+// clang-format off
+EM_JS(void, WebPageReadPads, (int *pressedOut, double *sticksOut, int count), {
+    let pads = [];
+    try {
+        pads = navigator.getGamepads() || [];
+    } catch (error) {
+        // no Gamepad API here, or not for this page
+    }
+    for (let i = 0; i < count; ++i) {
+        const pad = i < pads.length ? pads[i] : null;
+        let pressed = -1;
+        let x = 0;
+        let y = 0;
+        if (pad && pad.connected && pad.mapping === "standard") {
+            const buttons = pad.buttons || [];
+            const axes = pad.axes || [];
+            pressed = 0;
+            for (let n = 0; n < Math.min(buttons.length, 31); ++n) {
+                if (buttons[n] && buttons[n].pressed) {
+                    pressed |= 1 << n;
+                }
+            }
+            x = Number(axes[0]) || 0;
+            y = Number(axes[1]) || 0;
+        }
+        HEAP32[(pressedOut >> 2) + i] = pressed;
+        HEAPF64[(sticksOut >> 3) + 2 * i] = x;
+        HEAPF64[(sticksOut >> 3) + 2 * i + 1] = y;
+    }
+});
+// clang-format on
+
+void Hold(int pad, unsigned keys) {
+    const unsigned changed = keys ^ padKeys[pad];
+    padKeys[pad] = keys;
+    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
+        if ((changed >> i & 1) != 0) {
+            host::KeyInput(1 + pad, PAD_KEYS[i], (keys >> i & 1) != 0);
+        }
+    }
+}
+
+} // namespace
+
+void WebPollPads() {
+    WebPageReadPads(padButtons, padSticks, PAD_HOLDERS);
+    for (int pad = 0; pad < PAD_HOLDERS; ++pad) {
+        const int pressed = padButtons[pad];
+        Hold(pad, pressed < 0 ? 0
+                              : PadKeys(static_cast<unsigned>(pressed), padSticks[2 * pad],
+                                        padSticks[2 * pad + 1]));
+    }
+}
+
+void WebReleasePads() {
+    for (int pad = 0; pad < PAD_HOLDERS; ++pad) {
+        padKeys[pad] = 0;
+        host::ReleaseKeys(1 + pad);
+    }
+}

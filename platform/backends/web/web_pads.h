@@ -1,0 +1,17 @@
+// Game pads through the page's Gamepad API, read at every pump: each pad of the
+// standard layout holds its keys (web_pad_keys.h) as a holder of its own; a pad gone
+// or of another layout holds nothing.
+#pragma once
+
+#include "model/video.h"
+
+// The pads' holders are 1 to PAD_HOLDERS; the holder after them is the page's touch
+// controls'.
+constexpr int PAD_HOLDERS = host::KEY_HOLDERS - 2;
+constexpr int TOUCH_HOLDER = host::KEY_HOLDERS - 1;
+
+// Reads the pads and reports what each holds now and did not before, and what it
+// let go.
+void WebPollPads();
+// Every pad lets go of what it held (the page minimised).
+void WebReleasePads();
