@@ -134,6 +134,7 @@ void WebStartEvents() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, OnMouseMove);
     WebPageOfferControls(controlCode, sizeof controlCode);
+    WebStartPads();
     listening = true;
     // A page opened in the background starts minimised.
     Enqueue(Kind::StateChanged, 0, 0);
@@ -143,6 +144,7 @@ void WebStopEvents() {
     if (listening) {
         emscripten_html5_remove_all_event_listeners();
         WebPageWithdrawControls();
+        WebStopPads();
         listening = false;
     }
 }

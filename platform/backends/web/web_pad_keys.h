@@ -7,7 +7,7 @@ constexpr int PAD_KEY_COUNT = 7;
 extern const int PAD_KEYS[PAD_KEY_COUNT];
 
 // The stick within this distance of its centre (of 1, its full travel) holds nothing.
-constexpr double STICK_DEAD_ZONE = 0.3;
+constexpr double STICK_DEAD_ZONE = 0.25;
 
 // The keys held by a pad of the standard layout with the buttons `pressed` (bit n for
 // button n) and its left stick at (x, y) (-1 to 1, y down): beyond the dead zone the

@@ -14,6 +14,9 @@ namespace {
 int padButtons[PAD_HOLDERS];
 double padSticks[2 * PAD_HOLDERS];
 unsigned padKeys[PAD_HOLDERS]; // what each holds, as PadKeys gives it
+// Set by the page when a pad comes, cleared when a reading finds none: without a pad
+// the pumps read nothing.
+int padsMayBeThere = 0;
 
 // clang-format off
 EM_JS(void, WebPageReadPads, (int *pressedOut, double *sticksOut, int count), {
@@ -45,6 +48,17 @@ EM_JS(void, WebPageReadPads, (int *pressedOut, double *sticksOut, int count), {
         HEAPF64[(sticksOut >> 3) + 2 * i + 1] = y;
     }
 });
+
+EM_JS(void, WebPageListenToPads, (int *comes), {
+    Module.padComes = () => {
+        HEAP32[comes >> 2] = 1;
+    };
+    window.addEventListener("gamepadconnected", Module.padComes);
+});
+
+EM_JS(void, WebPageStopListeningToPads, (), {
+    window.removeEventListener("gamepadconnected", Module.padComes);
+});
 // clang-format on
 
 void Hold(int pad, unsigned keys) {
@@ -59,13 +73,30 @@ void Hold(int pad, unsigned keys) {
 
 } // namespace
 
+void WebStartPads() {
+    padsMayBeThere = 1;
+    WebPageListenToPads(&padsMayBeThere);
+}
+
+void WebStopPads() {
+    WebPageStopListeningToPads();
+}
+
 void WebPollPads() {
+    if (padsMayBeThere == 0) {
+        return;
+    }
     WebPageReadPads(padButtons, padSticks, PAD_HOLDERS);
+    bool any = false;
     for (int pad = 0; pad < PAD_HOLDERS; ++pad) {
         const int pressed = padButtons[pad];
+        any = any || pressed >= 0;
         Hold(pad, pressed < 0 ? 0
                               : PadKeys(static_cast<unsigned>(pressed), padSticks[2 * pad],
                                         padSticks[2 * pad + 1]));
+    }
+    if (!any) {
+        padsMayBeThere = 0;
     }
 }
 

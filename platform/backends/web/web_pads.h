@@ -1,6 +1,8 @@
-// Game pads through the page's Gamepad API, read at every pump: each pad of the
-// standard layout holds its keys (web_pad_keys.h) as a holder of its own; a pad gone
-// or of another layout holds nothing.
+// Game pads through the page's Gamepad API, read at every pump from the time the page
+// reports a pad (gamepadconnected, which the browser sends once a pad has shown itself
+// to the page) until none is left: each pad of the standard layout holds its keys
+// (web_pad_keys.h) as a holder of its own; a pad gone or of another layout holds
+// nothing.
 #pragma once
 
 #include "model/video.h"
@@ -10,8 +12,12 @@
 constexpr int PAD_HOLDERS = host::KEY_HOLDERS - 2;
 constexpr int TOUCH_HOLDER = host::KEY_HOLDERS - 1;
 
-// Reads the pads and reports what each holds now and did not before, and what it
-// let go.
+// Starts listening for pads coming; the first pump reads them anyway, for a pad the
+// page saw before. WebStopPads stops listening.
+void WebStartPads();
+void WebStopPads();
+// Reads the pads, while any may be there, and reports what each holds now and did not
+// before, and what it let go.
 void WebPollPads();
 // Every pad lets go of what it held (the page minimised).
 void WebReleasePads();

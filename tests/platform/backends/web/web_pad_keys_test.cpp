@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stick, PadKeysTest,
     testing::Values(PadCase{"RestingSlightlyOff", 0, 0.05, -0.04, {}},
                     PadCase{"InsideTheDeadZone", 0, STICK_DEAD_ZONE - 0.01, 0, {}},
-                    PadCase{"InsideTheDeadZoneDiagonally", 0, 0.2, 0.2, {}},
+                    PadCase{"InsideTheDeadZoneDiagonally", 0, 0.17, 0.17, {}},
                     PadCase{"JustBeyondTheDeadZone", 0, STICK_DEAD_ZONE + 0.01, 0, {VK_RIGHT}},
                     PadCase{"JustBeyondTheDeadZoneUp", 0, 0, -(STICK_DEAD_ZONE + 0.01), {VK_UP}},
                     StickAt("Right", 0, {VK_RIGHT}), StickAt("Down", 90, {VK_DOWN}),
