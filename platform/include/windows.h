@@ -203,7 +203,7 @@ static_assert(sizeof(RGBQUAD) == 4 && sizeof(PALETTEENTRY) == 4);
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_F12 0x7B
-// Further keys the backends report; the page keeps F10 for a picture of the screen.
+// Further keys the backends report; F10 the backends keep for a picture of the screen.
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11

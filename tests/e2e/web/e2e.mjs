@@ -310,6 +310,22 @@ function fingers(page) {
     };
 }
 
+// The phone upright, from the title to the first play frame through Start.
+async function phoneToPlay(session) {
+    const page = await phonePage(session, "upright");
+    const hand = fingers(page);
+    await expectScreen(page, frame("title"), "the title frame");
+    await tap(page, hand, "Start");
+    await expectScreen(page, frame("play"), "the first play frame after Start");
+    return {page, hand};
+}
+
+// Quit tapped, and its question shown.
+async function askToQuit(page, hand) {
+    await tap(page, hand, "Quit");
+    await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box");
+}
+
 // A control found by its accessible name (a button's), null where none is shown.
 const control = (page, name) => page.$(`::-p-aria([name="${name}"][role="button"])`);
 
@@ -482,8 +498,7 @@ async function checkPhoneLayout(session, orientation, insets) {
         throw new Failure(`${orientation}: ${wrong} device pixels of the screenshot differ from the title frame scaled by ${scale}`);
     }
     console.log(`${orientation} ${place.pageWidth} x ${place.pageHeight}: the picture ${place.width} x ${place.height} at (${place.left}, ${place.top}), ${scale} device pixels a game pixel, crisp; the controls inside the safe area and off the play field`);
-    await tap(page, fingers(page), "Quit");
-    await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box");
+    await askToQuit(page, fingers(page));
     await page.keyboard.press("Escape");
     await waitFor(() => page.evaluate(() => !document.getElementById("quit-box").open), "the quit box to close");
     await sleep(300);
@@ -650,17 +665,12 @@ const checks = {
     // On a phone: Start gives the first play frame, the d-pad steers, Back gives the
     // title, Quit asks once and its answer ends the program.
     async touch(session) {
-        const page = await phonePage(session, "upright");
-        const hand = fingers(page);
-        await expectScreen(page, frame("title"), "the title frame");
-        await tap(page, hand, "Start");
-        await expectScreen(page, frame("play"), "the first play frame after Start");
+        const {page, hand} = await phoneToPlay(session);
         await hold(page, hand, await pointOn(page, "Right"));
         await expectDrift(page, [1, 0], "after holding Right");
         await tap(page, hand, "Back");
         await expectScreen(page, frame("title"), "the title frame after Back");
-        await tap(page, hand, "Quit");
-        await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box");
+        await askToQuit(page, hand);
         const before = await presents(page);
         await sleep(300);
         if (await exitCode(page) !== null || await presents(page) <= before) {
@@ -668,8 +678,7 @@ const checks = {
         }
         await tap(page, hand, "Keep playing");
         await expectScreen(page, frame("title"), "the title frame after keeping on playing");
-        await tap(page, hand, "Quit");
-        await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box again");
+        await askToQuit(page, hand);
         await tap(page, hand, "Quit the game");
         await expectExitZero(page);
     },
@@ -677,11 +686,7 @@ const checks = {
     // The d-pad's diagonals by the finger's angle, and several fingers at once: a key is
     // held while any finger holds it.
     async fingers(session) {
-        const page = await phonePage(session, "upright");
-        const hand = fingers(page);
-        await expectScreen(page, frame("title"), "the title frame");
-        await tap(page, hand, "Start");
-        await expectScreen(page, frame("play"), "the first play frame");
+        const {page, hand} = await phoneToPlay(session);
         // Down and to the left of the d-pad's centre, between the Down and Left buttons.
         await hand.down(0, await dpadPoint(page, 135));
         await expectHeld(page, ["Down", "Left"], "a finger down and left of the centre");
