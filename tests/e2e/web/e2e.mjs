@@ -57,8 +57,10 @@ async function waitFor(condition, what, timeout = 15000) {
     }
 }
 
-// The canvas as RGB, rows top-down, read at its own size.
-async function shownFrame(page) {
+// The canvas as RGB, rows top-down, read at its own size, and how many frames the
+// program had shown then (read at the same moment: the program does not run while the
+// page evaluates this).
+async function readCanvas(page) {
     const encoded = await page.evaluate(() => {
         const canvas = document.getElementById("screen");
         const {data, width, height} =
@@ -73,12 +75,16 @@ async function shownFrame(page) {
         for (let i = 0; i < rgb.length; i += 0x8000) {
             text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
         }
-        return {width, height, pixels: btoa(text)};
+        return {width, height, pixels: btoa(text), frames: Module.frameStats?.frames ?? 0};
     });
     if (encoded.width !== WIDTH || encoded.height !== HEIGHT) {
         throw new Failure(`the canvas is ${encoded.width} x ${encoded.height}`);
     }
-    return Buffer.from(encoded.pixels, "base64");
+    return {shown: Buffer.from(encoded.pixels, "base64"), frames: encoded.frames};
+}
+
+async function shownFrame(page) {
+    return (await readCanvas(page)).shown;
 }
 
 const outsideFpsLine = (x, y) => !(y < expected.fpsRows && x < expected.fpsColumns);
@@ -253,18 +259,29 @@ function charaX(shown) {
 }
 
 // The way the character drifts once its keys are up, [-1, 0 or 1 across, the same
-// down]: two readings a little apart, each step taken the short way round the play
-// field, where the character wraps.
+// down], from two readings a few frames apart: at most MAX_STEP pixels a frame (the
+// play scene's top speed), the character cannot have gone half round the play field,
+// where it wraps, so each step is taken the short way round.
+const MAX_STEP = 10;
+
 async function drift(page) {
-    const first = await waitFor(async () => charaAt(await shownFrame(page)), "the character");
-    await sleep(150);
-    const second = await waitFor(async () => charaAt(await shownFrame(page)), "the character");
     const [left, top, right, bottom] = LAYOUT.PLAY_FIELD;
+    const spans = [right - left - LAYOUT.CHARA_SIZE + 1, bottom - top - LAYOUT.CHARA_SIZE + 1];
     const step = (from, to, span) => {
         const d = to - from;
         return Math.sign(Math.abs(d) > span / 2 ? -d : d);
     };
-    return [step(first.x, second.x, right - left), step(first.y, second.y, bottom - top)];
+    for (let attempt = 0; attempt < 20; ++attempt) {
+        const first = await readCanvas(page);
+        await sleep(50);
+        const second = await readCanvas(page);
+        const frames = second.frames - first.frames;
+        const [from, to] = [charaAt(first.shown), charaAt(second.shown)];
+        if (from && to && frames >= 1 && frames * MAX_STEP < Math.min(...spans) / 2) {
+            return [step(from.x, to.x, spans[0]), step(from.y, to.y, spans[1])];
+        }
+    }
+    throw new Failure("no two readings of the character a few frames apart");
 }
 
 async function expectDrift(page, wanted, what) {
