@@ -6,6 +6,7 @@
 
 #include "game_state_table.h"
 #include "model/replay/session.h"
+#include "model/video.h"
 #include "pixels/frame_hash.h"
 #include "platform/testing.h"
 

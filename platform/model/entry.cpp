@@ -5,7 +5,6 @@
 // one), and the backend reads the program's own command line, which may end the
 // program at once. A recording asked for is started, or a replay (a recording that
 // cannot be made or read ends the program with exit code 2), and ended after WinMain.
-#include "replay/session.h"
 #include "video.h"
 
 #include <windows.h>
@@ -45,8 +44,7 @@ int main(int argc, char **argv) {
         return exitCode;
     }
     std::string error;
-    if ((recording.record != nullptr && !host::StartRecording(recording.record, &error)) ||
-        (recording.replay != nullptr && !host::StartReplay(recording.replay, &error))) {
+    if (!host::StartSession(recording, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

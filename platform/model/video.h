@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 // Provided by the backend.
 namespace video {
@@ -46,10 +47,12 @@ void DebugText(const char *text);
 void ShowCursor(bool shown);
 
 // What the command line asks of the core: a recording to make, or one to replay
-// instead of live input and time (either null).
+// instead of live input and time (either null), and whether each frame shown prints
+// its hash.
 struct RunRecording {
     const char *record = nullptr;
     const char *replay = nullptr;
+    bool hashes = false;
 };
 
 // The host program's command line, read by its backend from the host main before
@@ -91,6 +94,15 @@ int GenericVirtualKey(int vk);
 // Whether the program has asked for the key's state (GetAsyncKeyState) since the
 // platform started: the keys it reads, whose system actions a backend may hold back.
 bool KeyPolled(int vk);
+
+// Starts the run a command line asked for (video::RunRecording): a recording made or
+// one replayed, and each frame's hash printed. False, with one line naming the file
+// in *error, when the recording cannot be made or is not one this build can replay.
+bool StartSession(const video::RunRecording &run, std::string *error);
+// The end of the run, after WinMain: a recording is written out and closed; a replay
+// whose game ended before its recording did says so on standard error and makes the
+// exit code 2. Otherwise the exit code is the game's.
+int EndSession(int exitCode);
 
 // Sends WM_ACTIVATE to the window at once (active, or minimised).
 void Activate(bool minimized);

@@ -5,7 +5,7 @@
 // stops after frame N. A file that is not a recording this build can replay, or a
 // replay out of step with its recording, ends with one line and exit code 2.
 #include "model/replay/session.h"
-#include "pixels/frame_hash.h"
+#include "model/video.h"
 #include "testing.h"
 
 #include <windows.h>
@@ -102,15 +102,11 @@ int main(int argc, char **argv) {
         return 2;
     }
     host::SetReplayStop(Stop);
+    host::PrintFrameHashes(options.hashes);
     unsigned long long frame = 0;
     TestSetPresentHook([&options, &frame](const std::uint8_t *indices, int width, int height,
                                           const PALETTEENTRY *palette) {
         ++frame;
-        if (options.hashes) {
-            std::printf(
-                "%llu %016llx\n", frame,
-                static_cast<unsigned long long>(FrameHash(indices, width, height, palette)));
-        }
         if (std::find(options.pngFrames.begin(), options.pngFrames.end(), frame) !=
             options.pngFrames.end()) {
             const std::string path = "frame-" + std::to_string(frame) + ".png";

@@ -90,6 +90,11 @@ constexpr Option OPTIONS[] = {
      [](const char *value, CommandLineOptions &options, std::string &problem) {
          return TakeRecording("--replay", value, options.replay, options, problem);
      }},
+    {"--hashes", nullptr, "print each frame's number and a hash of its picture",
+     [](const char *, CommandLineOptions &options, std::string &) {
+         options.hashes = true;
+         return true;
+     }},
     {"--help", nullptr, "print this help and end",
      [](const char *, CommandLineOptions &options, std::string &) {
          options.help = true;

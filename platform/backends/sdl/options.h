@@ -18,6 +18,7 @@ struct CommandLineOptions {
     bool version = false;
     const char *record = nullptr; // a recording to make (the argument itself)
     const char *replay = nullptr; // a recording to replay
+    bool hashes = false;          // a line on standard output for each frame shown
 };
 
 // What a command line comes to: the options, or the line naming what is wrong.

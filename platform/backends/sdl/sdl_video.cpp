@@ -83,6 +83,7 @@ bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode, RunRec
     SdlUseOptions(options);
     recording->record = options.record;
     recording->replay = options.replay;
+    recording->hashes = options.hashes;
     return *exitCode < 0;
 }
 

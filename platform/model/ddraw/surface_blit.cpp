@@ -155,9 +155,9 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD) {
     if (bitCount == 8) {
         static const PALETTEENTRY black[256] = {};
         const Palette *shown = PaletteInForce();
-        NoteFlip();
-        video::Present(memory.data(), pitch, width, height,
-                       shown != nullptr ? shown->shown : black);
+        const PALETTEENTRY *entries = shown != nullptr ? shown->shown : black;
+        NoteFlip(memory.data(), pitch, width, height, entries);
+        video::Present(memory.data(), pitch, width, height, entries);
     }
     return Record(Op::Flip, this, DD_OK);
 }

@@ -16,8 +16,10 @@ DWORD AnswerTicks();
 void PumpInput();
 bool AnswerWait();
 bool AnswerScreenOwned();
-// A frame is presented.
-void NoteFlip();
+// A frame of width x height indices (rows `pitch` bytes apart) is presented through
+// `palette`, before the backend shows it: counted, and its hash printed when asked.
+void NoteFlip(const std::uint8_t *indices, int pitch, int width, int height,
+              const PALETTEENTRY *palette);
 
 // At the start of each input function the core offers a backend: false when the input
 // is to be left out (real input while a replay gives the recorded input instead).

@@ -6,6 +6,7 @@
 #include "replay/session.h"
 
 #include "embedded_resources.h"
+#include "pixels/frame_hash.h"
 #include "video.h"
 
 #include <cerrno>
@@ -38,6 +39,26 @@ void DefaultStop(int exitCode, const std::string &line) {
     std::exit(exitCode);
 }
 ReplayStop replayStop = DefaultStop;
+
+// Frames presented, and whether each prints its hash.
+std::uint64_t framesPresented = 0;
+bool printHashes = false;
+std::vector<std::uint8_t> packedFrame; // a frame whose rows are not packed, packed
+
+void PrintHash(const std::uint8_t *indices, int pitch, int width, int height,
+               const PALETTEENTRY *palette) {
+    if (pitch != width) {
+        packedFrame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(packedFrame.data() + static_cast<std::size_t>(y) * width,
+                        indices + static_cast<std::ptrdiff_t>(y) * pitch,
+                        static_cast<std::size_t>(width));
+        }
+        indices = packedFrame.data();
+    }
+    std::printf("%llu %016llx\n", static_cast<unsigned long long>(framesPresented),
+                static_cast<unsigned long long>(FrameHash(indices, width, height, palette)));
+}
 
 // FNV-1a over each embedded resource's name, type and bytes: the assets a build has.
 std::uint64_t AssetsHash() {
@@ -228,11 +249,18 @@ bool AnswerScreenOwned() {
     return Answered(StepKind::Owned, [] { return video::ScreenOwned() ? 1u : 0u; }) != 0;
 }
 
-void NoteFlip() {
+// Counted once the replay has taken it, so that a replay stopped at its end prints no
+// frame it does not hold.
+void NoteFlip(const std::uint8_t *indices, int pitch, int width, int height,
+              const PALETTEENTRY *palette) {
     if (mode == Mode::Recording) {
         Note({StepKind::Flip});
     } else if (mode == Mode::Replaying) {
         Replayed(StepKind::Flip);
+    }
+    ++framesPresented;
+    if (printHashes) {
+        PrintHash(indices, pitch, width, height, palette);
     }
 }
 
@@ -261,11 +289,14 @@ void ResetSession() {
     EndReplay();
     delivering = 0;
     replayStop = DefaultStop;
+    framesPresented = 0;
+    printHashes = false;
 }
 
 bool StartRecording(const char *path, std::string *error) {
     CloseRecording();
     EndReplay();
+    framesPresented = 0;
     file = std::fopen(path, "wb");
     if (file == nullptr) {
         *error = std::string(path) + ": cannot be made (" + std::strerror(errno) + ")";
@@ -285,6 +316,7 @@ bool StartRecording(const char *path, std::string *error) {
 bool StartReplay(const char *path, std::string *error) {
     CloseRecording();
     EndReplay();
+    framesPresented = 0;
     std::string problem;
     if (!ReadWhole(path, &replayBytes, error)) {
         return false;
@@ -297,6 +329,19 @@ bool StartReplay(const char *path, std::string *error) {
     replayName = path;
     mode = Mode::Replaying;
     return true;
+}
+
+bool StartSession(const video::RunRecording &run, std::string *error) {
+    if ((run.record != nullptr && !StartRecording(run.record, error)) ||
+        (run.replay != nullptr && !StartReplay(run.replay, error))) {
+        return false;
+    }
+    PrintFrameHashes(run.hashes);
+    return true;
+}
+
+void PrintFrameHashes(bool on) {
+    printHashes = on;
 }
 
 void SetReplayStop(ReplayStop stop) {

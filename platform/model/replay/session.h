@@ -4,7 +4,6 @@
 // backend's, so the game makes the same frames on any backend.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace host {
@@ -27,9 +26,12 @@ bool StartReplay(const char *path, std::string *error);
 using ReplayStop = void (*)(int exitCode, const std::string &line);
 void SetReplayStop(ReplayStop stop);
 
-// The end of the run: a recording is written out and closed; a replay whose game
-// ended before its recording did says so on standard error and makes the exit code 2.
-// Otherwise the exit code is the game's.
-int EndSession(int exitCode);
+// From now on each frame presented prints a line on standard output: its number (1
+// for the first) and its hash (pixels/frame_hash.h) in 16 hexadecimal digits. The
+// same run gives the same lines live, recorded and replayed on every backend.
+void PrintFrameHashes(bool on);
+
+// A program starts what its command line asks with host::StartSession, and every run
+// ends with host::EndSession (model/video.h).
 
 } // namespace host

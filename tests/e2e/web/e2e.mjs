@@ -8,7 +8,7 @@
 // F10 downloads read as PNG files, the exit code from the page once the program has
 // ended.
 //   node e2e.mjs --page DIR --notitle-page DIR --expected FILE [--host-frames-tool EXE]
-//                [--artifacts DIR] CHECK
+//                [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
 import {spawnSync} from "node:child_process";
 import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
@@ -27,6 +27,8 @@ const {values: options, positionals} = parseArgs({
         "expected": {type: "string"},
         "host-frames-tool": {type: "string"},
         "artifacts": {type: "string"},
+        "recording": {type: "string"},
+        "hashes": {type: "string"},
     },
     allowPositionals: true,
 });
@@ -143,6 +145,33 @@ const traceLines = page => page.consoleLines
     .map(line => line.text);
 const presents = page => page.evaluate(() => Module.frameStats?.frames ?? 0);
 const exitCode = page => page.evaluate(() => document.body.dataset.exitCode ?? null);
+// The frames' hash lines the program printed (?hashes), in order.
+const hashLines = page => page.consoleLines.map(line => line.text)
+    .filter(text => /^\d+ [0-9a-f]{16}$/.test(text));
+
+// A page that is given `bytes` at `path` of its own address, and what it prints.
+async function pageServing(session, path, bytes) {
+    const page = await session.newPage();
+    await page.setRequestInterception(true);
+    page.on("request", request => {
+        if (new URL(request.url()).pathname === path) {
+            request.respond({status: 200, contentType: "application/octet-stream", body: bytes});
+        } else {
+            request.continue();
+        }
+    });
+    return page;
+}
+
+// Fails at the first frame whose line differs from `want`.
+function expectHashes(got, want, what) {
+    const differs = got.findIndex((line, i) => line !== want[i]);
+    if (differs >= 0 || got.length !== want.length) {
+        const at = differs >= 0 ? differs : Math.min(got.length, want.length);
+        throw new Failure(`${what}: frame ${at + 1} differs (${got.length} frames, the list ` +
+                          `${want.length}): got ${got[at] ?? "none"}, the list ${want[at] ?? "none"}`);
+    }
+}
 
 async function startToTitle(session) {
     const page = await session.newPage();
@@ -159,8 +188,8 @@ async function startToPlay(session) {
     return page;
 }
 
-async function expectExitZero(page) {
-    const code = await waitFor(() => exitCode(page), "the end of the program");
+async function expectExitZero(page, timeout = 15000) {
+    const code = await waitFor(() => exitCode(page), "the end of the program", timeout);
     if (code !== "0") {
         throw new Failure(`exit code ${code}`);
     }
@@ -886,6 +915,60 @@ const checks = {
         } finally {
             rmSync(folder, {recursive: true, force: true});
         }
+    },
+
+    // The committed run replayed in the page (?replay=URL&hashes): the same frame hashes
+    // as the list it was recorded with on the Linux game.
+    async replay(session) {
+        const recording = readFileSync(options.recording);
+        const want = readFileSync(options.hashes, "utf8").split("\n").filter(Boolean);
+        const page = await pageServing(session, "/player.brec", recording);
+        await page.goto(`${session.url}?replay=player.brec&hashes`);
+        await expectExitZero(page, 180000);
+        expectHashes(hashLines(page), want, "the page's replay");
+        console.log(`${want.length} frames replayed in the page, each as the list holds it`);
+    },
+
+    // ?record keeps the run and offers it for download at the end; replayed in another
+    // page (?replay) it gives the frames of the run that was recorded.
+    async record(session) {
+        const page = await session.newPage();
+        await page.goto(`${session.url}?record&hashes`);
+        await expectScreen(page, frame("title"), "the title frame");
+        await page.keyboard.press("Space");
+        await expectScreen(page, frame("play"), "the first play frame");
+        await page.keyboard.down("ArrowRight");
+        await sleep(300);
+        await page.keyboard.up("ArrowRight");
+        await sleep(500);
+        await escapeToExit(page);
+        const link = await page.evaluate(() => {
+            const anchor = document.getElementById("recording");
+            return anchor && {download: anchor.download, text: anchor.textContent};
+        });
+        if (!link || link.download !== "brinto.brec") {
+            throw new Failure(`the page offers ${JSON.stringify(link)} for download`);
+        }
+        const encoded = await page.evaluate(async () => {
+            const bytes = new Uint8Array(
+                await (await fetch(document.getElementById("recording").href)).arrayBuffer());
+            let text = "";
+            for (const byte of bytes) {
+                text += String.fromCharCode(byte);
+            }
+            return btoa(text);
+        });
+        const recording = Buffer.from(encoded, "base64");
+        if (recording.subarray(0, 8).toString() !== "BRINTREC") {
+            throw new Failure("the download is not a recording");
+        }
+        const recorded = hashLines(page);
+        const replaying = await pageServing(session, "/run.brec", recording);
+        await replaying.goto(`${session.url}?replay=run.brec&hashes`);
+        await expectExitZero(replaying);
+        expectHashes(hashLines(replaying), recorded, "the recording replayed");
+        console.log(`${recorded.length} frames recorded (${recording.length} bytes), ` +
+                    "replayed in another page to the same hashes");
     },
 
     // The page's frames equal the frames the host build's headless run writes.

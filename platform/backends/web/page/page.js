@@ -3,7 +3,10 @@
 // message box and the quit box, and the end shown when WinMain returns
 // (document.body.dataset.exitCode holds the code from then on). The touch controls
 // reach the game only through Module.controlKey(code, down), which the program offers
-// while it runs.
+// while it runs. The address may ask for a recording (?record: kept while the game
+// runs and offered for download when it ends), a replay (?replay=URL: the recording
+// fetched before the program starts, then given to the game instead of the keys and
+// the clock) and each frame's hash on the console (?hashes).
 "use strict";
 
 const canvas = document.getElementById("screen");
@@ -349,6 +352,42 @@ function showMessageBox(caption, text) {
     });
 }
 
+const RECORDING_FILE = "/recording.brec";
+const REPLAY_FILE = "/replay.brec";
+const addressAsks = new URLSearchParams(location.search);
+const pageArguments = [];
+const beforeRun = [];
+if (addressAsks.has("replay")) {
+    pageArguments.push("--replay", REPLAY_FILE);
+    // The program starts once the recording is in its files; one that cannot be
+    // fetched is said on the page, and the program never starts.
+    beforeRun.push(() => {
+        Module.addRunDependency("replay");
+        fetch(addressAsks.get("replay"))
+            .then(response => {
+                if (!response.ok) {
+                    throw new Error(`${response.status} ${response.statusText}`);
+                }
+                return response.arrayBuffer();
+            })
+            .then(bytes => {
+                Module.FS.writeFile(REPLAY_FILE, new Uint8Array(bytes));
+                Module.removeRunDependency("replay");
+            })
+            .catch(error => {
+                const ended = document.getElementById("ended");
+                ended.textContent = `The recording ${addressAsks.get("replay")} cannot be fetched (${
+                    error.message}).`;
+                ended.hidden = false;
+            });
+    });
+} else if (addressAsks.has("record")) {
+    pageArguments.push("--record", RECORDING_FILE);
+}
+if (addressAsks.has("hashes")) {
+    pageArguments.push("--hashes");
+}
+
 function programEnded(exitCode) {
     document.body.dataset.exitCode = String(exitCode);
     const ended = document.getElementById("ended");
@@ -360,6 +399,14 @@ function programEnded(exitCode) {
         button.disabled = true;
     }
     layout();
+    if (addressAsks.has("record") && !addressAsks.has("replay")) {
+        const link = document.createElement("a");
+        link.id = "recording";
+        link.href = URL.createObjectURL(new Blob([Module.FS.readFile(RECORDING_FILE)]));
+        link.download = "brinto.brec";
+        link.textContent = "Download the recording";
+        ended.append(" ", link);
+    }
 }
 
-var Module = {canvas, showMessageBox, programEnded};
+var Module = {canvas, showMessageBox, programEnded, arguments: pageArguments, preRun: beforeRun};

@@ -47,6 +47,11 @@ const CommandLineCase commandLineCases[] = {
      RUNS,
      "",
      {.start = StartScreen::Window, .record = "run.brec"}},
+    {"ReplayWithHashes",
+     {"--replay", "bug.brec", "--hashes"},
+     RUNS,
+     "",
+     {.replay = "bug.brec", .hashes = true}},
     {"Help", {"--help"}, 0, "", {.help = true}},
     {"Version", {"--version"}, 0, "", {.version = true}},
     {"HelpBeforeVersion", {"--version", "--help"}, 0, "", {.help = true, .version = true}},
@@ -157,6 +162,7 @@ const CommandLineCase commandLineCases[] = {
      2,
      "--record and --replay cannot go together",
      DEFAULTS},
+    {"ValueForHashes", {"--hashes=16"}, 2, "--hashes takes no value", DEFAULTS},
     {"WrongCommandLineWithHelp", {"--help", "--bogus"}, 2, "unknown option --bogus", DEFAULTS},
 };
 
@@ -179,6 +185,7 @@ void ExpectOptions(const CommandLineOptions &got, const CommandLineOptions &want
                  want.record != nullptr ? want.record : "(none)");
     EXPECT_STREQ(got.replay != nullptr ? got.replay : "(none)",
                  want.replay != nullptr ? want.replay : "(none)");
+    EXPECT_EQ(got.hashes, want.hashes);
 }
 
 TEST_P(CommandLineTest, ParsesToItsOptionsOrTheLineThatRefusesIt) {

@@ -1,0 +1,187 @@
+"""The committed run (player.brec, over 3,000 frames) and its list of frame hashes
+(player.hashes): made by the Linux game played as a person plays it, and checked to
+replay to that same list on the headless backend and on the Linux game.
+
+    played_run.py record BRINTO OUT_DIR
+        plays BRINTO on a private Xvfb screen with a window manager, keys sent through
+        xdotool: the title, Space, steering in every direction with wraps at all four
+        edges, a minimise and restore, another program taking the focus (and with it
+        the screen), S back to the title, Space again, more steering, Esc. Writes
+        OUT_DIR/player.brec (--record) and OUT_DIR/player.hashes (the run's own
+        --hashes lines).
+    played_run.py check-headless BRINTO_REPLAY RECORDING HASHES WORK_DIR
+    played_run.py check-linux BRINTO BRINTO_REPLAY RECORDING HASHES WORK_DIR
+        replays RECORDING (brinto_replay --hashes, or BRINTO --replay --hashes on a
+        private Xvfb screen) and compares its lines with HASHES. At the first frame
+        that differs the check names it and writes, from brinto_replay, that frame and
+        the one before it (the last that agreed) as PNG in WORK_DIR.
+
+When the game's frames change on purpose, the list is written anew from the
+recording: build/host/bin/brinto_replay tests/replay/player.brec --hashes >
+tests/replay/player.hashes"""
+
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from brinto_e2e import Failure, xscreen  # noqa: E402
+from brinto_e2e.program import CAPTION  # noqa: E402
+
+LEAST_FRAMES = 3000
+
+
+def steer(screen, key, seconds, glide):
+    """Holds `key` (the character speeds up to its top speed in 10 frames), then lets
+    it glide on for `glide` seconds: at top speed it crosses the field in about a
+    second, wrapping at the edge it runs into."""
+    screen.hold(key, seconds)
+    time.sleep(glide)
+
+
+def focus(screen, window, timeout=10):
+    screen.xdotool("windowactivate", window)  # openbox answers no --sync wait
+    deadline = time.monotonic() + timeout
+    while screen.focused() != window:
+        if time.monotonic() > deadline:
+            raise Failure(f"window {window} did not take the focus")
+        time.sleep(0.1)
+
+
+def play(screen, window):
+    time.sleep(1.5)  # the title
+    screen.key("space")
+    time.sleep(1)
+    steer(screen, "Right", 0.4, 3)  # over the right edge, again and again
+    steer(screen, "Left", 0.8, 3)  # over the left edge
+    steer(screen, "Right", 0.4, 0)  # standing still across, then up over the top edge
+    steer(screen, "Up", 0.4, 3)
+    steer(screen, "Down", 0.8, 3)  # over the bottom edge
+    steer(screen, "Left", 0.4, 2)
+    # Minimised and restored: the screen and every surface lost, then got back.
+    screen.xdotool("windowminimize", "--sync", window)
+    time.sleep(1)
+    focus(screen, window)
+    time.sleep(2)
+    # Another program takes the focus, and with it the full screen and its mode.
+    other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "another program"],
+                             env=screen.env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 10
+        while not screen.windows("xmessage"):
+            if time.monotonic() > deadline:
+                raise Failure("the other program's window did not appear")
+            time.sleep(0.1)
+        focus(screen, screen.windows("xmessage")[0])
+        time.sleep(1.5)
+        focus(screen, window)
+        time.sleep(2)
+    finally:
+        other.terminate()
+        other.wait()
+    screen.key("s")
+    time.sleep(1.5)
+    screen.key("space")
+    time.sleep(1)
+    steer(screen, "Down", 0.4, 3)
+    steer(screen, "Right", 0.4, 3)
+    steer(screen, "Up", 0.8, 3)
+    steer(screen, "Left", 0.8, 3)
+    steer(screen, "Down", 0.4, 3)
+    for key in ("Right", "Up", "Left", "Down"):
+        steer(screen, key, 0.6, 2.5)
+    screen.key("Escape")
+
+
+def record(brinto, out):
+    out.mkdir(parents=True, exist_ok=True)
+    screen = xscreen.start(640, 480, out / "xvfb.log", window_manager=True)
+    try:
+        with open(out / "player.hashes", "wb") as hashes, open(out / "brinto.stderr",
+                                                               "wb") as errors:
+            game = subprocess.Popen([brinto, "--record", out / "player.brec", "--hashes"],
+                                    env=dict(screen.env, SDL_VIDEODRIVER="x11"),
+                                    stdout=hashes, stderr=errors)
+            try:
+                window = screen.find(CAPTION, gone=lambda: game.poll() is not None and
+                                     "brinto ended before its window appeared")
+                play(screen, window)
+                code = game.wait(20)
+            finally:
+                if game.poll() is None:
+                    game.kill()
+                    game.wait()
+    finally:
+        screen.close()
+    frames = len((out / "player.hashes").read_text().splitlines())
+    if code != 0 or frames < LEAST_FRAMES:
+        raise Failure(f"the run ended with {code} after {frames} frames (see brinto.stderr)")
+    print(f"recorded {frames} frames, {(out / 'player.brec').stat().st_size} bytes")
+
+
+def compare(got, want, replay, recording, work, what):
+    """Fails at the first line where `got` differs from `want`, with the pictures."""
+    for number, (line, expected) in enumerate(zip(got, want), start=1):
+        if line != expected:
+            break
+    else:
+        if len(got) == len(want):
+            print(f"{what}: {len(got)} frames, each as the list holds it")
+            return
+        number = min(len(got), len(want)) + 1
+    work.mkdir(parents=True, exist_ok=True)
+    frames = [str(n) for n in (number - 1, number) if n >= 1]
+    subprocess.run([Path(replay).resolve(), Path(recording).resolve(), "--png", *frames,
+                    "--until", frames[-1]], cwd=work, capture_output=True)
+    raise Failure(f"{what}: frame {number} differs from the list ({len(got)} frames, the "
+                  f"list {len(want)}): got {got[number - 1] if number <= len(got) else 'none'}"
+                  f", the list {want[number - 1] if number <= len(want) else 'none'}; the "
+                  f"headless frames {' and '.join(frames)} are in {work}")
+
+
+def check_headless(replay, recording, hashes, work):
+    done = subprocess.run([replay, recording, "--hashes"], capture_output=True, text=True,
+                          timeout=120)
+    if done.returncode != 0:
+        raise Failure(f"brinto_replay ended with {done.returncode}: {done.stderr.strip()}")
+    compare(done.stdout.splitlines(), hashes.read_text().splitlines(), replay, recording,
+            work, "headless replay")
+
+
+def check_linux(brinto, replay, recording, hashes, work):
+    work.mkdir(parents=True, exist_ok=True)
+    screen = xscreen.start(640, 480, work / "xvfb.log")
+    try:
+        done = subprocess.run([brinto, "--replay", recording, "--hashes"],
+                              env=dict(screen.env, SDL_VIDEODRIVER="x11"),
+                              capture_output=True, text=True, timeout=300)
+    finally:
+        screen.close()
+    (work / "brinto.stderr").write_text(done.stderr)
+    if done.returncode != 0:
+        raise Failure(f"brinto --replay ended with {done.returncode}: see "
+                      f"{work / 'brinto.stderr'}")
+    compare(done.stdout.splitlines(), hashes.read_text().splitlines(), replay, recording,
+            work, "the Linux game's replay")
+
+
+def main():
+    args = sys.argv[1:]
+    try:
+        if len(args) == 3 and args[0] == "record":
+            record(Path(args[1]).resolve(), Path(args[2]).resolve())
+        elif len(args) == 5 and args[0] == "check-headless":
+            check_headless(args[1], Path(args[2]), Path(args[3]), Path(args[4]))
+        elif len(args) == 6 and args[0] == "check-linux":
+            check_linux(args[1], args[2], Path(args[3]), Path(args[4]), Path(args[5]))
+        else:
+            sys.exit(__doc__)
+    except Failure as failure:
+        sys.exit(f"FAILED: {failure}")
+
+
+if __name__ == "__main__":
+    main()
