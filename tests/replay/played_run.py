@@ -18,7 +18,9 @@ replay to that same list on the headless backend and on the Linux game.
 
 When the game's frames change on purpose, the list is written anew from the
 recording: build/host/bin/brinto_replay tests/replay/player.brec --hashes >
-tests/replay/player.hashes"""
+tests/replay/player.hashes. A game made from this one with pictures of its own
+cannot replay the run (its assets differ): the checks then skip (exit code 77),
+saying so, until the run is recorded again with `record`."""
 
 import subprocess
 import sys
@@ -31,6 +33,7 @@ from brinto_e2e import Failure, xscreen  # noqa: E402
 from brinto_e2e.program import CAPTION  # noqa: E402
 
 LEAST_FRAMES = 3000
+SKIPPED = 77  # the tests' SKIP_RETURN_CODE
 
 
 def steer(screen, key, seconds, glide):
@@ -142,9 +145,18 @@ def compare(got, want, replay, recording, work, what):
                   f"headless frames {' and '.join(frames)} are in {work}")
 
 
+def skip_other_assets(done):
+    """Ends the check as skipped when the build's bitmaps are not the run's."""
+    if done.returncode == 2 and "with other assets" in done.stderr:
+        print(f"SKIP: {done.stderr.strip().splitlines()[-1]}: this game's pictures are its "
+              f"own; record its run again (played_run.py record)")
+        sys.exit(SKIPPED)
+
+
 def check_headless(replay, recording, hashes, work):
     done = subprocess.run([replay, recording, "--hashes"], capture_output=True, text=True,
                           timeout=120)
+    skip_other_assets(done)
     if done.returncode != 0:
         raise Failure(f"brinto_replay ended with {done.returncode}: {done.stderr.strip()}")
     compare(done.stdout.splitlines(), hashes.read_text().splitlines(), replay, recording,
@@ -161,6 +173,7 @@ def check_linux(brinto, replay, recording, hashes, work):
     finally:
         screen.close()
     (work / "brinto.stderr").write_text(done.stderr)
+    skip_other_assets(done)
     if done.returncode != 0:
         raise Failure(f"brinto --replay ended with {done.returncode}: see "
                       f"{work / 'brinto.stderr'}")

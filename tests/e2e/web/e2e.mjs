@@ -924,7 +924,13 @@ const checks = {
         const want = readFileSync(options.hashes, "utf8").split("\n").filter(Boolean);
         const page = await pageServing(session, "/player.brec", recording);
         await page.goto(`${session.url}?replay=player.brec&hashes`);
-        await expectExitZero(page, 180000);
+        await waitFor(() => exitCode(page), "the end of the program", 180000);
+        const otherAssets = page.consoleLines.find(line => line.text.includes("with other assets"));
+        if (otherAssets) {
+            console.log(`SKIP: ${otherAssets.text}: this game's pictures are its own`);
+            process.exit(SKIPPED);
+        }
+        await expectExitZero(page);
         expectHashes(hashLines(page), want, "the page's replay");
         console.log(`${want.length} frames replayed in the page, each as the list holds it`);
     },
