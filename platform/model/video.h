@@ -88,6 +88,13 @@ constexpr int KEY_HOLDERS = 9;
 void KeyInput(int holder, int vk, bool down);
 // Every key the holder holds let go (a pad pulled out, the window hidden).
 void ReleaseKeys(int holder);
+// A game pad as the holder: its buttons `pressed` by the standard layout's numbers (bit
+// n for button n: 0 A, 1 B, 8 Back, 9 Start, 12 to 15 the d-pad up, down, left, right)
+// and its left stick at (x, y), -1 to 1 with y down. The d-pad, and the stick beyond a
+// quarter of its travel, hold the arrows (one within 22.5 degrees of an axis, both
+// beside a diagonal); A and Start hold Space, B holds S, Back holds Esc. Keys the pad
+// takes or lets go since its last report go to KeyInput; other buttons hold nothing.
+void PadInput(int holder, unsigned pressed, double x, double y);
 // VK_LSHIFT and VK_RSHIFT give VK_SHIFT, the Ctrl and Alt pairs likewise; any other
 // code comes back as it is.
 int GenericVirtualKey(int vk);

@@ -1,6 +1,5 @@
-// Game pads to the core's keys: per pad the keys its buttons and stick want held, and
-// a key reported to the core only when that changes, so that the d-pad and the stick
-// (or A and Start) holding the same key let go of it only when neither holds it.
+// Game pads to the core: per pad its buttons in the standard layout's numbering and its
+// left stick, reported after every change; the core decides the keys they hold.
 #include "sdl/sdl_pads.h"
 
 #include "model/video.h"
@@ -9,22 +8,12 @@
 
 namespace {
 
-// The keys a pad can hold, and the bit each has in a pad's wanted set.
-constexpr int PAD_KEYS[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, 'S', VK_ESCAPE};
-constexpr int KEY_COUNT = sizeof PAD_KEYS / sizeof PAD_KEYS[0];
-constexpr unsigned Bit(int keyIndex) {
-    return 1u << keyIndex;
-}
-constexpr unsigned UP = Bit(0), DOWN = Bit(1), LEFT = Bit(2), RIGHT = Bit(3), SPACE = Bit(4),
-                   S_KEY = Bit(5), ESCAPE = Bit(6);
-
 struct Pad {
     SDL_GameController *controller = nullptr;
     SDL_JoystickID id = -1;
-    bool pressed[SDL_CONTROLLER_BUTTON_MAX] = {};
-    int stickX = 0;
-    int stickY = 0;
-    unsigned held = 0; // the keys reported to the core as held
+    unsigned pressed = 0; // bit n for the standard layout's button n
+    double stickX = 0;
+    double stickY = 0;
 };
 
 // One pad per holder after the keyboard.
@@ -36,68 +25,51 @@ int HolderOf(const Pad &pad) {
     return static_cast<int>(&pad - pads) + 1;
 }
 
-unsigned ButtonKey(int button) {
+// SDL's buttons by the standard layout's numbers (-1: none there).
+int StandardButton(int button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return UP;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return DOWN;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return LEFT;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return RIGHT;
     case SDL_CONTROLLER_BUTTON_A:
-    case SDL_CONTROLLER_BUTTON_START:
-        return SPACE;
-    case SDL_CONTROLLER_BUTTON_B:
-        return S_KEY;
-    case SDL_CONTROLLER_BUTTON_BACK:
-        return ESCAPE;
-    default:
         return 0;
+    case SDL_CONTROLLER_BUTTON_B:
+        return 1;
+    case SDL_CONTROLLER_BUTTON_X:
+        return 2;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return 3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return 4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return 5;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return 8;
+    case SDL_CONTROLLER_BUTTON_START:
+        return 9;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return 10;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return 11;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return 12;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return 13;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return 14;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return 15;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        return 16;
+    default:
+        return -1;
     }
 }
 
-unsigned StickKeys(const Pad &pad) {
-    unsigned keys = 0;
-    if (pad.stickX < -PAD_DEAD_ZONE) {
-        keys |= LEFT;
-    } else if (pad.stickX > PAD_DEAD_ZONE) {
-        keys |= RIGHT;
-    }
-    if (pad.stickY < -PAD_DEAD_ZONE) {
-        keys |= UP;
-    } else if (pad.stickY > PAD_DEAD_ZONE) {
-        keys |= DOWN;
-    }
-    return keys;
+// An axis's value, -32768 to 32767, as -1 to 1.
+double AxisValue(Sint16 value) {
+    return value < 0 ? value / 32768.0 : value / 32767.0;
 }
 
-// The keys the pad's buttons and stick hold now: A and Start both hold Space, the
-// d-pad and the stick the arrows.
-unsigned WantedKeys(const Pad &pad) {
-    unsigned keys = StickKeys(pad);
-    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
-        if (pad.pressed[button]) {
-            keys |= ButtonKey(button);
-        }
-    }
-    return keys;
-}
-
-// Reports to the core each key whose holding by the pad changed.
-void Report(Pad &pad, unsigned wanted) {
-    for (int i = 0; i < KEY_COUNT; ++i) {
-        const bool want = (wanted & Bit(i)) != 0;
-        if (want != ((pad.held & Bit(i)) != 0)) {
-            host::KeyInput(HolderOf(pad), PAD_KEYS[i], want);
-        }
-    }
-    pad.held = wanted;
-}
-
-void Update(Pad &pad) {
-    Report(pad, WantedKeys(pad));
+void Report(const Pad &pad) {
+    host::PadInput(HolderOf(pad), pad.pressed, pad.stickX, pad.stickY);
 }
 
 Pad *Find(SDL_JoystickID id) {
@@ -129,7 +101,7 @@ void Add(int deviceIndex) {
 }
 
 void Remove(Pad &pad) {
-    Report(pad, 0);
+    host::ReleaseKeys(HolderOf(pad));
     SDL_GameControllerClose(pad.controller);
     pad = Pad{};
 }
@@ -171,20 +143,23 @@ bool SdlHandlePadEvent(const SDL_Event &event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (Pad *pad = Find(event.cbutton.which)) {
-            if (event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
-                pad->pressed[event.cbutton.button] = event.type == SDL_CONTROLLERBUTTONDOWN;
-                Update(*pad);
+            const int button = StandardButton(event.cbutton.button);
+            if (button >= 0) {
+                const unsigned bit = 1u << button;
+                pad->pressed = event.type == SDL_CONTROLLERBUTTONDOWN ? pad->pressed | bit
+                                                                      : pad->pressed & ~bit;
+                Report(*pad);
             }
         }
         return true;
     case SDL_CONTROLLERAXISMOTION:
         if (Pad *pad = Find(event.caxis.which)) {
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                pad->stickX = event.caxis.value;
+                pad->stickX = AxisValue(event.caxis.value);
             } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                pad->stickY = event.caxis.value;
+                pad->stickY = AxisValue(event.caxis.value);
             }
-            Update(*pad);
+            Report(*pad);
         }
         return true;
     default:

@@ -1,15 +1,12 @@
 // Game pads through SDL's game controller API, which knows the common pads and the
-// built-in controls of handheld PCs. Each pad is a holder of keys in the core: the
-// d-pad and the left stick (past a dead zone) hold the arrows, A and Start hold Space,
-// B holds S and Back holds Esc, so that quitting takes a deliberate button. A pad
-// plugged in while the program runs is taken up at once; one pulled out lets go of
-// every key it held.
+// built-in controls of handheld PCs. Each pad is a holder of keys in the core, its
+// buttons given by the standard layout's numbers (host::PadInput): the d-pad and the
+// left stick hold the arrows, A and Start hold Space, B holds S and Back holds Esc, so
+// that quitting takes a deliberate button. A pad plugged in while the program runs is
+// taken up at once; one pulled out lets go of every key it held.
 #pragma once
 
 #include <SDL_events.h>
-
-// The stick's travel, out of 32767, that still holds no arrow.
-constexpr int PAD_DEAD_ZONE = 8000;
 
 // Starts and stops listening for pads (with the screen); stopping lets go of every
 // key a pad holds.

@@ -3,8 +3,6 @@
 // stick, for each of the first PAD_HOLDERS pads.
 #include "web/web_pads.h"
 
-#include "web/web_pad_keys.h"
-
 #include <emscripten/emscripten.h>
 
 namespace {
@@ -13,7 +11,6 @@ namespace {
 // there; its stick at 2i and 2i + 1.
 int padButtons[PAD_HOLDERS];
 double padSticks[2 * PAD_HOLDERS];
-unsigned padKeys[PAD_HOLDERS]; // what each holds, as PadKeys gives it
 // Set by the page when a pad comes, cleared when a reading finds none: without a pad
 // the pumps read nothing.
 int padsMayBeThere = 0;
@@ -61,16 +58,6 @@ EM_JS(void, WebPageStopListeningToPads, (), {
 });
 // clang-format on
 
-void Hold(int pad, unsigned keys) {
-    const unsigned changed = keys ^ padKeys[pad];
-    padKeys[pad] = keys;
-    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
-        if ((changed >> i & 1) != 0) {
-            host::KeyInput(1 + pad, PAD_KEYS[i], (keys >> i & 1) != 0);
-        }
-    }
-}
-
 } // namespace
 
 void WebStartPads() {
@@ -91,9 +78,12 @@ void WebPollPads() {
     for (int pad = 0; pad < PAD_HOLDERS; ++pad) {
         const int pressed = padButtons[pad];
         any = any || pressed >= 0;
-        Hold(pad, pressed < 0 ? 0
-                              : PadKeys(static_cast<unsigned>(pressed), padSticks[2 * pad],
-                                        padSticks[2 * pad + 1]));
+        if (pressed < 0) {
+            host::PadInput(1 + pad, 0, 0, 0);
+        } else {
+            host::PadInput(1 + pad, static_cast<unsigned>(pressed), padSticks[2 * pad],
+                           padSticks[2 * pad + 1]);
+        }
     }
     if (!any) {
         padsMayBeThere = 0;
@@ -102,7 +92,6 @@ void WebPollPads() {
 
 void WebReleasePads() {
     for (int pad = 0; pad < PAD_HOLDERS; ++pad) {
-        padKeys[pad] = 0;
         host::ReleaseKeys(1 + pad);
     }
 }

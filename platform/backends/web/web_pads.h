@@ -1,7 +1,7 @@
 // Game pads through the page's Gamepad API, read at every pump from the time the page
 // reports a pad (gamepadconnected, which the browser sends once a pad has shown itself
 // to the page) until none is left: each pad of the standard layout holds its keys
-// (web_pad_keys.h) as a holder of its own; a pad gone or of another layout holds
+// (host::PadInput) as a holder of its own; a pad gone or of another layout holds
 // nothing.
 #pragma once
 

@@ -105,6 +105,10 @@ void ReleaseKeys(int holder) {
     }
 }
 
+bool HeldBy(int holder, int key) {
+    return IsHolder(holder) && IsKey(key) && held[holder][key];
+}
+
 bool KeyPolled(int vk) {
     return IsKey(vk) && polled[vk];
 }

@@ -19,6 +19,7 @@ void ResetMessages();
 
 // Asynchronous key state (keys.cpp) and the cursor (cursor.cpp).
 void ResetKeys();
+bool HeldBy(int holder, int key); // the holder holds the key, as reported
 void ResetCursor();
 bool CursorHidden(); // SetCursor(NULL) was the latest SetCursor call
 

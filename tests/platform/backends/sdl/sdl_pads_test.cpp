@@ -3,7 +3,7 @@
 // one key together.
 #include "case_name.h"
 #include "sdl_backend_fixture.h"
-#include "sdl/sdl_pads.h"
+#include "user/pad_keys.h"
 
 #include <utility>
 
@@ -147,6 +147,10 @@ TEST_P(PadStickTest, HoldsTheArrowsPastTheDeadZone) {
     EXPECT_EQ(KeysDown(), std::vector<int>{});
 }
 
+// SDL's axis values; the core's rule holds the arrows beyond a quarter of the travel,
+// one within 22.5 degrees of an axis and both beside a diagonal.
+constexpr int EDGE = static_cast<int>(STICK_DEAD_ZONE * 32767);
+
 INSTANTIATE_TEST_SUITE_P(
     Sticks, PadStickTest,
     testing::Values(StickCase{"FullLeft", -32768, 0, {VK_LEFT}},
@@ -155,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StickCase{"FullDown", 0, 32767, {VK_DOWN}},
                     StickCase{"DownAndRight", 20000, 20000, {VK_DOWN, VK_RIGHT}},
                     StickCase{"UpAndLeft", -20000, -20000, {VK_UP, VK_LEFT}},
-                    StickCase{"AtTheDeadZoneNothing", PAD_DEAD_ZONE, -PAD_DEAD_ZONE, {}},
-                    StickCase{"JustPastTheDeadZone", PAD_DEAD_ZONE + 1, 0, {VK_RIGHT}},
+                    StickCase{"MostlyRightIsRight", 30000, 8000, {VK_RIGHT}},
+                    StickCase{"AtTheDeadZoneNothing", EDGE, 0, {}},
+                    StickCase{"JustPastTheDeadZone", EDGE + 100, 0, {VK_RIGHT}},
                     StickCase{"DriftInsideTheDeadZone", 3000, -2500, {}}),
     CaseName());
 

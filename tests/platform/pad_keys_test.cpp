@@ -1,6 +1,10 @@
 // A standard-layout pad's buttons and left stick to the game's keys: each button's
-// key, the stick's dead zone and its eighths of a turn, buttons and stick together.
-#include "web/web_pad_keys.h"
+// key, the stick's dead zone and its eighths of a turn, buttons and stick together;
+// and a pad reported as a holder.
+#include "model/user/pad_keys.h"
+
+#include "model/video.h"
+#include "platform_fixture.h"
 
 #include <windows.h>
 
@@ -114,5 +118,34 @@ INSTANTIATE_TEST_SUITE_P(
                         "StickAndDpadEachHoldTheirs", Buttons({LEFT}), 1, 0, {VK_LEFT, VK_RIGHT}},
                     PadCase{"StickWhileAIsDown", Buttons({A}), 0, 1, {VK_SPACE, VK_DOWN}}),
     CaseName());
+
+// Reported, a pad takes and lets go of only the keys whose holding changed, beside
+// the keyboard's.
+TEST_F(PlatformTest, APadReportsOnlyWhatItsKeysDo) {
+    MakeWindow();
+    constexpr int PAD = 2;
+    host::KeyInput(host::KEYBOARD_HOLDER, VK_RIGHT, true);
+    host::PadInput(PAD, Buttons({RIGHT, A}), 0, 0);
+    host::PadInput(PAD, Buttons({RIGHT, A}), 0, 0);
+    host::PadInput(PAD, Buttons({A}), -1, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_SPACE), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_LEFT), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_RIGHT), static_cast<SHORT>(0x8001)) << "the keyboard holds it";
+    host::PadInput(PAD, 0, 0, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_SPACE), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_LEFT), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_RIGHT), static_cast<SHORT>(0x8000));
+    std::vector<std::pair<UINT, WPARAM>> posted;
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        posted.emplace_back(msg.message, msg.wParam);
+    }
+    // The pad's Right repeats the keyboard's; the second report changes nothing; the
+    // pad letting go of Right leaves it to the keyboard.
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_SPACE},
+        {WM_KEYDOWN, VK_LEFT},  {WM_KEYUP, VK_LEFT},    {WM_KEYUP, VK_SPACE}};
+    EXPECT_EQ(posted, expected);
+}
 
 } // namespace

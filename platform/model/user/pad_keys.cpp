@@ -1,6 +1,9 @@
-// The standard layout's buttons (W3C Gamepad, "standard" mapping) and the stick's
-// eighths of a turn to the game's keys.
-#include "web/web_pad_keys.h"
+// The standard layout's buttons and the stick's eighths of a turn to the game's keys,
+// and a pad reported as a holder: only the keys whose holding changed.
+#include "user/pad_keys.h"
+
+#include "user/windows_state.h"
+#include "video.h"
 
 #include <windows.h>
 
@@ -23,9 +26,10 @@ struct ButtonKey {
     unsigned keys;
 };
 
-// Standard layout: 0 A (bottom), 1 B (right), 8 Back, 9 Start, 12 to 15 the d-pad.
 constexpr ButtonKey buttonKeys[] = {
-    {0, SPACE}, {1, S_KEY}, {8, ESCAPE}, {9, SPACE}, {12, UP}, {13, DOWN}, {14, LEFT}, {15, RIGHT},
+    {PAD_BUTTON_A, SPACE},     {PAD_BUTTON_B, S_KEY},     {PAD_BUTTON_BACK, ESCAPE},
+    {PAD_BUTTON_START, SPACE}, {PAD_BUTTON_UP, UP},       {PAD_BUTTON_DOWN, DOWN},
+    {PAD_BUTTON_LEFT, LEFT},   {PAD_BUTTON_RIGHT, RIGHT},
 };
 
 // From the right, clockwise (y down) in eighths of a turn.
@@ -56,3 +60,17 @@ unsigned PadKeys(unsigned pressed, double x, double y) {
     }
     return keys;
 }
+
+namespace host {
+
+void PadInput(int holder, unsigned pressed, double x, double y) {
+    const unsigned keys = PadKeys(pressed, x, y);
+    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
+        const bool hold = (keys >> i & 1) != 0;
+        if (hold != HeldBy(holder, PAD_KEYS[i])) {
+            KeyInput(holder, PAD_KEYS[i], hold);
+        }
+    }
+}
+
+} // namespace host
