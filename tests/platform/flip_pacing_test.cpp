@@ -206,7 +206,7 @@ TEST(FlipPacing, AFrameThatOverrunsShowsAtTheNextTickAndTheMarginGrows) {
     const std::vector<Shown> shown = Play(display, Refreshes(display, 4 * SECOND), [](int frame) {
         return frame == SLOW ? 10 * MS : 1200'000;
     });
-    ASSERT_GT(shown.size(), 200u);
+    ASSERT_GT(shown.size(), SLOW + 121u);
     for (std::size_t i = 61; i < shown.size(); ++i) {
         const Nanoseconds gap = shown[i].refresh - shown[i - 1].refresh;
         EXPECT_NEAR(gap, i == SLOW ? 2 * MODE_PERIOD : MODE_PERIOD, 2) << "frame " << i;
@@ -216,7 +216,7 @@ TEST(FlipPacing, AFrameThatOverrunsShowsAtTheNextTickAndTheMarginGrows) {
     EXPECT_GT(ahead(SLOW + 1), 8 * MS);
     // Then the margin, doubled by the overrun, is larger than before it.
     EXPECT_GT(ahead(SLOW + 20), ahead(SLOW - 1) + 100'000);
-    EXPECT_LT(ahead(SLOW + 200), ahead(SLOW + 20));
+    EXPECT_LT(ahead(SLOW + 120), ahead(SLOW + 20));
 }
 
 // Frames whose cost varies by half a millisecond, as a sleep's overshoot does: after
