@@ -8,18 +8,15 @@
 #include "pixels/changed_rows.h"
 #include "pixels/indexed_to_argb.h"
 #include "sdl/picture_fit.h"
+#include "sdl/sdl_pacing.h"
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What the window surface shows.
 struct Shown {
@@ -37,29 +34,9 @@ Shown shown;
 bool repaint = true;
 std::uint32_t lookup[256];
 std::vector<SDL_Rect> changed; // the rectangles of one present's changed rows
-Clock::duration refreshPeriod = std::chrono::microseconds(16667);
-Clock::time_point nextRefresh;
-
-// The display's refresh period, 60 Hz where the display does not tell.
-Clock::duration RefreshPeriod(SDL_Window *window) {
-    SDL_DisplayMode mode{};
-    const int rate = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
-                         ? mode.refresh_rate
-                         : 60;
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / rate;
-}
-
-// The texture path waits for the display's refresh (vsync); this one keeps the same
-// beat, so that frames come no faster than the screen shows them. A frame later than
-// a whole period starts the beat again.
-void WaitForRefresh() {
-    const Clock::time_point now = Clock::now();
-    if (now >= nextRefresh + refreshPeriod) {
-        nextRefresh = now;
-    }
-    std::this_thread::sleep_until(nextRefresh);
-    nextRefresh += refreshPeriod;
-}
+// The refreshes of this path's own clock, which no vertical blank tells: they count
+// from when the path was opened.
+host::Nanoseconds refreshPhase = 0;
 
 SDL_Surface *WindowSurface(SDL_Window *window) {
     SDL_Surface *surface = SDL_GetWindowSurface(window);
@@ -125,8 +102,8 @@ bool SurfacePresentOpen(SDL_Window *window) {
         std::fprintf(stderr, "brinto: no window surface: %s\n", SDL_GetError());
         return false;
     }
-    refreshPeriod = RefreshPeriod(window);
-    nextRefresh = Clock::time_point{};
+    SdlStartPacing(window);
+    refreshPhase = SdlNow();
     SurfacePresentRepaint();
     return true;
 }
@@ -186,7 +163,8 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
         });
     }
     SDL_UnlockSurface(surface);
-    WaitForRefresh();
+    const host::Nanoseconds refresh = FlipPicked(refreshPhase);
+    SdlSleepUntil(refresh);
     if (newSurface) {
         SDL_UpdateWindowSurface(window);
         shown.surface = surface;
@@ -197,4 +175,5 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
     } else if (!changed.empty()) {
         SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
     }
+    FlipDone(refresh);
 }

@@ -3,8 +3,8 @@
 // X server) in one pass, only the rows that changed since the last present (all of
 // them when the palette or the picture's place changes), and sends only those; the
 // black bars are drawn again only when the surface is new or the window was
-// uncovered. Presents keep the display's refresh beat, as vsync does on the texture
-// path.
+// uncovered. Each picture is sent at the refresh the flip pacing picks on this path's
+// own clock (sdl_pacing.h), and the present returns when the next frame is due.
 #pragma once
 
 #include <windows.h>

@@ -3,6 +3,7 @@
 
 #include "pixels/indexed_to_argb.h"
 #include "sdl/picture_fit.h"
+#include "sdl/sdl_pacing.h"
 
 #include <SDL.h>
 
@@ -15,6 +16,10 @@ SDL_Texture *texture = nullptr;
 int textureWidth = 0;
 int textureHeight = 0;
 std::uint32_t argbLookup[256];
+// Whether presents wait for the display's vertical blank, and the latest blank one
+// was seen to wait for (the display's refreshes count from there).
+bool vsync = false;
+host::Nanoseconds refreshPhase = 0;
 
 void Fail(const char *what) {
     std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
@@ -55,6 +60,10 @@ bool TexturePresentOpen(SDL_Window *window) {
         TexturePresentClose();
         return false;
     }
+    SDL_RendererInfo info{};
+    vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    SdlStartPacing(window);
+    refreshPhase = SdlNow();
     return true;
 }
 
@@ -90,5 +99,18 @@ void TexturePresent(const std::uint8_t *indices, int pitch, int width, int heigh
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &rect);
+    // With vsync the present is made half a refresh before the one picked, and the
+    // blank it waits for shows it; a present that did not wait (no real blank behind
+    // the vsync) is shown when made.
+    const host::Nanoseconds refresh = FlipPicked(refreshPhase);
+    const host::Nanoseconds period = SdlRefreshPeriod();
+    const host::Nanoseconds made = vsync ? refresh - period / 2 : refresh;
+    SdlSleepUntil(made);
     SDL_RenderPresent(renderer);
+    const host::Nanoseconds returned = SdlNow();
+    const bool waited = vsync && period > 0 && returned - made > period / 4;
+    if (waited) {
+        refreshPhase = returned;
+    }
+    FlipDone(waited ? returned : refresh);
 }

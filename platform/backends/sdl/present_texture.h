@@ -1,6 +1,8 @@
 // The texture path, for a GPU that draws: a renderer with vsync where the display has
 // it, and a streaming texture the picture is converted into; the GPU scales it onto
-// the window, nearest neighbour, into the same place as the window-surface path.
+// the window, nearest neighbour, into the same place as the window-surface path. Each
+// picture is presented for the refresh the flip pacing picks (sdl_pacing.h), and the
+// present returns when the next frame is due.
 #pragma once
 
 #include <windows.h>

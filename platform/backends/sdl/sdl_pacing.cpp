@@ -1,0 +1,46 @@
+// Flip pacing on SDL: the rule's times on the steady clock.
+#include "sdl/sdl_pacing.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+host::FlipPacing pacing;
+
+} // namespace
+
+void SdlStartPacing(SDL_Window *window) {
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0;
+    host::StartFlipPacing(pacing, host::MODE_REFRESH_HZ,
+                          known ? 1'000'000'000 / mode.refresh_rate : 0);
+    host::FrameStarted(pacing, SdlNow());
+}
+
+host::Nanoseconds SdlNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+void SdlSleepUntil(host::Nanoseconds when) {
+    std::this_thread::sleep_until(Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(when))));
+}
+
+host::Nanoseconds SdlRefreshPeriod() {
+    return pacing.refreshPeriod;
+}
+
+host::Nanoseconds FlipPicked(host::Nanoseconds phase) {
+    const host::Nanoseconds now = SdlNow();
+    host::FlipReady(pacing, now);
+    return host::RefreshShowingFlip(pacing, now, phase);
+}
+
+void FlipDone(host::Nanoseconds refresh) {
+    SdlSleepUntil(host::FlipShown(pacing, refresh));
+    host::FrameStarted(pacing, SdlNow());
+}
