@@ -22,19 +22,62 @@ EM_JS(void, WebPageClearCanvas, (), {
 
 EM_JS(bool, WebPageActive, (), { return !document.hidden && document.hasFocus(); });
 
-// A hidden page gets no refresh: the wait ends at once then, and also when the page
-// is hidden while it waits.
-EM_ASYNC_JS(void, JsWebPageWaitForRefresh, (), {
-    if (document.hidden) {
+// The page's refreshes, followed by a callback of every requestAnimationFrame while
+// the page is shown: the latest intervals give the refresh period, and a wait ends at
+// the next one with its timestamp.
+EM_JS(void, WebPageFollowRefreshes, (), {
+    const refreshes = Module.refreshes ||
+                      (Module.refreshes = {following: false, last: 0, intervals: [],
+                                           waiting: null});
+    if (refreshes.following || document.hidden) {
         return;
     }
-    await new Promise(resolve => {
-        const done = () => {
-            document.removeEventListener("visibilitychange", done);
-            resolve();
+    refreshes.following = true;
+    const refresh = at => {
+        if (refreshes.last > 0) {
+            refreshes.intervals.push(at - refreshes.last);
+            if (refreshes.intervals.length > 8) {
+                refreshes.intervals.shift();
+            }
+        }
+        refreshes.last = at;
+        const waiting = refreshes.waiting;
+        refreshes.waiting = null;
+        if (document.hidden) {
+            refreshes.following = false;
+            refreshes.last = 0;
+        } else {
+            requestAnimationFrame(refresh);
+        }
+        if (waiting) {
+            waiting(at);
+        }
+    };
+    requestAnimationFrame(refresh);
+});
+
+EM_JS(double, WebPageRefreshPeriod, (), {
+    const intervals = Module.refreshes ? Module.refreshes.intervals : [];
+    return intervals.length > 0 ? Math.min(...intervals) : 0;
+});
+
+// A hidden page gets no refresh: the wait ends at once then, and also when the page
+// is hidden while it waits.
+EM_ASYNC_JS(double, JsWebPageWaitForRefresh, (), {
+    if (document.hidden) {
+        return -1;
+    }
+    return await new Promise(resolve => {
+        const hidden = () => {
+            document.removeEventListener("visibilitychange", hidden);
+            Module.refreshes.waiting = null;
+            resolve(-1);
         };
-        document.addEventListener("visibilitychange", done);
-        requestAnimationFrame(done);
+        document.addEventListener("visibilitychange", hidden);
+        Module.refreshes.waiting = at => {
+            document.removeEventListener("visibilitychange", hidden);
+            resolve(at);
+        };
     });
 });
 
@@ -102,8 +145,9 @@ EM_JS(void, WebPageRecordFrame, (double workMilliseconds, double now), {
 // The waits are imports of their own (ASYNCIFY's), reached through these.
 extern "C" {
 
-void WebPageWaitForRefresh() {
-    JsWebPageWaitForRefresh();
+double WebPageWaitForRefresh() {
+    WebPageFollowRefreshes();
+    return JsWebPageWaitForRefresh();
 }
 
 void WebPageWaitForInput(int milliseconds) {

@@ -19,9 +19,13 @@ void WebPageClearCanvas();
 // Whether the page is shown and has the focus: the game's window is not minimised.
 bool WebPageActive();
 
-// Waits for the display's next refresh (requestAnimationFrame), or not at all while
-// the page is hidden, where no refresh comes.
-void WebPageWaitForRefresh();
+// Waits for the display's next refresh (requestAnimationFrame) and returns its time
+// (the callback's timestamp, milliseconds on the page's clock); while the page is
+// hidden, where no refresh comes, returns a negative number at once.
+double WebPageWaitForRefresh();
+// The display's refresh period as the page's refreshes show it (the shortest of the
+// latest intervals between them, in milliseconds), 0 until two have come.
+double WebPageRefreshPeriod();
 // Puts width x height RGBA pixels (4 bytes each, rows back to back) on the canvas.
 // The pixels must stay where they are between calls: the page keeps a view of them.
 void WebPagePutFrame(const std::uint8_t *rgba, int width, int height);

@@ -1,5 +1,5 @@
 // The browser backend behind the core's video seam: the screen is the page's canvas,
-// a flip is shown at the display's next refresh, time is the page's clock, and every
+// a flip is shown at the mode's tick (flip pacing), time is the page's clock, and every
 // wait (a sleep, waiting for input, the message box, the refresh) suspends the
 // program and lets the browser run (ASYNCIFY), so WinMain's loop runs unchanged.
 #include "model/video.h"
@@ -7,6 +7,8 @@
 #include "web/web_events.h"
 #include "web/web_page.h"
 #include "web/web_present.h"
+
+#include "model/ddraw/flip_pacing.h"
 
 #include <emscripten/emscripten.h>
 
@@ -17,6 +19,12 @@ namespace {
 bool screenOpen = false;
 // When the latest wait for the program ended: the start of the current frame's work.
 double workStart = 0;
+host::FlipPacing pacing;
+
+// Milliseconds of the page's clock as the flip pacing counts them.
+host::Nanoseconds Nanoseconds(double milliseconds) {
+    return static_cast<host::Nanoseconds>(milliseconds * 1e6);
+}
 
 // Minimised, the loop polls without pause: each poll of an empty queue waits a little
 // for the page's events instead, so that the browser keeps its turn.
@@ -52,6 +60,8 @@ bool SetMode(int width, int height, int bitsPerPixel) {
         return false;
     }
     WebPageSetCanvasSize(width, height);
+    host::StartFlipPacing(pacing, host::MODE_REFRESH_HZ, 0);
+    host::FrameStarted(pacing, Nanoseconds(emscripten_get_now()));
     return true;
 }
 
@@ -59,7 +69,9 @@ bool ScreenOwned() {
     return !WebMinimized();
 }
 
-// The indices through the palette into the RGBA frame, shown at the next refresh.
+// The indices through the palette into the RGBA frame, shown at the refresh that the
+// flip pacing picks (the refreshes before the mode's tick are let pass; a hidden page
+// shows it at once), then waits until the next frame is due.
 void Present(const std::uint8_t *indices, int pitch, int width, int height,
              const PALETTEENTRY *palette) {
     if (!screenOpen) {
@@ -67,18 +79,34 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
     }
     UpdateRgbaFrame(indices, pitch, width, height, palette);
     const double converted = emscripten_get_now();
-    WebPageWaitForRefresh();
+    host::FlipReady(pacing, Nanoseconds(converted));
+    double refresh = WebPageWaitForRefresh();
+    while (refresh >= 0) {
+        host::SetRefreshPeriod(pacing, Nanoseconds(WebPageRefreshPeriod()));
+        if (host::RefreshShowsFlip(pacing, Nanoseconds(refresh))) {
+            break;
+        }
+        refresh = WebPageWaitForRefresh();
+    }
     const double shownFrom = emscripten_get_now();
     WebPagePutFrame(RgbaFrame(), width, height);
     const double shown = emscripten_get_now();
     WebPageRecordFrame((converted - workStart) + (shown - shownFrom), shown);
-    workStart = shown;
+    const host::Nanoseconds start =
+        host::FlipShown(pacing, Nanoseconds(refresh >= 0 ? refresh : shownFrom));
+    const double early = static_cast<double>(start) / 1e6 - emscripten_get_now();
+    if (early >= 1) {
+        emscripten_sleep(static_cast<unsigned>(early));
+    }
+    workStart = emscripten_get_now();
+    host::FrameStarted(pacing, Nanoseconds(workStart));
 }
 
 void PumpEvents() {
     if (screenOpen && WebMinimized() && !host::MessageWaiting()) {
         WebPageWaitForInput(MINIMIZED_POLL_MS);
         workStart = emscripten_get_now();
+        host::FrameStarted(pacing, Nanoseconds(workStart));
     }
     WebPumpEvents();
 }
@@ -86,6 +114,7 @@ void PumpEvents() {
 bool WaitForEvents() {
     WebPageWaitForInput(MINIMIZED_POLL_MS);
     workStart = emscripten_get_now();
+    host::FrameStarted(pacing, Nanoseconds(workStart));
     return true;
 }
 
@@ -105,6 +134,7 @@ void ShowMessageBox(const char *text, const char *caption) {
     WebPageMessageBox(text, caption);
     WebSetModal(false);
     workStart = emscripten_get_now();
+    host::FrameStarted(pacing, Nanoseconds(workStart));
 }
 
 // The core has already written the text to standard error: the page's console.

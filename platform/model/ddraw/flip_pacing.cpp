@@ -97,7 +97,7 @@ Nanoseconds FlipShown(FlipPacing &pacing, Nanoseconds refresh) {
         if (refresh - pacing.planned >= late) {
             pacing.margin = std::min(pacing.margin * 2, pacing.modePeriod / 2);
         } else {
-            pacing.margin = std::max(pacing.margin - pacing.margin / 64, LEAST_MARGIN);
+            pacing.margin = std::max(pacing.margin - pacing.margin / 256, LEAST_MARGIN);
         }
     }
     if (pacing.locked && !pacing.shownAny) {
