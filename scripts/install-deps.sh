@@ -13,7 +13,7 @@ set -euo pipefail
 play=(build-essential cmake ninja-build libsdl2-dev)
 all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
      g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev
-     valgrind python3 lintian openbox x11-utils emscripten nodejs chromium)
+     valgrind python3 lintian openbox x11-utils libxdamage1 libxtst6 emscripten nodejs chromium)
 web=(cmake ninja-build emscripten nodejs python3)
 
 case "${1:-}" in

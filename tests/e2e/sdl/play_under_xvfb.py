@@ -18,6 +18,8 @@ between bars, Alt+Enter (a 1280 x 960 window, the title in it), Space and Right,
 program taking the focus (the window stays, the character glides on, the frames whole),
 a minimise and restore of the window (whole again), Alt+Enter (full screen again), S,
 Esc (exit code 0).
+flips (640 x 480): in play with the character moving, 60 flips a second a refresh
+apart, as the X server's damage reports count them.
 nodisplay: no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER: the program says what it
 looked for and what to set, shows the failure and ends with exit code 0.
 window-scale-2 (2560 x 1440 with a window manager, where 3 would fit): `--window
@@ -46,7 +48,7 @@ from pathlib import Path
 # The shared package sits one folder up: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from brinto_e2e import Failure, assets, frames, layout, xscreen  # noqa: E402
+from brinto_e2e import Failure, assets, frames, layout, x_damage, xscreen  # noqa: E402
 from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
 
@@ -328,6 +330,35 @@ def nodisplay(brinto, work):
         raise Failure(f"without a display, a present path is told:\n{done.stderr}")
 
 
+def flips(game, composed):
+    """In play, with the character moving (every frame differs), the X server's damage
+    reports count 60 flips a second a refresh apart: the median gap is one refresh, and
+    on this shared machine at most one gap in 50 is under half a refresh or over one
+    and a half."""
+    game.wait_for("title", composed.title)
+    game.screen.key("space")
+    game.screen.key("Right")
+    time.sleep(0.5)
+    watch = x_damage.Screen(game.screen.display)
+    try:
+        changes = watch.changes(time.monotonic() + 3)
+    finally:
+        watch.close()
+    gaps = sorted(later - earlier for earlier, later in zip(changes, changes[1:]))
+    per_second = len(changes) / 3
+    median = gaps[len(gaps) // 2]
+    odd = sum(1 for gap in gaps if not 0.0083 <= gap <= 0.025)
+    said = (f"{per_second:.1f} flips a second, median gap {median * 1000:.1f} ms, {odd} of "
+            f"{len(gaps)} gaps under 8.3 or over 25 ms")
+    if not 57 <= per_second <= 61.5 or not 0.016 <= median <= 0.0175 or odd > len(gaps) / 50:
+        raise Failure(said)
+    print(said)
+    game.screen.key("Escape")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"Esc: exit code {code}")
+
+
 def title_then_escape(game, composed):
     close_from_title(game, composed, "Escape")
 
@@ -460,6 +491,7 @@ SCENARIOS = {
     "scale-1": (scale_1, {"arguments": ["--scale", "1"]}, (1920, 1080, False)),
     "display-missing": (display_missing, {"arguments": ["--display", "1"]}, GAME_SCREEN),
     "picture": (picture, {}, GAME_SCREEN),
+    "flips": (flips, {}, GAME_SCREEN),
 }
 # Scenarios without a display.
 WITHOUT_DISPLAY = {"nodisplay": nodisplay, "command-lines": command_lines}

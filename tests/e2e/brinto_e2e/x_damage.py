@@ -62,7 +62,7 @@ class Screen:
 
     # Damage reports closer together than this are one flip's (the rows of one picture
     # reach the server as several requests).
-    SAME_FLIP_S = 0.002
+    SAME_FLIP_S = 0.003
 
     def __init__(self, display):
         self.display = _X11.XOpenDisplay(display.encode())
