@@ -8,7 +8,7 @@ seconds and the times between the screen's changes give the frame interval's jit
 
     input_latency.py [--linux BRINTO] [--presses N] [--seconds S]
 
-Needs Xvfb and libX11, libXdamage and libXtst (tests/e2e/sdl/x_damage.py)."""
+Needs Xvfb and libX11, libXdamage and libXtst (tests/e2e/brinto_e2e/x_damage.py)."""
 
 import argparse
 import os
@@ -21,9 +21,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.dont_write_bytecode = True
-sys.path.insert(0, str(ROOT / "tests" / "e2e" / "sdl"))
-import x_damage  # noqa: E402
-import xvfb  # noqa: E402
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+from brinto_e2e import x_damage, xvfb  # noqa: E402
 
 ROW = (0, 400, 640, 8)  # the character's rows on the play field
 FRAME_MS = 1000 / 60

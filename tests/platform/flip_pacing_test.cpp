@@ -212,7 +212,7 @@ TEST(FlipPacing, AFrameThatOverrunsShowsAtTheNextTickAndTheMarginGrows) {
         EXPECT_NEAR(gap, i == SLOW ? 2 * MODE_PERIOD : MODE_PERIOD, 2) << "frame " << i;
     }
     const auto ahead = [&](std::size_t i) { return shown[i].refresh - shown[i].ready; };
-    // The slow frame set the largest cost: the next 32 start some 10 ms early.
+    // The slow frame set the largest cost: the next 64 start some 10 ms early.
     EXPECT_GT(ahead(SLOW + 1), 8 * MS);
     // Then the margin, doubled by the overrun, is larger than before it.
     EXPECT_GT(ahead(SLOW + 20), ahead(SLOW - 1) + 100'000);

@@ -1,6 +1,7 @@
 // Flip pacing on SDL: the rule's times on the steady clock.
 #include "sdl/sdl_pacing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -40,7 +41,11 @@ host::Nanoseconds FlipPicked(host::Nanoseconds phase) {
     return host::RefreshShowingFlip(pacing, now, phase);
 }
 
+// A late wake-up counts in the next frame's cost: frames after it start that much
+// earlier.
 void FlipDone(host::Nanoseconds refresh) {
-    SdlSleepUntil(host::FlipShown(pacing, refresh));
-    host::FrameStarted(pacing, SdlNow());
+    const host::Nanoseconds start = host::FlipShown(pacing, refresh);
+    const host::Nanoseconds now = SdlNow();
+    SdlSleepUntil(start);
+    host::FrameStarted(pacing, std::max(start, now));
 }

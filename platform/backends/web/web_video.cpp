@@ -12,6 +12,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -94,12 +95,14 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
     WebPageRecordFrame((converted - workStart) + (shown - shownFrom), shown);
     const host::Nanoseconds start =
         host::FlipShown(pacing, Nanoseconds(refresh >= 0 ? refresh : shownFrom));
-    const double early = static_cast<double>(start) / 1e6 - emscripten_get_now();
+    // A late wake-up counts in the next frame's cost, as on the SDL backend.
+    const double asked = static_cast<double>(start) / 1e6;
+    const double early = asked - emscripten_get_now();
     if (early >= 1) {
         emscripten_sleep(static_cast<unsigned>(early));
     }
     workStart = emscripten_get_now();
-    host::FrameStarted(pacing, Nanoseconds(workStart));
+    host::FrameStarted(pacing, Nanoseconds(std::min(workStart, std::max(asked, shown))));
 }
 
 void PumpEvents() {

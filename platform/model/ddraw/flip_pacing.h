@@ -25,7 +25,7 @@ using Nanoseconds = std::int64_t;
 constexpr int MODE_REFRESH_HZ = 60;
 
 // The costs of this many recent frames are kept.
-constexpr int PACED_FRAMES = 32;
+constexpr int PACED_FRAMES = 64;
 
 struct FlipPacing {
     Nanoseconds modePeriod = 0;
