@@ -198,8 +198,9 @@ TEST(FlipPacing, SteadyFramesStartJustBeforeTheirTick) {
     }
 }
 
-// One frame that takes longer than a period is shown at the following tick; the frames
-// after it start earlier (the margin grew), none is lost, and the margin shrinks again.
+// One frame that takes longer than a period is shown at the following tick; none is
+// lost, the frames after it have a larger margin (grown by the overrun, up to a
+// quarter of a period) and it shrinks again.
 TEST(FlipPacing, AFrameThatOverrunsShowsAtTheNextTickAndTheMarginGrows) {
     const Display display{"Hz60", 60, true, 0, 0, 0, 0, 0};
     constexpr int SLOW = 100;
@@ -212,11 +213,24 @@ TEST(FlipPacing, AFrameThatOverrunsShowsAtTheNextTickAndTheMarginGrows) {
         EXPECT_NEAR(gap, i == SLOW ? 2 * MODE_PERIOD : MODE_PERIOD, 2) << "frame " << i;
     }
     const auto ahead = [&](std::size_t i) { return shown[i].refresh - shown[i].ready; };
-    // The slow frame set the largest cost: the next 64 start some 10 ms early.
-    EXPECT_GT(ahead(SLOW + 1), 8 * MS);
-    // Then the margin, doubled by the overrun, is larger than before it.
-    EXPECT_GT(ahead(SLOW + 20), ahead(SLOW - 1) + 100'000);
-    EXPECT_LT(ahead(SLOW + 120), ahead(SLOW + 20));
+    EXPECT_GT(ahead(SLOW + 1), ahead(SLOW - 1) + 3 * MS);
+    EXPECT_LT(ahead(SLOW + 1), 5 * MS);
+    EXPECT_LT(ahead(SLOW + 120), ahead(SLOW + 1));
+}
+
+// Frames held up now and then (one in 40 costs 4 ms instead of 1.2) grow the margin
+// until they fit: after the first second none is late, and the others are ready no
+// earlier than such a frame needs.
+TEST(FlipPacing, FramesHeldUpNowAndThenGrowTheMarginUntilTheyFit) {
+    const Display display{"Hz60", 60, true, 0, 0, 0, 0, 0};
+    const std::vector<Shown> shown = Play(display, Refreshes(display, 4 * SECOND), [](int frame) {
+        return frame % 40 == 39 ? 4 * MS : 1200'000;
+    });
+    ASSERT_GT(shown.size(), 200u);
+    for (std::size_t i = 60; i < shown.size(); ++i) {
+        EXPECT_NEAR(shown[i].refresh - shown[i - 1].refresh, MODE_PERIOD, 2) << "frame " << i;
+        EXPECT_LE(shown[i].refresh - shown[i].ready, 5 * MS) << "frame " << i;
+    }
 }
 
 // Frames whose cost varies by half a millisecond, as a sleep's overshoot does: after

@@ -22,62 +22,40 @@ EM_JS(void, WebPageClearCanvas, (), {
 
 EM_JS(bool, WebPageActive, (), { return !document.hidden && document.hasFocus(); });
 
-// The page's refreshes, followed by a callback of every requestAnimationFrame while
-// the page is shown: the latest intervals give the refresh period, and a wait ends at
-// the next one with its timestamp.
-EM_JS(void, WebPageFollowRefreshes, (), {
-    const refreshes = Module.refreshes ||
-                      (Module.refreshes = {following: false, last: 0, intervals: [],
-                                           waiting: null});
-    if (refreshes.following || document.hidden) {
-        return;
-    }
-    refreshes.following = true;
-    const refresh = at => {
-        if (refreshes.last > 0) {
-            refreshes.intervals.push(at - refreshes.last);
-            if (refreshes.intervals.length > 8) {
-                refreshes.intervals.shift();
-            }
-        }
-        refreshes.last = at;
-        const waiting = refreshes.waiting;
-        refreshes.waiting = null;
-        if (document.hidden) {
-            refreshes.following = false;
-            refreshes.last = 0;
-        } else {
-            requestAnimationFrame(refresh);
-        }
-        if (waiting) {
-            waiting(at);
-        }
-    };
-    requestAnimationFrame(refresh);
-});
-
+// The shortest of the latest intervals between the refreshes waited for is the
+// display's refresh period: no two refreshes are closer, and a flip that lets
+// refreshes pass waits for consecutive ones.
 EM_JS(double, WebPageRefreshPeriod, (), {
     const intervals = Module.refreshes ? Module.refreshes.intervals : [];
     return intervals.length > 0 ? Math.min(...intervals) : 0;
 });
 
-// A hidden page gets no refresh: the wait ends at once then, and also when the page
-// is hidden while it waits.
+// A hidden page gets no refresh: the wait ends at once then (with -1), and also when
+// the page is hidden while it waits.
 EM_ASYNC_JS(double, JsWebPageWaitForRefresh, (), {
+    const refreshes = Module.refreshes || (Module.refreshes = {last: 0, intervals: []});
     if (document.hidden) {
+        refreshes.last = 0;
         return -1;
     }
     return await new Promise(resolve => {
         const hidden = () => {
             document.removeEventListener("visibilitychange", hidden);
-            Module.refreshes.waiting = null;
+            refreshes.last = 0;
             resolve(-1);
         };
         document.addEventListener("visibilitychange", hidden);
-        Module.refreshes.waiting = at => {
+        requestAnimationFrame(at => {
             document.removeEventListener("visibilitychange", hidden);
+            if (refreshes.last > 0 && at > refreshes.last) {
+                refreshes.intervals.push(at - refreshes.last);
+                if (refreshes.intervals.length > 8) {
+                    refreshes.intervals.shift();
+                }
+            }
+            refreshes.last = at;
             resolve(at);
-        };
+        });
     });
 });
 
@@ -146,7 +124,6 @@ EM_JS(void, WebPageRecordFrame, (double workMilliseconds, double now), {
 extern "C" {
 
 double WebPageWaitForRefresh() {
-    WebPageFollowRefreshes();
     return JsWebPageWaitForRefresh();
 }
 

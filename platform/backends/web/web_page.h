@@ -23,8 +23,8 @@ bool WebPageActive();
 // (the callback's timestamp, milliseconds on the page's clock); while the page is
 // hidden, where no refresh comes, returns a negative number at once.
 double WebPageWaitForRefresh();
-// The display's refresh period as the page's refreshes show it (the shortest of the
-// latest intervals between them, in milliseconds), 0 until two have come.
+// The display's refresh period as the refreshes waited for show it (the shortest of
+// the latest intervals between them, in milliseconds), 0 until two have come.
 double WebPageRefreshPeriod();
 // Puts width x height RGBA pixels (4 bytes each, rows back to back) on the canvas.
 // The pixels must stay where they are between calls: the page keeps a view of them.

@@ -12,7 +12,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -30,6 +29,9 @@ host::Nanoseconds Nanoseconds(double milliseconds) {
 // Minimised, the loop polls without pause: each poll of an empty queue waits a little
 // for the page's events instead, so that the browser keeps its turn.
 constexpr int MINIMIZED_POLL_MS = 50;
+
+// How much earlier than the flip pacing asks the page wakes for the next frame.
+constexpr double TIMER_SLACK_MS = 2;
 
 } // namespace
 
@@ -62,7 +64,6 @@ bool SetMode(int width, int height, int bitsPerPixel) {
     }
     WebPageSetCanvasSize(width, height);
     host::StartFlipPacing(pacing, host::MODE_REFRESH_HZ, 0);
-    host::FrameStarted(pacing, Nanoseconds(emscripten_get_now()));
     return true;
 }
 
@@ -93,16 +94,18 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
     WebPagePutFrame(RgbaFrame(), width, height);
     const double shown = emscripten_get_now();
     WebPageRecordFrame((converted - workStart) + (shown - shownFrom), shown);
+    // The next frame starts just before its tick. The page's timers fire late, now and
+    // then by milliseconds: it wakes a little earlier than the pacing asks, and a late
+    // wake-up is not taken for the frame's cost (which would make every frame start
+    // early).
     const host::Nanoseconds start =
         host::FlipShown(pacing, Nanoseconds(refresh >= 0 ? refresh : shownFrom));
-    // A late wake-up counts in the next frame's cost, as on the SDL backend.
-    const double asked = static_cast<double>(start) / 1e6;
-    const double early = asked - emscripten_get_now();
+    const double early = static_cast<double>(start) / 1e6 - TIMER_SLACK_MS - emscripten_get_now();
     if (early >= 1) {
         emscripten_sleep(static_cast<unsigned>(early));
     }
     workStart = emscripten_get_now();
-    host::FrameStarted(pacing, Nanoseconds(std::min(workStart, std::max(asked, shown))));
+    host::FrameStarted(pacing, Nanoseconds(workStart));
 }
 
 void PumpEvents() {

@@ -13,6 +13,8 @@ constexpr Nanoseconds FIRST_MARGIN = 1'000'000;
 constexpr Nanoseconds LEAST_MARGIN = 500'000;
 // A display within this part of a whole multiple of the mode's rate counts as one.
 constexpr Nanoseconds MULTIPLE_TOLERANCE = 200;
+// The largest recent costs left out of the estimate of the next frame's.
+constexpr int OUTLIERS = 3;
 
 // The first t = from + k x step (k >= 0) at or after `at`.
 Nanoseconds FirstStepAtOrAfter(Nanoseconds from, Nanoseconds step, Nanoseconds at) {
@@ -22,9 +24,19 @@ Nanoseconds FirstStepAtOrAfter(Nanoseconds from, Nanoseconds step, Nanoseconds a
     return from + (at - from + step - 1) / step * step;
 }
 
-Nanoseconds LargestCost(const FlipPacing &pacing) {
+// The cost that all but the OUTLIERS largest of the recent frames kept within: a
+// frame held up now and then (a late wake-up, a busy machine) is left to the margin
+// instead of making every frame start early.
+Nanoseconds RecentCost(const FlipPacing &pacing) {
     const int count = std::min(pacing.costCount, PACED_FRAMES);
-    return count == 0 ? 0 : *std::max_element(pacing.costs, pacing.costs + count);
+    if (count == 0) {
+        return 0;
+    }
+    Nanoseconds sorted[PACED_FRAMES];
+    std::copy(pacing.costs, pacing.costs + count, sorted);
+    const int kept = std::max(count - 1 - OUTLIERS, 0);
+    std::nth_element(sorted, sorted + kept, sorted + count);
+    return sorted[kept];
 }
 
 } // namespace
@@ -95,9 +107,12 @@ Nanoseconds FlipShown(FlipPacing &pacing, Nanoseconds refresh) {
                                  : pacing.refreshPeriod > 0 ? pacing.refreshPeriod
                                                             : pacing.modePeriod;
         if (refresh - pacing.planned >= late) {
-            pacing.margin = std::min(pacing.margin * 2, pacing.modePeriod / 2);
+            // At least twice what it was, and enough for a frame that cost what this one did.
+            const Nanoseconds over = pacing.costs[(pacing.costCount - 1) % PACED_FRAMES] -
+                                     pacing.estimate + LEAST_MARGIN;
+            pacing.margin = std::min(std::max(pacing.margin * 2, over), pacing.modePeriod / 4);
         } else {
-            pacing.margin = std::max(pacing.margin - pacing.margin / 256, LEAST_MARGIN);
+            pacing.margin = std::max(pacing.margin - pacing.margin / 1024, LEAST_MARGIN);
         }
     }
     if (pacing.locked && !pacing.shownAny) {
@@ -121,7 +136,8 @@ Nanoseconds FlipShown(FlipPacing &pacing, Nanoseconds refresh) {
     pacing.lastShown = refresh;
     pacing.shownAny = true;
     pacing.planned = pacing.lastTick + pacing.modePeriod;
-    return pacing.planned - LargestCost(pacing) - pacing.margin;
+    pacing.estimate = RecentCost(pacing);
+    return pacing.planned - pacing.estimate - pacing.margin;
 }
 
 void FrameStarted(FlipPacing &pacing, Nanoseconds now) {

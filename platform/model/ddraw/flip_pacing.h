@@ -7,9 +7,11 @@
 // (a flip every N refreshes). No refresh shows two flips.
 //
 // The flip then returns, and the next frame starts, as late before the mode's next
-// tick as that frame's cost allows: the largest cost of the recent frames and a margin
-// that grows when a frame overruns its tick (it is shown at the following one) and
-// shrinks again while frames are on time. Only the moment each frame is computed moves.
+// tick as that frame's cost allows: what the recent frames cost (all but the few
+// largest) and a margin that grows when a frame overruns its tick (it is shown at the
+// following one; the margin then has room for a frame of that cost) and shrinks again
+// while frames are on time. Only the moment each
+// frame is computed moves.
 //
 // Pure: the backends give the times (nanoseconds of one monotonic clock) and do the
 // waiting; the rule lives here once.
@@ -41,6 +43,7 @@ struct FlipPacing {
     bool judged = false;  // the ready flip's frame was started after a flip shown
     Nanoseconds costs[PACED_FRAMES] = {};
     int costCount = 0;
+    Nanoseconds estimate = 0; // the cost the current frame was started for
     Nanoseconds margin = 0;
 };
 
@@ -61,7 +64,7 @@ bool RefreshShowsFlip(const FlipPacing &pacing, Nanoseconds refresh);
 // flip's tick (or `now`, when that is later).
 Nanoseconds RefreshShowingFlip(const FlipPacing &pacing, Nanoseconds now, Nanoseconds phase);
 // The ready flip was shown at `refresh`: returns when the next frame should start, its
-// tick less the largest recent cost and the margin.
+// tick less the recent frames' cost and the margin.
 Nanoseconds FlipShown(FlipPacing &pacing, Nanoseconds refresh);
 // The next frame started (the flip returned) at `now`; its cost runs from here to its
 // FlipReady.
