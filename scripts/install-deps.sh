@@ -13,7 +13,8 @@ set -euo pipefail
 play=(build-essential cmake ninja-build libsdl2-dev)
 all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
      g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev
-     valgrind python3 lintian openbox x11-utils libxdamage1 libxtst6 emscripten nodejs chromium)
+     valgrind python3 lintian openbox x11-utils libxdamage1 libxtst6 xserver-xorg-video-dummy
+     emscripten nodejs chromium)
 web=(cmake ninja-build emscripten nodejs python3)
 
 case "${1:-}" in
@@ -52,7 +53,8 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
         if [ "$1" = all ]; then
             echo "The whole test suite also needs GoogleTest, Google Benchmark, libpng, the"
             echo "MinGW-w64 cross compiler, Wine, Xvfb, xdotool, ImageMagick, clang,"
-            echo "clang-format, valgrind, Python 3, lintian, emscripten, Node.js and Chromium;"
+            echo "clang-format, valgrind, Python 3, lintian, libXdamage, libXtst, Xorg's dummy driver,"
+            echo "emscripten, Node.js and Chromium;"
             echo "it is made for Debian and Ubuntu. Debian's names:"
             echo "  ${all[*]:${#play[@]}}"
         fi
