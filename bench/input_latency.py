@@ -127,10 +127,14 @@ def run_wine(exe, state, presses, seconds):
         work.cleanup()
 
 
-def row(name, result, seconds):
+def row(name, result, seconds, paced=True):
+    """A table row; the frame interval's figures only for a program whose flips come a
+    refresh apart (Wine's, a millisecond or two apart, run together in the damage
+    reports)."""
+    interval = (f"{result['jitter']:.2f} | {result['missed']} in {seconds:g} s | "
+                f"{result['flips']:.1f}" if paced else "- | - | -")
     return (f"| {name} | {result['median']:.1f} ({result['median'] / FRAME_MS:.2f}) | "
-            f"{result['p95']:.1f} ({result['p95'] / FRAME_MS:.2f}) | {result['jitter']:.2f} | "
-            f"{result['missed']} in {seconds:g} s | {result['flips']:.1f} |")
+            f"{result['p95']:.1f} ({result['p95'] / FRAME_MS:.2f}) | {interval} |")
 
 
 def main():
@@ -152,7 +156,7 @@ def main():
     if not args.without_wine:
         Path(args.state).mkdir(parents=True, exist_ok=True)
         result = run_wine(args.exe, args.state, args.presses, args.seconds)
-        print(row("`brinto.exe` under Wine", result, args.seconds), flush=True)
+        print(row("`brinto.exe` under Wine", result, args.seconds, paced=False), flush=True)
     print("targets (the Linux game): median <= 28 ms, 95th percentile <= 41.7 ms, jitter "
           "< 1 ms, no refresh missed")
 

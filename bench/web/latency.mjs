@@ -29,6 +29,9 @@ function watchFrames(row) {
         const width = image.width * 4;
         const band = image.data.slice(row * width, (row + 8) * width);
         window.shownFrames.push({at: performance.now(), band});
+        if (window.glide) {
+            window.glide.push(performance.now());
+        }
         if (window.shownFrames.length > 4096) {
             window.shownFrames.splice(0, 2048);
         }
@@ -76,9 +79,10 @@ async function measure(session) {
     await page.keyboard.press("ArrowRight");
     await sleep(300);
     const gaps = await page.evaluate(async milliseconds => {
-        const from = window.shownFrames.length;
+        window.glide = [];
         await new Promise(done => setTimeout(done, milliseconds));
-        const times = window.shownFrames.slice(from).map(frame => frame.at);
+        const times = window.glide;
+        window.glide = null;
         return times.slice(1).map((at, i) => at - times[i]);
     }, seconds * 1000);
     return {delays, gaps};
