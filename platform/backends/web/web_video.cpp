@@ -1,7 +1,8 @@
 // The browser backend behind the core's video seam: the screen is the page's canvas,
 // a flip is shown at the mode's tick (flip pacing), time is the page's clock, and every
-// wait (a sleep, waiting for input, the message box, the refresh) suspends the
-// program and lets the browser run (ASYNCIFY), so WinMain's loop runs unchanged.
+// wait (a sleep, waiting for input, the message box, the refresh, the next frame's
+// start) suspends the program and lets the browser run (ASYNCIFY), so WinMain's loop
+// runs unchanged.
 #include "model/video.h"
 
 #include "web/web_events.h"
