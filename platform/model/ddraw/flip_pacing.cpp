@@ -11,7 +11,7 @@ namespace {
 constexpr Nanoseconds SECOND = 1'000'000'000;
 constexpr Nanoseconds FIRST_MARGIN = 1'000'000;
 constexpr Nanoseconds LEAST_MARGIN = 500'000;
-// A display within this part of a whole multiple of the mode's rate counts as one.
+// A display within 1/200 of a whole multiple of the mode's rate counts as one.
 constexpr Nanoseconds MULTIPLE_TOLERANCE = 200;
 // The largest recent costs left out of the estimate of the next frame's.
 constexpr int OUTLIERS = 3;

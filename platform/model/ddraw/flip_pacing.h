@@ -10,8 +10,7 @@
 // tick as that frame's cost allows: what the recent frames cost (all but the few
 // largest) and a margin that grows when a frame overruns its tick (it is shown at the
 // following one; the margin then has room for a frame of that cost) and shrinks again
-// while frames are on time. Only the moment each
-// frame is computed moves.
+// while frames are on time. Only the moment each frame is computed moves.
 //
 // Pure: the backends give the times (nanoseconds of one monotonic clock) and do the
 // waiting; the rule lives here once.
@@ -54,8 +53,7 @@ void StartFlipPacing(FlipPacing &pacing, int modeHz, Nanoseconds refreshPeriod);
 void SetRefreshPeriod(FlipPacing &pacing, Nanoseconds refreshPeriod);
 
 // A frame is ready to be shown at `now`: returns its tick, the first of the mode's at
-// or after `now` and after the last one shown. A frame ready after the tick it was
-// started for has overrun, and the margin grows.
+// or after `now` and after the last one shown.
 Nanoseconds FlipReady(FlipPacing &pacing, Nanoseconds now);
 // Whether the real refresh at `refresh` shows the ready flip.
 bool RefreshShowsFlip(const FlipPacing &pacing, Nanoseconds refresh);
@@ -64,7 +62,8 @@ bool RefreshShowsFlip(const FlipPacing &pacing, Nanoseconds refresh);
 // flip's tick (or `now`, when that is later).
 Nanoseconds RefreshShowingFlip(const FlipPacing &pacing, Nanoseconds now, Nanoseconds phase);
 // The ready flip was shown at `refresh`: returns when the next frame should start, its
-// tick less the recent frames' cost and the margin.
+// tick less the recent frames' cost and the margin. A flip shown a refresh or more
+// after the tick its frame was started for has overrun, and the margin grows.
 Nanoseconds FlipShown(FlipPacing &pacing, Nanoseconds refresh);
 // The next frame started (the flip returned) at `now`; its cost runs from here to its
 // FlipReady.
