@@ -41,8 +41,8 @@ host::Nanoseconds FlipPicked(host::Nanoseconds phase) {
     return host::RefreshShowingFlip(pacing, now, phase);
 }
 
-// A late wake-up counts in the next frame's cost: frames after it start that much
-// earlier.
+// A late wake-up counts in the next frame's cost: where wake-ups are often late, the
+// frames start that much earlier.
 void FlipDone(host::Nanoseconds refresh) {
     const host::Nanoseconds start = host::FlipShown(pacing, refresh);
     const host::Nanoseconds now = SdlNow();
