@@ -60,9 +60,9 @@ void BM_PresentConversion(benchmark::State &state) {
     const std::size_t frameBytes = frame.size() * sizeof frame[0];
     // As each present does it: the lookup from the palette, then every pixel.
     auto subject = [&] {
-        BuildArgbLookup(palette.data(), lookup.data());
-        ConvertIndexedToArgb(indices.bits, indices.pitch, lookup.data(), frame.data(), ARGB_PITCH,
-                             WIDTH, HEIGHT);
+        pixels::BuildArgbLookup(palette.data(), lookup.data());
+        pixels::ConvertIndexedToArgb(indices.bits, indices.pitch, lookup.data(), frame.data(),
+                                     ARGB_PITCH, WIDTH, HEIGHT);
     };
     subject();
     shown = frame;

@@ -1,22 +1,16 @@
 // Frame-path pixel loops: memmove for plain copies and memset for 8-bit fills (one
-// call when the rows lie back to back), 32, 16 or 8 pixels at a time for 8-bit keyed
-// copies (compare with the key, keep the destination where equal): AVX2 where the
-// processor has it (x86 only), and for rows under 32 pixels AVX-512 masked stores,
-// else SSE2 (on wasm, through its 128-bit vectors).
+// call when the rows lie back to back), and the 8-bit keyed copy, which compares with
+// the key and keeps the destination where equal: here eight pixels at a time in a
+// 64-bit word (the portable path), beside it in blocks of SIMD registers on the path
+// the kernels take (blit_*.cpp).
 #include "pixels/blit.h"
 
-#include "pixels/cpu_features.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#define BRINTO_AVX2_PATH 1
-#include <immintrin.h>
-#else
-#include <emmintrin.h>
-#endif
+#include "pixels/blit_paths.h"
+#include "pixels/eight_pixels.h"
 
 #include <cstring>
 
-namespace host {
+namespace pixels {
 
 namespace {
 
@@ -29,69 +23,40 @@ std::uint32_t Load32(const std::uint8_t *p) {
     return value;
 }
 
-// One block of 8-bit pixels: where the source holds the key the destination keeps
-// its pixel, elsewhere it takes the source's.
-__m128i Blend(__m128i under, __m128i pixels, __m128i keys) {
-    __m128i keyed = _mm_cmpeq_epi8(pixels, keys);
-    return _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, pixels));
+// Eight pixels: where the source holds the key the destination keeps its pixel,
+// elsewhere it takes the source's.
+void BlendEight(std::uint8_t *to, const std::uint8_t *from, std::uint64_t keys) {
+    const std::uint64_t pixels = LoadEight(from);
+    const std::uint64_t opaque = OpaqueBytes(pixels, keys);
+    const std::uint64_t blended = (pixels & opaque) | (LoadEight(to) & ~opaque);
+    std::memcpy(to, &blended, sizeof blended);
 }
 
-void Blend16(std::uint8_t *to, const std::uint8_t *from, __m128i keys) {
-    __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-    __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), Blend(under, pixels, keys));
-}
-
-void Blend8(std::uint8_t *to, const std::uint8_t *from, __m128i keys) {
-    __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from));
-    __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(to));
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(to), Blend(under, pixels, keys));
-}
-
-#ifdef BRINTO_AVX2_PATH
-// Rows of 32 pixels or more, 32 at a time, where the processor has AVX2.
-__attribute__((target("avx2"))) void Blend32(std::uint8_t *to, const std::uint8_t *from,
-                                             __m256i keys) {
-    __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
-    __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(to));
-    __m256i keyed = _mm256_cmpeq_epi8(pixels, keys);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), _mm256_blendv_epi8(pixels, under, keyed));
-}
-
-// `width` is at least 32; the last block may reach back, as in CopyRowsKeyed8.
-__attribute__((target("avx2"))) void CopyRowsKeyedWide(PixelRect destination,
-                                                       const std::uint8_t *source, int sourcePitch,
-                                                       int width, int rows, std::uint8_t key) {
-    const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
+void CopyRowsKeyed8Portable(PixelRect destination, const std::uint8_t *source, int sourcePitch,
+                            int width, int rows, std::uint8_t key) {
+    const std::uint64_t keys = KeyBytes(key);
     for (int row = 0; row < rows; ++row) {
         const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;
         std::uint8_t *to = destination.bits + static_cast<std::ptrdiff_t>(row) * destination.pitch;
+        if (width < 8) {
+            for (int x = 0; x < width; ++x) {
+                if (from[x] != key) {
+                    to[x] = from[x];
+                }
+            }
+            continue;
+        }
         int x = 0;
-        for (; x + 32 <= width; x += 32) {
-            Blend32(to + x, from + x, keys);
+        for (; x + 8 <= width; x += 8) {
+            BlendEight(to + x, from + x, keys);
         }
+        // The last block may reach back over pixels already done: blending them again
+        // changes nothing, since source and destination do not overlap.
         if (x < width) {
-            Blend32(to + width - 32, from + width - 32, keys);
+            BlendEight(to + width - 8, from + width - 8, keys);
         }
     }
 }
-
-// Rows narrower than 32 pixels (glyphs, sprite cells) with AVX-512: each row read
-// and written once, the opaque pixels alone stored through a mask; the masked load
-// reads nothing past the row.
-BRINTO_AVX512 void CopyRowsKeyedNarrow(PixelRect destination, const std::uint8_t *source,
-                                       int sourcePitch, int width, int rows, std::uint8_t key) {
-    const auto row = static_cast<__mmask32>((std::uint64_t{1} << width) - 1);
-    const __m256i keys = _mm256_set1_epi8(static_cast<char>(key));
-    for (int y = 0; y < rows; ++y) {
-        const __m256i pixels =
-            _mm256_maskz_loadu_epi8(row, source + static_cast<std::ptrdiff_t>(y) * sourcePitch);
-        _mm256_mask_storeu_epi8(destination.bits +
-                                    static_cast<std::ptrdiff_t>(y) * destination.pitch,
-                                _mm256_mask_cmpneq_epi8_mask(row, pixels, keys), pixels);
-    }
-}
-#endif
 
 } // namespace
 
@@ -113,45 +78,52 @@ void CopyRows(PixelRect destination, const std::uint8_t *source, int sourcePitch
     }
 }
 
+// AVX2 moves 32 pixels at a time; AVX-512 stores each row of a narrower copy through a
+// mask of its opaque pixels; the other SIMD paths move blocks of 16 or 8, and rows under
+// eight pixels take the portable loop.
 void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
                     int rows, std::uint8_t key) {
-#ifdef BRINTO_AVX2_PATH
-    if (width >= 32 && HasAvx2()) {
-        CopyRowsKeyedWide(destination, source, sourcePitch, width, rows, key);
-        return;
-    }
-    if (width < 32 && HasAvx512()) {
-        CopyRowsKeyedNarrow(destination, source, sourcePitch, width, rows, key);
-        return;
-    }
-#endif
-    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
-    for (int row = 0; row < rows; ++row) {
-        const std::uint8_t *from = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;
-        std::uint8_t *to = destination.bits + static_cast<std::ptrdiff_t>(row) * destination.pitch;
-        if (width >= 16) {
-            int x = 0;
-            for (; x + 16 <= width; x += 16) {
-                Blend16(to + x, from + x, keys);
-            }
-            // The last block may reach back over pixels already done: blending them
-            // again changes nothing, since source and destination do not overlap.
-            if (x < width) {
-                Blend16(to + width - 16, from + width - 16, keys);
-            }
-        } else if (width >= 8) {
-            Blend8(to, from, keys);
-            if (width > 8) {
-                Blend8(to + width - 8, from + width - 8, keys);
-            }
-        } else {
-            for (int x = 0; x < width; ++x) {
-                if (from[x] != key) {
-                    to[x] = from[x];
-                }
-            }
+    switch (CurrentPath()) {
+#ifdef BRINTO_PIXELS_X86
+    case Path::Avx512:
+        if (width < 32) {
+            avx512::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
+            return;
         }
+        [[fallthrough]];
+    case Path::Avx2:
+        if (width >= 32) {
+            avx2::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
+            return;
+        }
+        [[fallthrough]];
+    case Path::Sse2:
+        if (width >= 8) {
+            sse2::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
+            return;
+        }
+        break;
+#endif
+#ifdef BRINTO_PIXELS_NEON
+    case Path::Neon:
+        if (width >= 8) {
+            neon::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
+            return;
+        }
+        break;
+#endif
+#ifdef BRINTO_PIXELS_WASM
+    case Path::WasmSimd:
+        if (width >= 8) {
+            wasm::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
+            return;
+        }
+        break;
+#endif
+    default:
+        break;
     }
+    CopyRowsKeyed8Portable(destination, source, sourcePitch, width, rows, key);
 }
 
 void CopyRowsKeyed32(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
@@ -210,4 +182,4 @@ void FillRows32(PixelRect destination, int width, int rows, std::uint32_t value)
     }
 }
 
-} // namespace host
+} // namespace pixels

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace pixels {
 
 struct PixelRect {
     std::uint8_t *bits; // the top-left pixel of the rectangle
@@ -16,8 +16,8 @@ struct PixelRect {
 void CopyRows(PixelRect destination, const std::uint8_t *source, int sourcePitch, int rowBytes,
               int rows);
 
-// Copies `width` x `rows` pixels, skipping source pixels equal to `key`. Source and
-// destination must not overlap.
+// Copies `width` x `rows` pixels, skipping source pixels equal to `key`, on the path
+// the kernels take (cpu_features.h). Source and destination must not overlap.
 void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
                     int rows, std::uint8_t key);
 void CopyRowsKeyed32(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
@@ -30,4 +30,4 @@ void CopyRowsKeyedOverlapping(PixelRect destination, const std::uint8_t *source,
 void FillRows8(PixelRect destination, int width, int rows, std::uint8_t value);
 void FillRows32(PixelRect destination, int width, int rows, std::uint32_t value);
 
-} // namespace host
+} // namespace pixels

@@ -10,30 +10,17 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__EMSCRIPTEN__)
-#include <emmintrin.h>
-#endif
+namespace pixels {
 
 struct ShownRows {
     std::vector<std::uint8_t> indices; // `width` bytes a row
     int width = 0;
 };
 
-// Whether two rows of `width` indices are equal. The C library's memcmp is vectorised
-// where it runs natively; in wasm it goes byte by byte, so there 16 at a time.
-inline bool RowsEqual(const std::uint8_t *a, const std::uint8_t *b, int width) {
-    int x = 0;
-#if defined(__EMSCRIPTEN__)
-    for (; x + 16 <= width; x += 16) {
-        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + x));
-        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(left, right)) != 0xFFFF) {
-            return false;
-        }
-    }
-#endif
-    return std::memcmp(a + x, b + x, static_cast<std::size_t>(width - x)) == 0;
-}
+// Whether two rows of `width` indices are equal, on the path the kernels take: the C
+// library's memcmp, which is vectorised where it runs natively; in wasm it goes byte by
+// byte, so there wasm SIMD compares 16 at a time.
+bool RowsEqual(const std::uint8_t *a, const std::uint8_t *b, int width);
 
 // Takes rows [first, end) of the frame (rows `pitch` bytes apart) as shown.
 inline void KeepRows(ShownRows &shown, const std::uint8_t *indices, int pitch, int first, int end) {
@@ -65,3 +52,5 @@ void ConvertChangedRuns(ShownRows &shown, const std::uint8_t *indices, int pitch
         }
     }
 }
+
+} // namespace pixels

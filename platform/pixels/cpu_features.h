@@ -1,24 +1,47 @@
-// The instruction sets the pixel loops choose between at run time (x86 only), each
-// asked of the processor once.
+// The instruction-set paths of the pixel kernels and the processor checks that choose
+// between them. Every kernel has a portable path in plain C++ that every build and
+// processor takes, and SIMD paths beside it: SSE2, AVX2 and AVX-512 on x86-64 (asked of
+// the processor at run time), NEON on 64-bit ARM, wasm SIMD in the web build. On a
+// path, a kernel runs the best of its own loops that the path's instruction sets allow
+// (on AVX-512, its AVX2 loops where it has no AVX-512 one).
 #pragma once
 
-#if defined(__x86_64__) || defined(__i386__)
-namespace host {
-
-inline bool HasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
-// AVX-512 with byte elements and the 128- and 256-bit forms (masked byte loads,
-// compares and stores at every width); BRINTO_AVX512 marks a function that uses it.
-#define BRINTO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
-inline bool HasAvx512() {
-    static const bool avx512 = __builtin_cpu_supports("avx512f") &&
-                               __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vl");
-    return avx512;
-}
-
-} // namespace host
+#if defined(__x86_64__)
+#define BRINTO_PIXELS_X86 1
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#define BRINTO_PIXELS_NEON 1
+#elif defined(__wasm_simd128__)
+#define BRINTO_PIXELS_WASM 1
 #endif
+
+namespace pixels {
+
+enum class Path { Portable, Sse2, Avx2, Avx512, Neon, WasmSimd };
+inline constexpr Path ALL_PATHS[] = {Path::Portable, Path::Sse2, Path::Avx2,
+                                     Path::Avx512,   Path::Neon, Path::WasmSimd};
+
+const char *PathName(Path path); // "portable", "sse2", "avx2", "avx512", "neon", "wasm-simd"
+// Whether this build has `path` and this processor runs it.
+bool PathRuns(Path path);
+// The path every kernel takes: the fastest that runs, unless UsePath chose another.
+Path CurrentPath();
+// For tests and benchmarks: every kernel takes `path` from now on. False, and nothing
+// changed, where it does not run.
+bool UsePath(Path path);
+
+#ifdef BRINTO_PIXELS_X86
+// A function that uses AVX2; AVX-512 with byte elements and the 128- and 256-bit forms
+// (masked byte loads, compares and stores at every width); AVX-512 byte permutes
+// across a whole register (VBMI).
+#define BRINTO_AVX2 __attribute__((target("avx2")))
+#define BRINTO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+#define BRINTO_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// What the processor has, each asked once.
+bool HasAvx2();
+bool HasAvx512();
+// AVX-512 byte permutes across a whole register (vpermi2b), beside HasAvx512.
+bool HasAvx512Vbmi();
+#endif
+
+} // namespace pixels

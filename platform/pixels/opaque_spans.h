@@ -8,6 +8,7 @@
 // (Unlock, ReleaseDC, SetColorKey, Restore); a change on the frame path (a copy or
 // fill into the surface, a flip) marks them stale, and keyed copies from it blend
 // every pixel until they are described again.
+// Described and copied on the path the kernels take (cpu_features.h).
 #pragma once
 
 #include "pixels/blit.h"
@@ -15,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace host {
+namespace pixels {
 
 struct Span {
     std::int32_t begin; // the first opaque column
@@ -42,4 +43,4 @@ void CopyOpaqueSpans(PixelRect destination, const std::uint8_t *source, int sour
                      const OpaqueSpans &opaque, int left, int top, int right, int bottom,
                      int bytesPerPixel, std::uint32_t key);
 
-} // namespace host
+} // namespace pixels

@@ -26,7 +26,7 @@ struct Shown {
     int surfaceHeight = 0;
     PictureRect place{};
     PALETTEENTRY palette[256];
-    ShownRows rows; // the picture's rows
+    pixels::ShownRows rows; // the picture's rows
     int height = 0;
 };
 
@@ -77,8 +77,8 @@ void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
     auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(place.y + first * scale) * surface->pitch +
                    place.x * 4;
-    ConvertIndexedScaled(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch, lookup,
-                         pixels, surface->pitch, width, end - first, scale);
+    pixels::ConvertIndexedScaled(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch,
+                                 lookup, pixels, surface->pitch, width, end - first, scale);
     changed.push_back(
         SDL_Rect{place.x, place.y + first * scale, place.width, (end - first) * scale});
 }
@@ -88,8 +88,8 @@ void ConvertResized(SDL_Surface *surface, const PictureRect &place, const std::u
                     int pitch, int width, int height) {
     auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * 4;
-    ConvertIndexedResized(indices, pitch, lookup, pixels, surface->pitch, width, height,
-                          place.width, place.height);
+    pixels::ConvertIndexedResized(indices, pitch, lookup, pixels, surface->pitch, width, height,
+                                  place.width, place.height);
     changed.push_back(SDL_Rect{place.x, place.y, place.width, place.height});
 }
 
@@ -156,9 +156,9 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
         ConvertResized(surface, place, indices, pitch, width, height);
     } else if (newPicture) {
         ConvertRows(surface, place, scale, indices, pitch, width, 0, height);
-        KeepRows(shown.rows, indices, pitch, 0, height);
+        pixels::KeepRows(shown.rows, indices, pitch, 0, height);
     } else {
-        ConvertChangedRuns(shown.rows, indices, pitch, height, [&](int first, int end) {
+        pixels::ConvertChangedRuns(shown.rows, indices, pitch, height, [&](int first, int end) {
             ConvertRows(surface, place, scale, indices, pitch, width, first, end);
         });
     }

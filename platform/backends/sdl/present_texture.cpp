@@ -88,8 +88,8 @@ void TexturePresent(const std::uint8_t *indices, int pitch, int width, int heigh
     if (SDL_LockTexture(texture, nullptr, &pixels, &texturePitch) != 0) {
         return;
     }
-    BuildArgbLookup(palette, argbLookup);
-    ConvertIndexedToArgb(indices, pitch, argbLookup, pixels, texturePitch, width, height);
+    pixels::BuildArgbLookup(palette, argbLookup);
+    pixels::ConvertIndexedToArgb(indices, pitch, argbLookup, pixels, texturePitch, width, height);
     SDL_UnlockTexture(texture);
     int outputWidth = 0;
     int outputHeight = 0;

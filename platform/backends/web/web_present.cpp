@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<std::uint32_t> rgba;
-ShownRows shownRows; // the indices rgba was made from
+pixels::ShownRows shownRows; // the indices rgba was made from
 PALETTEENTRY shownPalette[256];
 std::uint32_t rgbaLookup[256];
 int shownHeight = 0;
@@ -27,9 +27,9 @@ void BuildRgbaLookup(const PALETTEENTRY *palette) {
 }
 
 void ConvertRows(const std::uint8_t *indices, int pitch, int width, int first, int end) {
-    ConvertIndexedToArgb(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch, rgbaLookup,
-                         rgba.data() + static_cast<std::size_t>(first) * width, width * 4, width,
-                         end - first);
+    pixels::ConvertIndexedToArgb(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch,
+                                 rgbaLookup, rgba.data() + static_cast<std::size_t>(first) * width,
+                                 width * 4, width, end - first);
 }
 
 } // namespace
@@ -47,11 +47,12 @@ void UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int heig
         std::memcpy(shownPalette, palette, sizeof shownPalette);
         BuildRgbaLookup(palette);
         ConvertRows(indices, pitch, width, 0, height);
-        KeepRows(shownRows, indices, pitch, 0, height);
+        pixels::KeepRows(shownRows, indices, pitch, 0, height);
         return;
     }
-    ConvertChangedRuns(shownRows, indices, pitch, height,
-                       [&](int first, int end) { ConvertRows(indices, pitch, width, first, end); });
+    pixels::ConvertChangedRuns(shownRows, indices, pitch, height, [&](int first, int end) {
+        ConvertRows(indices, pitch, width, first, end);
+    });
 }
 
 const std::uint8_t *RgbaFrame() {

@@ -164,7 +164,7 @@ class Surface final : public IDirectDrawSurface7, public Counted<Surface> {
     HDC dc = nullptr;
     bool hasKey = false;
     DDCOLORKEY key{};
-    OpaqueSpans opaque;
+    pixels::OpaqueSpans opaque;
     Palette *palette = nullptr;
 };
 

@@ -124,11 +124,11 @@ void Surface::FillWithJunk() {
 
 void Surface::DescribeOpaque() {
     if (!hasKey) {
-        opaque = OpaqueSpans{};
+        opaque = pixels::OpaqueSpans{};
         return;
     }
-    DescribeOpaqueSpans(opaque, memory.data(), pitch, width, height, bitCount / 8,
-                        key.dwColorSpaceLowValue);
+    pixels::DescribeOpaqueSpans(opaque, memory.data(), pitch, width, height, bitCount / 8,
+                                key.dwColorSpaceLowValue);
 }
 
 bool Releasing(const void *object) {

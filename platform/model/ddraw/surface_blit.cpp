@@ -1,10 +1,10 @@
 // The frame path of a surface: BltFast (plain or source-keyed copy of a checked
 // rectangle), Blt (the colour fill) and Flip (front and back exchange their memory
 // and the new front is presented). Checks come first and touch nothing.
-#include "pixels/blit.h"
 #include "ddraw/objects.h"
 
 #include "control.h"
+#include "pixels/blit.h"
 #include "replay/answers.h"
 #include "video.h"
 
@@ -18,7 +18,7 @@ namespace {
 // row, cheaper than finding their spans.
 constexpr int NARROW_KEYED = 32;
 
-PixelRect At(Surface &surface, std::int64_t x, std::int64_t y) {
+pixels::PixelRect At(Surface &surface, std::int64_t x, std::int64_t y) {
     return {surface.memory.data() + y * surface.pitch + x * (surface.bitCount / 8), surface.pitch};
 }
 
@@ -44,7 +44,7 @@ HRESULT CheckedBltFast(Surface &destination, DWORD x, DWORD y, IDirectDrawSurfac
     if (destination.bitCount != source->bitCount) {
         return DDERR_INVALIDPIXELFORMAT;
     }
-    PixelRect to = At(destination, x, y);
+    pixels::PixelRect to = At(destination, x, y);
     const std::uint8_t *from = At(*source, area.left, area.top).bits;
     int bytes = source->bitCount / 8;
     auto w = static_cast<int>(width);
@@ -52,18 +52,19 @@ HRESULT CheckedBltFast(Surface &destination, DWORD x, DWORD y, IDirectDrawSurfac
     destination.PixelsChanged();
     // A key is used when asked for and set; without one every pixel is copied.
     if (!(flags & DDBLTFAST_SRCCOLORKEY) || !source->hasKey) {
-        CopyRows(to, from, source->pitch, w * bytes, h);
+        pixels::CopyRows(to, from, source->pitch, w * bytes, h);
     } else if (source == &destination) {
-        CopyRowsKeyedOverlapping(to, from, source->pitch, w, h, bytes,
-                                 source->key.dwColorSpaceLowValue);
+        pixels::CopyRowsKeyedOverlapping(to, from, source->pitch, w, h, bytes,
+                                         source->key.dwColorSpaceLowValue);
     } else if (source->opaque.current && (bytes != 1 || w >= NARROW_KEYED)) {
-        CopyOpaqueSpans(to, source->memory.data(), source->pitch, source->opaque, area.left,
-                        area.top, area.right, area.bottom, bytes, source->key.dwColorSpaceLowValue);
+        pixels::CopyOpaqueSpans(to, source->memory.data(), source->pitch, source->opaque, area.left,
+                                area.top, area.right, area.bottom, bytes,
+                                source->key.dwColorSpaceLowValue);
     } else if (bytes == 1) {
-        CopyRowsKeyed8(to, from, source->pitch, w, h,
-                       static_cast<std::uint8_t>(source->key.dwColorSpaceLowValue));
+        pixels::CopyRowsKeyed8(to, from, source->pitch, w, h,
+                               static_cast<std::uint8_t>(source->key.dwColorSpaceLowValue));
     } else {
-        CopyRowsKeyed32(to, from, source->pitch, w, h, source->key.dwColorSpaceLowValue);
+        pixels::CopyRowsKeyed32(to, from, source->pitch, w, h, source->key.dwColorSpaceLowValue);
     }
     return DD_OK;
 }
@@ -84,13 +85,13 @@ HRESULT CheckedFill(Surface &destination, const RECT *destinationRect, const DDB
         return DDERR_SURFACEBUSY;
     }
     destination.PixelsChanged();
-    PixelRect to = At(destination, area.left, area.top);
+    pixels::PixelRect to = At(destination, area.left, area.top);
     int width = area.right - area.left;
     int height = area.bottom - area.top;
     if (destination.bitCount == 8) {
-        FillRows8(to, width, height, static_cast<std::uint8_t>(effects->dwFillColor));
+        pixels::FillRows8(to, width, height, static_cast<std::uint8_t>(effects->dwFillColor));
     } else {
-        FillRows32(to, width, height, effects->dwFillColor);
+        pixels::FillRows32(to, width, height, effects->dwFillColor);
     }
     return DD_OK;
 }

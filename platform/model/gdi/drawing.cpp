@@ -7,7 +7,7 @@
 #include "pixels/cpu_features.h"
 #include "written_pages.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef BRINTO_PIXELS_X86
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,14 +69,14 @@ MovedEntries FindMoved(const std::uint8_t *map) {
 }
 
 // The AVX2 path builds on the SSE2 blocks of MovedEntries.
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__SSE2__) && defined(BRINTO_PIXELS_X86)
 #define BRINTO_REMAP_AVX2 1
 
 // The row's blocks of 32 with AVX2, for `Count` moved entries held in registers;
 // answers where the blocks end.
 template <int Count>
-__attribute__((target("avx2"))) int RemapBlocksAvx2(std::uint8_t *out, const std::uint8_t *in,
-                                                    int width, const MovedEntries &moved) {
+BRINTO_AVX2 int RemapBlocksAvx2(std::uint8_t *out, const std::uint8_t *in, int width,
+                                const MovedEntries &moved) {
     __m256i from[Count];
     __m256i to[Count];
     for (int k = 0; k < Count; ++k) {
@@ -117,7 +117,7 @@ void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
                         const MovedEntries &moved, const std::uint8_t *map) {
     int x = 0;
 #ifdef BRINTO_REMAP_AVX2
-    if (host::HasAvx2()) {
+    if (pixels::HasAvx2()) {
         x = CopyRemappingMovedAvx2(out, in, width, moved);
     }
 #endif

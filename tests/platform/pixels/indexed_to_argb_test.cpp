@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "each_path.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace {
+
+using pixels::BuildArgbLookup;
+using pixels::ConvertIndexedResized;
+using pixels::ConvertIndexedScaled;
+using pixels::ConvertIndexedToArgb;
 
 TEST(BuildArgbLookup, PacksEachEntryOpaqueAsRedGreenBlue) {
     PALETTEENTRY palette[256] = {};
@@ -159,10 +166,12 @@ TEST(ConvertIndexedResized, EachPixelTakesTheIndexUnderIt) {
 namespace {
 
 // Each SIMD path this processor runs against the portable one, over a table of
-// palettes and of widths around the paths' steps (8, 64), pitches odd and padded, at
-// scales 1 and 2: the same pixels, and nothing written past each row.
+// palettes and of shapes: widths around the paths' steps (8, 16, 64) with pitches odd
+// and padded, then every width from 1 to 700; index rows starting at every offset
+// within a word; scales 1 and 2. The same pixels, and nothing written past each row.
+// Rows of 256 indices or more hold every palette entry.
 TEST(ConversionPaths, EachPathThisProcessorRunsMatchesThePortableOne) {
-    const ConversionPath before = CurrentConversionPath();
+    const PathGuard guard;
     std::uint32_t grey[256], mixed[256], high[256];
     for (std::uint32_t i = 0; i < 256; ++i) {
         grey[i] = 0xFF000000u | i * 0x010101u;
@@ -172,37 +181,39 @@ TEST(ConversionPaths, EachPathThisProcessorRunsMatchesThePortableOne) {
     struct Shape {
         int width, height, indexPitch;
     };
-    const Shape shapes[] = {{1, 1, 1},     {7, 3, 9},     {8, 2, 8},    {15, 2, 17},
-                            {63, 3, 65},   {64, 2, 64},   {65, 3, 67},  {127, 2, 131},
-                            {129, 2, 129}, {200, 3, 203}, {640, 2, 641}};
+    std::vector<Shape> shapes = {{1, 1, 1},     {7, 3, 9},     {8, 2, 8},    {15, 2, 17},
+                                 {63, 3, 65},   {64, 2, 64},   {65, 3, 67},  {127, 2, 131},
+                                 {129, 2, 129}, {200, 3, 203}, {640, 2, 641}};
+    for (int width = 1; width <= 700; ++width) {
+        shapes.push_back({width, 2, width + width % 3});
+    }
     const std::uint32_t untouched = 0x12345678u;
-    int tried = 0;
-    for (ConversionPath path : {ConversionPath::Avx512Vbmi}) {
-        if (!ConversionPathRuns(path)) {
-            continue;
-        }
-        ++tried;
-        for (const Shape shape : shapes) {
-            std::vector<std::uint8_t> indices(static_cast<std::size_t>(shape.indexPitch) *
-                                              shape.height);
-            for (std::size_t i = 0; i < indices.size(); ++i) {
-                indices[i] = static_cast<std::uint8_t>(i * 151 + (i >> 3) * 7);
+    const std::vector<pixels::Path> paths = SimdPathsThatRun();
+    for (pixels::Path path : paths) {
+        for (std::size_t s = 0; s < shapes.size(); ++s) {
+            const Shape shape = shapes[s];
+            const std::size_t start = s % 4; // the first index's place in a word
+            std::vector<std::uint8_t> buffer(start + static_cast<std::size_t>(shape.indexPitch) *
+                                                         shape.height);
+            for (std::size_t i = 0; i < buffer.size(); ++i) {
+                buffer[i] = static_cast<std::uint8_t>(i * 151 + (i >> 3) * 7);
             }
+            const std::uint8_t *indices = buffer.data() + start;
             for (const std::uint32_t *lookup : {grey, mixed, high}) {
                 for (int scale : {1, 2}) {
                     SCOPED_TRACE(testing::Message()
-                                 << "path " << static_cast<int>(path) << " width " << shape.width
+                                 << "path " << pixels::PathName(path) << " width " << shape.width
                                  << " pitch " << shape.indexPitch << " scale " << scale);
                     const int outWidth = shape.width * scale + 5; // odd padding after a row
                     const std::size_t outSize =
                         static_cast<std::size_t>(outWidth) * shape.height * scale;
                     std::vector<std::uint32_t> want(outSize, untouched);
                     std::vector<std::uint32_t> got(outSize, untouched);
-                    ASSERT_TRUE(UseConversionPath(ConversionPath::Portable));
-                    ConvertIndexedScaled(indices.data(), shape.indexPitch, lookup, want.data(),
+                    ASSERT_TRUE(pixels::UsePath(pixels::Path::Portable));
+                    ConvertIndexedScaled(indices, shape.indexPitch, lookup, want.data(),
                                          outWidth * 4, shape.width, shape.height, scale);
-                    ASSERT_TRUE(UseConversionPath(path));
-                    ConvertIndexedScaled(indices.data(), shape.indexPitch, lookup, got.data(),
+                    ASSERT_TRUE(pixels::UsePath(path));
+                    ConvertIndexedScaled(indices, shape.indexPitch, lookup, got.data(),
                                          outWidth * 4, shape.width, shape.height, scale);
                     ASSERT_EQ(got, want);
                     EXPECT_EQ(want[outWidth - 1], untouched);
@@ -212,9 +223,8 @@ TEST(ConversionPaths, EachPathThisProcessorRunsMatchesThePortableOne) {
             }
         }
     }
-    UseConversionPath(before);
-    if (tried == 0) {
-        GTEST_SKIP() << "this processor runs no SIMD conversion path";
+    if (paths.empty()) {
+        GTEST_SKIP() << "this processor runs no SIMD path";
     }
 }
 
