@@ -35,8 +35,8 @@ struct OpaqueSpans {
 void DescribeOpaqueSpans(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch, int width,
                          int height, int bytesPerPixel, std::uint32_t key);
 
-// Copies the opaque pixels of the source columns [left, right) and rows [top, bottom)
-// to `destination`; `source` is the source surface's pixel (0, 0) and `key` the key the
+// Copies the opaque pixels of the source columns [left, right) and rows [top, bottom),
+// neither empty, to `destination`; `source` is the source surface's pixel (0, 0) and `key` the key the
 // spans were described with. The spans must be current, and source and destination
 // must not overlap.
 void CopyOpaqueSpans(PixelRect destination, const std::uint8_t *source, int sourcePitch,
