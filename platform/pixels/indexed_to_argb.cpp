@@ -1,6 +1,7 @@
 // 8-bit indices through a palette into ARGB8888, on the path the kernels take:
-// - portable (and wasm): two neighbouring indices looked up at once in a table of
-//   every pair, eight pixels leaving in four 8-byte stores;
+// - portable: two neighbouring indices looked up at once in a table of every pair,
+//   eight pixels leaving in four 8-byte stores (and the same table with 16-byte stores
+//   in wasm, indexed_to_argb_wasm.cpp);
 // - AVX-512 with VBMI (x86-64) and NEON (64-bit ARM): the lookup split into byte planes
 //   that whole registers of indices pick from (indexed_to_argb_avx512.cpp, _neon.cpp).
 // (Gathering eight pixels at a time with AVX2 was measured at a third of the pair
@@ -20,27 +21,11 @@ namespace {
 struct PairTable {
     bool built = false;
     std::uint32_t lookup[256];
-    // pairs[second << 8 | first]: the pixels of index `first` followed by `second`,
-    // as the two indices and the two pixels lie in memory (little-endian).
     std::uint64_t pairs[1 << 16];
 };
 
 PairTable pairTable;
 PlaneTable planeTable;
-
-const std::uint64_t *PairsFor(const std::uint32_t *lookup) {
-    if (!pairTable.built || std::memcmp(pairTable.lookup, lookup, sizeof pairTable.lookup) != 0) {
-        std::memcpy(pairTable.lookup, lookup, sizeof pairTable.lookup);
-        for (int second = 0; second < 256; ++second) {
-            const std::uint64_t high = std::uint64_t{lookup[second]} << 32;
-            for (int first = 0; first < 256; ++first) {
-                pairTable.pairs[second << 8 | first] = high | lookup[first];
-            }
-        }
-        pairTable.built = true;
-    }
-    return pairTable.pairs;
-}
 
 // The two pixels of the two indices in the low 16 bits of `indices`.
 void StorePair(std::uint32_t *out, const std::uint64_t *pairs, std::uint64_t indices) {
@@ -95,6 +80,14 @@ void ConvertRowsOnPath(const Rows &rows, const std::uint32_t *lookup) {
         neon::ConvertRows(rows, lookup);
         return;
 #endif
+#ifdef BRINTO_PIXELS_WASM
+    case Path::WasmSimd:
+        if (rows.scale == 1) {
+            wasm::ConvertRows(rows, lookup);
+            return;
+        }
+        break;
+#endif
     default:
         break;
     }
@@ -102,6 +95,20 @@ void ConvertRowsOnPath(const Rows &rows, const std::uint32_t *lookup) {
 }
 
 } // namespace
+
+const std::uint64_t *PairsFor(const std::uint32_t *lookup) {
+    if (!pairTable.built || std::memcmp(pairTable.lookup, lookup, sizeof pairTable.lookup) != 0) {
+        std::memcpy(pairTable.lookup, lookup, sizeof pairTable.lookup);
+        for (int second = 0; second < 256; ++second) {
+            const std::uint64_t high = std::uint64_t{lookup[second]} << 32;
+            for (int first = 0; first < 256; ++first) {
+                pairTable.pairs[second << 8 | first] = high | lookup[first];
+            }
+        }
+        pairTable.built = true;
+    }
+    return pairTable.pairs;
+}
 
 const PlaneTable &PlanesFor(const std::uint32_t *lookup) {
     if (!planeTable.built ||

@@ -27,6 +27,11 @@ inline void CopyRowBelow(std::uint8_t *row, int argbPitch, int pixels) {
     std::memcpy(row + argbPitch, row, static_cast<std::size_t>(pixels) * 4);
 }
 
+// The table of every pair of indices: pairs[second << 8 | first] holds the pixels of
+// index `first` followed by `second`, as the two indices and the two pixels lie in
+// memory (little-endian). Rebuilt only when `lookup` differs from the last one.
+const std::uint64_t *PairsFor(const std::uint32_t *lookup);
+
 // The lookup split into its four byte planes, for the paths that look up bytes.
 struct PlaneTable {
     bool built = false;
@@ -51,6 +56,12 @@ BRINTO_VBMI void ConvertRows(const Rows &rows, const std::uint32_t *lookup);
 namespace neon {
 void ConvertRows(const Rows &rows, const std::uint32_t *lookup);
 } // namespace neon
+#endif
+#ifdef BRINTO_PIXELS_WASM
+namespace wasm {
+// Rows at scale 1.
+void ConvertRows(const Rows &rows, const std::uint32_t *lookup);
+} // namespace wasm
 #endif
 
 } // namespace pixels

@@ -36,9 +36,9 @@ void DescribeOpaqueSpans(OpaqueSpans &opaque, const std::uint8_t *bits, int pitc
                          int height, int bytesPerPixel, std::uint32_t key);
 
 // Copies the opaque pixels of the source columns [left, right) and rows [top, bottom),
-// neither empty, to `destination`; `source` is the source surface's pixel (0, 0) and `key` the key the
-// spans were described with. The spans must be current, and source and destination
-// must not overlap.
+// neither empty, to `destination`; `source` is the source surface's pixel (0, 0) and `key` the key
+// the spans were described with. The spans must be current, and source and destination must not
+// overlap.
 void CopyOpaqueSpans(PixelRect destination, const std::uint8_t *source, int sourcePitch,
                      const OpaqueSpans &opaque, int left, int top, int right, int bottom,
                      int bytesPerPixel, std::uint32_t key);
