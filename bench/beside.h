@@ -5,6 +5,8 @@
 // reference adds one counter with the ratio of the two totals.
 #pragma once
 
+#include "pixels/cpu_features.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,6 +24,7 @@ template <typename Run> struct Reference {
     const char *counter;
     Ratio ratio;
     Run run;
+    bool portable = false; // each batch on the pixel kernels' portable path
 };
 
 template <typename Run> Reference<Run> Floor(const char *counter, Run run) {
@@ -32,6 +35,12 @@ template <typename Run> Reference<Run> Peer(const char *counter, Run run) {
     return {counter, Ratio::FasterThanReference, run};
 }
 
+// The subject's own work with every pixel kernel on its portable path: how many times
+// faster the path the kernels take is.
+template <typename Run> Reference<Run> PortablePath(const char *counter, Run run) {
+    return {counter, Ratio::FasterThanReference, run, true};
+}
+
 template <typename Run> double TimeBatch(Run &run, std::int64_t batch) {
     const auto start = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < batch; ++i) {
@@ -39,6 +48,19 @@ template <typename Run> double TimeBatch(Run &run, std::int64_t batch) {
         benchmark::ClobberMemory();
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A reference's batch, on the portable path where it asks for it (switched before the
+// batch and back after it, outside the timed calls).
+template <typename Run> double TimeReference(Reference<Run> &reference, std::int64_t batch) {
+    if (!reference.portable) {
+        return TimeBatch(reference.run, batch);
+    }
+    const pixels::Path taken = pixels::CurrentPath();
+    pixels::UsePath(pixels::Path::Portable);
+    const double seconds = TimeBatch(reference.run, batch);
+    pixels::UsePath(taken);
+    return seconds;
 }
 
 // Enough calls per batch that the clock's own cost disappears in it.
@@ -52,16 +74,18 @@ template <typename Run> std::int64_t BatchFor(Run &run) {
 }
 
 // Runs the benchmark (registered with UseManualTime). `bytes` is what one subject
-// call moves, for the throughput column; counters: `ns_per_call` and one per reference.
+// call moves, for the throughput column; counters: `ns_per_call` and one per reference;
+// the label: the pixel kernels' path (cpu_features.h).
 template <typename Subject, typename... Runs>
 void MeasureBeside(benchmark::State &state, std::int64_t bytes, Subject subject,
                    Reference<Runs>... references) {
+    state.SetLabel(pixels::PathName(pixels::CurrentPath()));
     const std::int64_t batch = BatchFor(subject);
     double subjectSeconds = 0;
     std::array<double, sizeof...(Runs)> referenceSeconds{};
     auto runReferences = [&] {
         std::size_t i = 0;
-        ((referenceSeconds[i++] += TimeBatch(references.run, batch)), ...);
+        ((referenceSeconds[i++] += TimeReference(references, batch)), ...);
     };
     // The order turns every iteration, so that neither side always runs on the
     // cache state the other leaves behind.

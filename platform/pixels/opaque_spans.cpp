@@ -6,7 +6,7 @@
 #include "pixels/opaque_spans.h"
 
 #include "pixels/eight_pixels.h"
-#include "pixels/opaque_spans_rows.h"
+#include "pixels/opaque_spans_paths.h"
 
 namespace pixels {
 

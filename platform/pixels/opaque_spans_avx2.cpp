@@ -1,7 +1,7 @@
 // The 8-bit opaque spans with AVX2 (x86-64, asked of the processor at run time): the
 // mask of 64 pixels from two 32-byte compares, and the copy over the spans with its
 // holed runs blended 32 pixels at a time.
-#include "pixels/opaque_spans_rows.h"
+#include "pixels/opaque_spans_paths.h"
 
 #ifdef BRINTO_PIXELS_X86
 #include <immintrin.h>

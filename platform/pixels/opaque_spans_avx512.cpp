@@ -1,6 +1,6 @@
 // The 8-bit opaque spans described with AVX-512 (x86-64, asked of the processor at run
 // time): the mask of 64 pixels from one compare.
-#include "pixels/opaque_spans_rows.h"
+#include "pixels/opaque_spans_paths.h"
 
 #ifdef BRINTO_PIXELS_X86
 #include <immintrin.h>

@@ -1,7 +1,7 @@
 // The 8-bit opaque spans described with NEON (64-bit ARM): the mask of 64 pixels from
 // four 16-byte compares, each opaque pixel weighted by its bit in its byte (1 to 128)
 // and the weights summed by three rounds of pairwise additions into eight bytes.
-#include "pixels/opaque_spans_rows.h"
+#include "pixels/opaque_spans_paths.h"
 
 #ifdef BRINTO_PIXELS_NEON
 #include <arm_neon.h>

@@ -1,6 +1,6 @@
 // The 8-bit opaque spans described with wasm SIMD (the web build): the mask of 64
 // pixels from four 16-byte compares.
-#include "pixels/opaque_spans_rows.h"
+#include "pixels/opaque_spans_paths.h"
 
 #ifdef BRINTO_PIXELS_WASM
 #include <wasm_simd128.h>
