@@ -15,14 +15,9 @@ Path Fastest() {
     return fastest;
 }
 
-// Chosen on first use, so that no static object's construction asks the processor
-// before it was read.
-Path &Current() {
-    static Path current = Fastest();
-    return current;
-}
-
 } // namespace
+
+Path currentPath = Fastest();
 
 const char *PathName(Path path) {
     switch (path) {
@@ -87,15 +82,11 @@ bool PathRuns(Path path) {
     }
 }
 
-Path CurrentPath() {
-    return Current();
-}
-
 bool UsePath(Path path) {
     if (!PathRuns(path)) {
         return false;
     }
-    Current() = path;
+    currentPath = path;
     return true;
 }
 

@@ -24,7 +24,12 @@ const char *PathName(Path path); // "portable", "sse2", "avx2", "avx512", "neon"
 // Whether this build has `path` and this processor runs it.
 bool PathRuns(Path path);
 // The path every kernel takes: the fastest that runs, unless UsePath chose another.
-Path CurrentPath();
+// Read on every kernel call, so a plain variable; until static objects are made it
+// holds the portable path.
+extern Path currentPath;
+inline Path CurrentPath() {
+    return currentPath;
+}
 // For tests and benchmarks: every kernel takes `path` from now on. False, and nothing
 // changed, where it does not run.
 bool UsePath(Path path);
