@@ -17,10 +17,13 @@ struct ShownRows {
     int width = 0;
 };
 
-// Whether two rows of `width` indices are equal, on the path the kernels take: the C
-// library's memcmp, which is vectorised where it runs natively; in wasm it goes byte by
-// byte, so there wasm SIMD compares 16 at a time.
-bool RowsEqual(const std::uint8_t *a, const std::uint8_t *b, int width);
+// The end of a run of the frame's rows from `first` on (rows `pitch` bytes apart) that
+// all differ from the rows shown (`changed`) or all equal them (not `changed`): the
+// first row from `first` on that does not, or `height`. Rows are compared on the path the
+// kernels take: by the C library's memcmp, which is vectorised where it runs natively;
+// in wasm it goes byte by byte, so there wasm SIMD compares 16 indices at a time.
+int EndOfRun(const ShownRows &shown, const std::uint8_t *indices, int pitch, int first, int height,
+             bool changed);
 
 // Takes rows [first, end) of the frame (rows `pitch` bytes apart) as shown.
 inline void KeepRows(ShownRows &shown, const std::uint8_t *indices, int pitch, int first, int end) {
@@ -36,20 +39,12 @@ inline void KeepRows(ShownRows &shown, const std::uint8_t *indices, int pitch, i
 template <typename Convert>
 void ConvertChangedRuns(ShownRows &shown, const std::uint8_t *indices, int pitch, int height,
                         Convert convert) {
-    int runStart = -1; // the first changed row of the run being gathered
-    for (int y = 0; y <= height; ++y) {
-        const bool differs =
-            y < height &&
-            !RowsEqual(indices + static_cast<std::ptrdiff_t>(y) * pitch,
-                       shown.indices.data() + static_cast<std::size_t>(y) * shown.width,
-                       shown.width);
-        if (differs && runStart < 0) {
-            runStart = y;
-        } else if (!differs && runStart >= 0) {
-            convert(runStart, y);
-            KeepRows(shown, indices, pitch, runStart, y);
-            runStart = -1;
-        }
+    int y = EndOfRun(shown, indices, pitch, 0, height, false);
+    while (y < height) {
+        const int end = EndOfRun(shown, indices, pitch, y, height, true);
+        convert(y, end);
+        KeepRows(shown, indices, pitch, y, end);
+        y = EndOfRun(shown, indices, pitch, end, height, false);
     }
 }
 

@@ -5,6 +5,7 @@
 // reach back over bytes already moved), long runs by memcpy; a holed run blended.
 #include "pixels/opaque_spans.h"
 
+#include "pixels/blit_paths.h"
 #include "pixels/eight_pixels.h"
 #include "pixels/opaque_spans_paths.h"
 
@@ -79,6 +80,52 @@ struct HoledRun8 {
     }
 };
 
+// A holed run of at least 8 pixels straight through a path's own keyed copy (`Copy`),
+// without asking for the path again; narrower ones through the keyed copy.
+template <auto Copy> struct HoledRun8On {
+    std::uint8_t key;
+    void operator()(std::uint8_t *to, const std::uint8_t *from, int width) const {
+        if (width >= 8) {
+            Copy({to, 0}, from, 0, width, 1, key);
+        } else {
+            CopyRowsKeyed8({to, 0}, from, 0, width, 1, key);
+        }
+    }
+};
+
+void CopySpans8OnPath(PixelRect destination, const std::uint8_t *source, int sourcePitch,
+                      const OpaqueSpans &opaque, int left, int top, int right, int bottom,
+                      std::uint8_t key) {
+    switch (CurrentPath()) {
+#ifdef BRINTO_PIXELS_X86
+    case Path::Avx512:
+    case Path::Avx2:
+        avx2::CopySpans8(destination, source, sourcePitch, opaque, left, top, right, bottom, key);
+        return;
+    case Path::Sse2:
+        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
+                  HoledRun8On<sse2::CopyRowsKeyed8>{key});
+        return;
+#endif
+#ifdef BRINTO_PIXELS_NEON
+    case Path::Neon:
+        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
+                  HoledRun8On<neon::CopyRowsKeyed8>{key});
+        return;
+#endif
+#ifdef BRINTO_PIXELS_WASM
+    case Path::WasmSimd:
+        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
+                  HoledRun8On<wasm::CopyRowsKeyed8>{key});
+        return;
+#endif
+    default:
+        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
+                  HoledRun8{key});
+        return;
+    }
+}
+
 struct HoledRun32 {
     std::uint32_t key;
     void operator()(std::uint8_t *to, const std::uint8_t *from, int width) const {
@@ -139,15 +186,8 @@ void CopyOpaqueSpans(PixelRect destination, const std::uint8_t *source, int sour
                      const OpaqueSpans &opaque, int left, int top, int right, int bottom,
                      int bytesPerPixel, std::uint32_t key) {
     if (bytesPerPixel == 1) {
-#ifdef BRINTO_PIXELS_X86
-        if (CurrentPath() == Path::Avx2 || CurrentPath() == Path::Avx512) {
-            avx2::CopySpans8(destination, source, sourcePitch, opaque, left, top, right, bottom,
-                             static_cast<std::uint8_t>(key));
-            return;
-        }
-#endif
-        const HoledRun8 blend{static_cast<std::uint8_t>(key)};
-        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1, blend);
+        CopySpans8OnPath(destination, source, sourcePitch, opaque, left, top, right, bottom,
+                         static_cast<std::uint8_t>(key));
         return;
     }
     const HoledRun32 blend{key};
