@@ -69,7 +69,7 @@ int Play(const std::string &recording, bool record, bool script) {
     TestSetPresentHook([&frames, &hashes](const std::uint8_t *indices, int width, int height,
                                           const PALETTEENTRY *palette) {
         ++frames;
-        hashes ^= FrameHash(indices, width, height, palette);
+        hashes ^= pixels::FrameHash(indices, width, height, palette);
     });
     if (script) {
         TestSetHook("Sleep", [&frames] {

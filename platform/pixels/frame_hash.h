@@ -10,15 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// The ways through the bytes: plain C++ everywhere, AVX2 on x86 processors that have it.
-enum class HashPath { Plain, Avx2 };
-// The fastest path this processor has.
-HashPath BestHashPath();
+namespace pixels {
 
+// The hash of `size` bytes, on the path the kernels take (cpu_features.h): the portable
+// one, or AVX2's four lanes at a time on the AVX2 and AVX-512 paths.
 std::uint64_t HashBytes(const std::uint8_t *bytes, std::size_t size);
-// By the given path, which the processor must have (for the tests).
-std::uint64_t HashBytes(const std::uint8_t *bytes, std::size_t size, HashPath path);
 
 // width x height indices with rows packed, and 256 entries.
 std::uint64_t FrameHash(const std::uint8_t *indices, int width, int height,
                         const PALETTEENTRY *palette);
+
+} // namespace pixels

@@ -100,7 +100,7 @@ void RunGame(const Script &script, const std::function<void()> &start, GameRun &
     int looks = 0;
     TestSetPresentHook(
         [&run](const std::uint8_t *indices, int width, int height, const PALETTEENTRY *palette) {
-            run.hashes.push_back(FrameHash(indices, width, height, palette));
+            run.hashes.push_back(pixels::FrameHash(indices, width, height, palette));
         });
     // 1 ms of the game's own sleep and 15 or 16 more: three frames in 50 ms.
     TestSetHook("Sleep", [&frames, &looks] {

@@ -56,8 +56,9 @@ void PrintHash(const std::uint8_t *indices, int pitch, int width, int height,
         }
         indices = packedFrame.data();
     }
-    std::printf("%llu %016llx\n", static_cast<unsigned long long>(framesPresented),
-                static_cast<unsigned long long>(FrameHash(indices, width, height, palette)));
+    std::printf(
+        "%llu %016llx\n", static_cast<unsigned long long>(framesPresented),
+        static_cast<unsigned long long>(pixels::FrameHash(indices, width, height, palette)));
 }
 
 // FNV-1a over each embedded resource's name, type and bytes: the assets a build has.
