@@ -4,17 +4,22 @@
 #   scripts/install-deps.sh web    what building and serving the page needs
 #   scripts/install-deps.sh all    everything: every build, Wine, Xvfb, fuzzing, leak
 #                                  checks, the packages and their checks, Chromium and
-#                                  the browser tests' npm packages
+#                                  the browser tests' npm packages, and the 64-bit ARM
+#                                  build (the cross compiler, the arm64 libraries through
+#                                  Debian's multiarch, qemu-user to run its programs)
 # BRINTO_SKIP_INSTALL=1 skips installing altogether (the packages are already there,
 # or installed by other means). Without apt-get the script names the packages for the
 # system's own package manager and stops.
 set -euo pipefail
 
 play=(build-essential cmake ninja-build libsdl2-dev)
+# The host-arm64 build: its libraries are Debian's arm64 packages, beside the amd64 ones.
+arm64=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libstdc++6:arm64 libgtest-dev:arm64
+       libpng-dev:arm64)
 all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
      g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev
      valgrind python3 lintian openbox x11-utils libxdamage1 libxtst6 xserver-xorg-video-dummy
-     emscripten nodejs chromium)
+     emscripten nodejs chromium "${arm64[@]}")
 web=(cmake ninja-build emscripten nodejs python3)
 
 case "${1:-}" in
@@ -54,7 +59,8 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
             echo "The whole test suite also needs GoogleTest, Google Benchmark, libpng, the"
             echo "MinGW-w64 cross compiler, Wine, Xvfb, xdotool, ImageMagick, clang,"
             echo "clang-format, valgrind, Python 3, lintian, libXdamage, libXtst, Xorg's dummy driver,"
-            echo "emscripten, Node.js and Chromium;"
+            echo "emscripten, Node.js, Chromium, the aarch64 cross compiler with arm64 SDL2,"
+            echo "GoogleTest and libpng, and qemu-user;"
             echo "it is made for Debian and Ubuntu. Debian's names:"
             echo "  ${all[*]:${#play[@]}}"
         fi
@@ -76,6 +82,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}"
+    # Packages of another architecture come once dpkg knows it, and apt has its lists.
+    if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+        $sudo dpkg --add-architecture arm64
+    fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi

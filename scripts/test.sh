@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything (Linux, Windows, the page, Linux with sanitizers) and runs every
-# test: unit, conformance, end to end on Linux under Xvfb, on Wine and in a headless
-# Chromium, the fault soak, the leak checks, the release packages (made by CPack and
-# checked, the .deb installed and removed again), and a short run of each fuzzer. The
+# Builds everything (Linux, 64-bit ARM Linux, Windows, the page, Linux with sanitizers)
+# and runs every test: unit, conformance, end to end on Linux under Xvfb, on Wine and
+# in a headless Chromium, the fault soak, the leak checks, the release packages (made
+# by CPack and checked, the .deb installed and removed again), the ARM build's tests
+# and packages with its programs under qemu-user, and a short run of each fuzzer. The
 # two-minute Wine soak is left to `ctest --preset windows -L soak-wine` (or
 # scripts/long_checks.sh). First of all the sources are checked to be formatted as
 # .clang-format says.
@@ -14,6 +15,8 @@ git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 cmake --preset host
 cmake --build --preset host
+cmake --preset host-arm64
+cmake --build --preset host-arm64
 cmake --preset windows
 cmake --build --preset windows
 cmake --preset web
@@ -24,6 +27,8 @@ cmake --build --preset host-asan
 ctest --preset host
 # The .deb installed with dpkg, played under Xvfb and removed again (as root, in CI).
 ctest --preset host-install
+# After the host build: the ARM frames are compared with its frame writer's.
+ctest --preset host-arm64
 ctest --preset windows -LE soak-wine
 ctest --preset web
 ctest --preset host-asan -LE e2e-sdl

@@ -5,6 +5,7 @@
 // the sizes they are made in, transparent in the corner and opaque in the middle.
 #include "asset_file.h"
 #include "imported.h"
+#include "our_programs.h"
 #include "tool_runs.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -54,8 +54,7 @@ TEST(Generator, ReproducesTheCommittedFiles) {
     const std::filesystem::path out = std::filesystem::path(SCRATCH_DIR) / "regenerated";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    const std::string command = std::string("\"") + MAKE_ASSETS + "\" \"" + out.string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(RunOurProgram(MAKE_ASSETS, {out.string()}), 0) << MAKE_ASSETS << " " << out.string();
     // The four bitmaps and the program's icon in both its formats.
     for (const std::string file :
          {"BACKIMG.bmp", "STRINGS.bmp", "TITLE.bmp", "CHARA.bmp", "brinto.ico", "brinto.png"}) {

@@ -1,6 +1,8 @@
 // Scratch trees, runs of the tool and test pictures.
 #include "tool_runs.h"
 
+#include "our_programs.h"
+
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -20,13 +21,8 @@ const char *const BITMAPS[] = {"BACKIMG", "STRINGS", "TITLE", "CHARA"};
 // Draws the generator's bitmaps (and icon) into `dir`.
 void Draw(const fs::path &dir) {
     fs::create_directories(dir);
-    pid_t pid = 0;
-    std::string directory = dir.string();
-    char *argv[] = {const_cast<char *>(MAKE_ASSETS), directory.data(), nullptr};
-    int status = -1;
-    if (posix_spawn(&pid, MAKE_ASSETS, nullptr, nullptr, argv, environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || status != 0) {
-        ADD_FAILURE() << "make_assets did not draw the bitmaps into " << directory;
+    if (RunOurProgram(MAKE_ASSETS, {dir.string()}) != 0) {
+        ADD_FAILURE() << "make_assets did not draw the bitmaps into " << dir.string();
     }
 }
 
@@ -57,13 +53,6 @@ fs::path MakeTree(const std::string &name, TreeFrom from) {
 ToolRun RunTool(const fs::path &dir, const std::vector<std::string> &args) {
     const fs::path outPath = dir.parent_path() / (dir.filename().string() + ".out");
     const fs::path errPath = dir.parent_path() / (dir.filename().string() + ".err");
-    std::vector<std::string> words = {BRINTO_ASSETS_TOOL};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -72,12 +61,7 @@ ToolRun RunTool(const fs::path &dir, const std::vector<std::string> &args) {
                                      0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     ToolRun run;
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, BRINTO_ASSETS_TOOL, &actions, nullptr, argv.data(), environ) == 0 &&
-        waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        run.status = WEXITSTATUS(status);
-    }
+    run.status = RunOurProgram(BRINTO_ASSETS_TOOL, args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     run.out = ReadText(outPath);
     run.err = ReadText(errPath);

@@ -3,17 +3,17 @@
 # that has only what the game needs: the configure says the tests are left out, the
 # whole default build succeeds, no test is registered, and the program links only
 # what the game uses.
-#   game_only.sh SOURCE_DIR WORK_DIR host|windows
+#   game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows
 set -euo pipefail
-source_dir=${1:?usage: game_only.sh SOURCE_DIR WORK_DIR host|windows}
-work=${2:?usage: game_only.sh SOURCE_DIR WORK_DIR host|windows}
-preset=${3:?usage: game_only.sh SOURCE_DIR WORK_DIR host|windows}
+source_dir=${1:?usage: game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows}
+work=${2:?usage: game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows}
+preset=${3:?usage: game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 
 case "$preset" in
-host)
+host | host-arm64)
     hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
           -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
     program=$work/bin/brinto ;;
@@ -43,7 +43,7 @@ fi
 tests=$(ctest --test-dir "$work" -N | sed -n 's/^Total Tests: //p')
 [ "$tests" = 0 ] || { echo "FAILED: the game-only build registers $tests tests" >&2; exit 1; }
 
-if [ "$preset" = host ]; then
+if [ "$preset" != windows ]; then
     bash "$here/check_links.sh" "$program"
 else
     bash "$source_dir/tests/e2e/wine/check_imports.sh" "$program"

@@ -2,7 +2,8 @@
 # install-deps.sh on systems made up from a PATH of stand-in commands: without
 # apt-get it names the packages for the package manager it finds (or for all of them)
 # and the skip switch, and stops; BRINTO_SKIP_INSTALL=1 installs nothing; with apt-get,
-# `play` asks for the missing game packages and never for a test library.
+# `play` asks for the missing game packages and never for a test library, and `all`
+# makes arm64 known to dpkg before apt's lists are fetched for the arm64 packages.
 #   install_deps_test.sh path/to/install-deps.sh
 set -euo pipefail
 script=${1:?usage: install_deps_test.sh INSTALL_DEPS_SCRIPT}
@@ -92,6 +93,24 @@ for package in build-essential cmake ninja-build libsdl2-dev; do
 done
 for package in libgtest-dev libgmock-dev libbenchmark-dev libpng-dev googletest; do
     if grep -qw -- "$package" <<<"$install"; then fail "play installs $package: $install"; fi
+done
+
+# apt-get, nothing installed and no foreign architecture: all adds arm64, then updates.
+system apt-get dpkg-query sudo dpkg npm
+ln -s "$(command -v dirname)" "$work/bin/dirname"
+printf '#!%s\nexit 1\n' "$bash" >"$work/bin/dpkg-query"
+printf '#!%s\necho "sudo $*" >>"%s/calls"\n"$@"\n' "$bash" "$work" >"$work/bin/sudo"
+run all
+[ "$status" = 0 ] || fail "apt-get all: status $status: $output"
+added=$(grep -n "^dpkg --add-architecture arm64$" "$work/calls" | cut -d: -f1 || true)
+updated=$(grep -n "^apt-get update" "$work/calls" | cut -d: -f1 || true)
+if [ -z "$added" ] || [ -z "$updated" ] || [ "$added" -gt "$updated" ]; then
+    fail "all: no dpkg --add-architecture arm64 before apt-get update: $(cat "$work/calls")"
+fi
+install=$(grep "^apt-get install" "$work/calls" || true)
+for package in g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libgtest-dev:arm64 \
+    libpng-dev:arm64; do
+    grep -qw -- "$package" <<<"$install" || fail "all did not install $package: $install"
 done
 
 [ "$failures" = 0 ] || exit 1

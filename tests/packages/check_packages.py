@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks of the release packages that CPack made, one check per CTest test.
 
-    check_packages.py deb PACKAGE_DIR VERSION         the .deb: files, fields, lintian
+    check_packages.py deb PACKAGE_DIR VERSION [EMULATOR...]
+        the .deb: files, fields (the architecture its program's), the man page against
+        the program's --help (run by EMULATOR where this processor cannot), lintian
     check_packages.py tgz PACKAGE_DIR VERSION         the .tar.gz: the same files
     check_packages.py install PACKAGE_DIR VERSION ASSETS_DIR
         dpkg -i the .deb, play the installed /usr/games/brinto under Xvfb to its title
@@ -42,6 +44,8 @@ LINUX_FILES = {
 DEPENDS = ["libc6", "libsdl2-2.0-0", "libstdc++6"]
 TEST_ONLY = ["libpng", "libgtest", "libgmock", "libbenchmark"]
 KEYS = ["Space", "Arrow keys", "S ", "Esc or F12"]
+# Debian's name of each processor a program is built for, by its ELF machine number.
+ARCHITECTURES = {62: "amd64", 183: "arm64"}
 
 
 class Failure(Exception):
@@ -63,7 +67,7 @@ def deb_file(packages, version):
     return only(packages, f"brinto_{version}_*.deb")
 
 
-def check_deb(packages, version):
+def check_deb(packages, version, *emulator):
     deb = deb_file(packages, version)
     listing = run("dpkg-deb", "--contents", str(deb), check=True).stdout
     files = {line.split()[-1].removeprefix("./usr/") for line in listing.splitlines()
@@ -74,10 +78,12 @@ def check_deb(packages, version):
     if mode != "-rwxr-xr-x":
         raise Failure(f"/usr/games/brinto has mode {mode}")
     fields = {name: run("dpkg-deb", "--field", str(deb), name, check=True).stdout.strip()
-              for name in ("Package", "Version", "Section", "Depends")}
+              for name in ("Package", "Version", "Architecture", "Section", "Depends")}
     print(fields)
     if fields["Package"] != "brinto" or fields["Version"] != version:
         raise Failure(f"package {fields['Package']} {fields['Version']}")
+    if deb.name != f"brinto_{version}_{fields['Architecture']}.deb":
+        raise Failure(f"{deb.name} is not named for its architecture {fields['Architecture']}")
     if fields["Section"] != "games":
         raise Failure(f"section {fields['Section']}")
     depends = [entry.split()[0] for entry in fields["Depends"].split(", ")]
@@ -89,13 +95,19 @@ def check_deb(packages, version):
             raise Failure(f"a dependency on {library}, which only tests use")
     with tempfile.TemporaryDirectory() as tree:
         run("dpkg-deb", "--extract", str(deb), tree, check=True)
+        with open(Path(tree) / "usr/games/brinto", "rb") as program:
+            header = program.read(20)
+        machine = int.from_bytes(header[18:20], "little") if header[:4] == b"\x7fELF" else None
+        if ARCHITECTURES.get(machine) != fields["Architecture"]:
+            raise Failure(f"the package is for {fields['Architecture']}, its program for ELF "
+                          f"machine {machine}")
         check_desktop_entry(Path(tree) / "usr/share/applications/brinto.desktop")
         with gzip.open(Path(tree) / "usr/share/man/man6/brinto.6.gz", "rt") as page:
             man = page.read()
         for key in ["Space", "arrow keys", "Esc", "F12", "Alt+Enter", "F10", "XDG_PICTURES_DIR"]:
             if key not in man:
                 raise Failure(f"the man page does not name {key}")
-        check_man_options(Path(tree) / "usr/games/brinto", man)
+        check_man_options([*emulator, str(Path(tree) / "usr/games/brinto")], man)
     lint = run("lintian", "--fail-on", "error", "--no-tag-display-limit", str(deb))
     print("lintian:", lint.stdout.strip() or "nothing to report")
     errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
@@ -105,11 +117,12 @@ def check_deb(packages, version):
 
 
 def check_man_options(program, man):
-    """Every option that the program's --help lists has a paragraph of the man page."""
-    done = run(str(program), "--help")
+    """Every option that the program's --help lists has a paragraph of the man page.
+    `program`: the program and what runs it."""
+    done = run(*program, "--help")
     options = [line.split()[0] for line in done.stdout.splitlines() if line.startswith("  --")]
     if done.returncode != 0 or not options:
-        raise Failure(f"{program} --help: exit code {done.returncode}, no options in "
+        raise Failure(f"{program[-1]} --help: exit code {done.returncode}, no options in "
                       f"{done.stdout!r}")
     # A paragraph's tag: `.B \-\-window` or `.BI \-\-scale " N"`.
     tags = re.findall(r"^\.BI? (\S+)", man, re.MULTILINE)
@@ -129,8 +142,9 @@ def check_desktop_entry(path):
 
 
 def check_tgz(packages, version):
-    archive = only(packages, f"brinto-{version}-Linux.tar.gz")
-    top = f"brinto-{version}-Linux/"
+    # brinto-VERSION-Linux.tar.gz, or -Linux-arm64 for the arm64 build.
+    archive = only(packages, f"brinto-{version}-Linux*.tar.gz")
+    top = archive.name.removesuffix(".tar.gz") + "/"
     with tarfile.open(archive) as tar:
         members = {m.name.removeprefix(top): m for m in tar.getmembers() if not m.isdir()}
     if set(members) != LINUX_FILES:

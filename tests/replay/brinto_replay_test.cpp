@@ -3,6 +3,7 @@
 // kind of broken file, and a wrong command line, ends with one line and exit code 2,
 // never a crash or a hang.
 #include "case_name.h"
+#include "our_programs.h"
 #include "replay_run.h"
 
 #include "platform/testing.h"
@@ -22,8 +23,6 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
-
-extern char **environ;
 
 namespace {
 
@@ -54,16 +53,10 @@ Ran RunTool(const std::vector<std::string> &arguments, const std::string &direct
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    std::vector<char *> argv{const_cast<char *>(BRINTO_REPLAY)};
-    for (const std::string &argument : arguments) {
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child;
     Ran ran;
-    const int spawned = posix_spawn(&child, BRINTO_REPLAY, &actions, nullptr, argv.data(), environ);
+    const pid_t child = SpawnOurProgram(BRINTO_REPLAY, arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    if (child < 0) {
         ADD_FAILURE() << "cannot start " << BRINTO_REPLAY;
         return ran;
     }

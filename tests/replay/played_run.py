@@ -9,12 +9,14 @@ replay to that same list on the headless backend and on the Linux game.
         the screen), S back to the title, Space again, more steering, Esc. Writes
         OUT_DIR/player.brec (--record) and OUT_DIR/player.hashes (the run's own
         --hashes lines).
-    played_run.py check-headless BRINTO_REPLAY RECORDING HASHES WORK_DIR
-    played_run.py check-linux BRINTO BRINTO_REPLAY RECORDING HASHES WORK_DIR
+    played_run.py check-headless BRINTO_REPLAY RECORDING HASHES WORK_DIR [EMULATOR...]
+    played_run.py check-linux BRINTO BRINTO_REPLAY RECORDING HASHES WORK_DIR [EMULATOR...]
         replays RECORDING (brinto_replay --hashes, or BRINTO --replay --hashes on a
         private Xvfb screen) and compares its lines with HASHES. At the first frame
         that differs the check names it and writes, from brinto_replay, that frame and
-        the one before it (the last that agreed) as PNG in WORK_DIR.
+        the one before it (the last that agreed) as PNG in WORK_DIR. EMULATOR: the
+        command that runs the programs where this processor cannot (qemu-aarch64 for
+        an arm64 build).
 
 When the game's frames change on purpose, the list is written anew from the
 recording: build/host/bin/brinto_replay tests/replay/player.brec --hashes >
@@ -137,7 +139,7 @@ def compare(got, want, replay, recording, work, what):
         number = min(len(got), len(want)) + 1
     work.mkdir(parents=True, exist_ok=True)
     frames = [str(n) for n in (number - 1, number) if n >= 1]
-    subprocess.run([Path(replay).resolve(), Path(recording).resolve(), "--png", *frames,
+    subprocess.run([*replay, Path(recording).resolve(), "--png", *frames,
                     "--until", frames[-1]], cwd=work, capture_output=True)
     raise Failure(f"{what}: frame {number} differs from the list ({len(got)} frames, the "
                   f"list {len(want)}): got {got[number - 1] if number <= len(got) else 'none'}"
@@ -154,7 +156,8 @@ def skip_other_assets(done):
 
 
 def check_headless(replay, recording, hashes, work):
-    done = subprocess.run([replay, recording, "--hashes"], capture_output=True, text=True,
+    """`replay`: brinto_replay and what runs it."""
+    done = subprocess.run([*replay, recording, "--hashes"], capture_output=True, text=True,
                           timeout=120)
     skip_other_assets(done)
     if done.returncode != 0:
@@ -164,10 +167,11 @@ def check_headless(replay, recording, hashes, work):
 
 
 def check_linux(brinto, replay, recording, hashes, work):
+    """`brinto`, `replay`: each program and what runs it."""
     work.mkdir(parents=True, exist_ok=True)
     screen = xscreen.start(640, 480, work / "xvfb.log")
     try:
-        done = subprocess.run([brinto, "--replay", recording, "--hashes"],
+        done = subprocess.run([*brinto, "--replay", recording, "--hashes"],
                               env=dict(screen.env, SDL_VIDEODRIVER="x11"),
                               capture_output=True, text=True, timeout=300)
     finally:
@@ -186,10 +190,15 @@ def main():
     try:
         if len(args) == 3 and args[0] == "record":
             record(Path(args[1]).resolve(), Path(args[2]).resolve())
-        elif len(args) == 5 and args[0] == "check-headless":
-            check_headless(args[1], Path(args[2]), Path(args[3]), Path(args[4]))
-        elif len(args) == 6 and args[0] == "check-linux":
-            check_linux(args[1], args[2], Path(args[3]), Path(args[4]), Path(args[5]))
+        elif len(args) >= 5 and args[0] == "check-headless":
+            emulator = args[5:]
+            check_headless([*emulator, Path(args[1]).resolve()], Path(args[2]),
+                           Path(args[3]), Path(args[4]))
+        elif len(args) >= 6 and args[0] == "check-linux":
+            emulator = args[6:]
+            check_linux([*emulator, Path(args[1]).resolve()],
+                        [*emulator, Path(args[2]).resolve()], Path(args[3]), Path(args[4]),
+                        Path(args[5]))
         else:
             sys.exit(__doc__)
     except Failure as failure:

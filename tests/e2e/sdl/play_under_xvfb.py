@@ -3,7 +3,10 @@ SDL's X11 driver: keys through xdotool, screenshots through ImageMagick's import
 compared pixel for pixel (outside the frame-rate line) with a frame composed from the
 asset files as the platform shows them (the brinto_e2e package one folder up).
 
-    play_under_xvfb.py BRINTO ASSETS_DIR WORK_DIR SCENARIO
+    play_under_xvfb.py BRINTO ASSETS_DIR WORK_DIR SCENARIO [EMULATOR...]
+
+EMULATOR: the command that runs BRINTO where this processor cannot (qemu-aarch64 for
+an arm64 build).
 
 play (640 x 480): title, Space, the first play frame, a minimise and restore (the
 frames are whole again), Right (the character moves), S (the title again), Esc (exit
@@ -53,12 +56,12 @@ from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
 
 class Game:
-    def __init__(self, brinto, screen, work, closed=None, reader_gone=False, full=False,
+    def __init__(self, command, screen, work, closed=None, reader_gone=False, full=False,
                  arguments=()):
-        """`closed`: the standard descriptor the program starts without; `reader_gone`:
-        standard output and error into a pipe that no one reads any more; `full`:
-        standard error on a device that is always full; `arguments`: the program's
-        command line."""
+        """`command`: the program and what runs it; `closed`: the standard descriptor the
+        program starts without; `reader_gone`: standard output and error into a pipe
+        that no one reads any more; `full`: standard error on a device that is always
+        full; `arguments`: the program's command line."""
         self.screen = screen
         self.work = work
         self.album = frames.Album(work)
@@ -76,7 +79,7 @@ class Game:
             os.close(reader)
         # An empty current directory: no bitmap file there can stand in for a resource.
         self.process = subprocess.Popen(
-            [Path(brinto).resolve(), *arguments], cwd=work / "cwd", env=self.env, stdout=output,
+            [*command, *arguments], cwd=work / "cwd", env=self.env, stdout=output,
             stderr=errors, preexec_fn=None if closed is None else lambda: os.close(closed))
         if reader_gone:
             os.close(output)
@@ -314,10 +317,10 @@ def window(game, composed):
         raise Failure(f"Esc: exit code {code}")
 
 
-def nodisplay(brinto, work):
+def nodisplay(command, work):
     env = {name: value for name, value in os.environ.items()
            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    done = subprocess.run([Path(brinto).resolve()], cwd=work / "cwd", env=env,
+    done = subprocess.run(command, cwd=work / "cwd", env=env,
                           capture_output=True, text=True, timeout=30)
     if done.returncode != 0:
         raise Failure(f"without a display: exit code {done.returncode}")
@@ -434,13 +437,13 @@ def usage_problems(lines):
     return f"the usage lacks {missing}: {lines}" if missing else None
 
 
-def command_lines(brinto, work):
+def command_lines(command, work):
     env = {name: value for name, value in os.environ.items()
            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
 
     def run(arguments):
         try:
-            return subprocess.run([Path(brinto).resolve(), *arguments], cwd=work / "cwd",
+            return subprocess.run([*command, *arguments], cwd=work / "cwd",
                                   env=env, capture_output=True, text=True, timeout=10)
         except subprocess.TimeoutExpired:
             raise Failure(f"brinto {' '.join(arguments)} still runs after 10 s")
@@ -496,12 +499,13 @@ WITHOUT_DISPLAY = {"nodisplay": nodisplay, "command-lines": command_lines}
 
 def main():
     brinto, assets_dir, work_dir, scenario = sys.argv[1:5]
+    command = [*sys.argv[5:], Path(brinto).resolve()]
     Path(work_dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))
     (work / "cwd").mkdir()
     if scenario in WITHOUT_DISPLAY:
         try:
-            WITHOUT_DISPLAY[scenario](brinto, work)
+            WITHOUT_DISPLAY[scenario](command, work)
         except Failure as failure:
             print(f"FAILED: {failure}", file=sys.stderr)
             return 1
@@ -514,7 +518,7 @@ def main():
         composed = frames.Frames(assets.Assets(assets_dir))
         screen = xscreen.start(width, height, work / "xvfb.log", window_manager=window_manager)
         try:
-            game = Game(brinto, screen, work, **start)
+            game = Game(command, screen, work, **start)
             run(game, composed)
         finally:
             if game:

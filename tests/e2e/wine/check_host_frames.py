@@ -4,7 +4,10 @@ first play frame equal, pixel for pixel, the frames composed from the asset file
 as the real platform shows them (brinto_e2e.frames), which brinto.exe under Wine
 shows too.
 
-    check_host_frames.py FRAME_WRITER ASSETS_DIR
+    check_host_frames.py FRAME_WRITER ASSETS_DIR [EMULATOR...]
+
+EMULATOR: the command that runs FRAME_WRITER where this processor cannot (qemu-aarch64
+for an arm64 build).
 """
 
 import subprocess
@@ -20,11 +23,12 @@ from brinto_e2e import Failure, assets, frames  # noqa: E402
 
 def main():
     writer, assets_dir = sys.argv[1:3]
+    emulator = sys.argv[3:]
     composed = frames.Frames(assets.Assets(assets_dir))
     expected = {"title": composed.title, "play": composed.play}
     failed = False
     with tempfile.TemporaryDirectory() as work:
-        subprocess.run([writer, work], check=True)
+        subprocess.run([*emulator, writer, work], check=True)
         for name, frame in expected.items():
             shown = (Path(work) / f"{name}.rgb").read_bytes()
             # The headless run's first frames come before the frame-rate line's first
