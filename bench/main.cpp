@@ -1,11 +1,14 @@
 // The benchmark driver: runs every benchmark with the console report, keeps each
 // ratio counter (the median when the run has repetitions), and ends with a table of
 // the ratios against the targets for this frame path.
+#include "pixels/cpu_features.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -113,8 +116,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             std::printf("| %s | %.2f | %s %.1f | %s |\n", target.what, value, bound, target.bound,
                         met ? "met" : "missed");
         }
-        std::printf("\n%d target(s) missed; machine: %u cores, %s\n", missed,
-                    std::thread::hardware_concurrency(), CpuModel().c_str());
+        std::printf("\n%d target(s) missed; machine: %u cores, %s; pixel path %s\n", missed,
+                    std::thread::hardware_concurrency(), CpuModel().c_str(),
+                    pixels::PathName(pixels::CurrentPath()));
     }
 
   private:
@@ -133,11 +137,47 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::set<std::string> medians;
 };
 
+// `--pixel_path=NAME` (a name of pixels::PathName): every pixel kernel takes that path
+// instead of the fastest, so that one processor measures the paths of others. Taken out
+// of argv; false, with a message, where the name is unknown or the path does not run.
+bool TakePixelPath(int &argc, char **argv) {
+    constexpr char FLAG[] = "--pixel_path=";
+    int kept = 1;
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], FLAG, sizeof FLAG - 1) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const char *name = argv[i] + sizeof FLAG - 1;
+        bool found = false;
+        for (pixels::Path path : pixels::ALL_PATHS) {
+            if (std::strcmp(name, pixels::PathName(path)) == 0) {
+                found = true;
+                if (!pixels::UsePath(path)) {
+                    std::fprintf(stderr, "--pixel_path: %s does not run here\n", name);
+                    ok = false;
+                }
+            }
+        }
+        if (!found) {
+            std::fprintf(stderr,
+                         "--pixel_path: unknown path '%s' (portable, sse2, avx2, avx512, neon, "
+                         "wasm-simd)\n",
+                         name);
+            ok = false;
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!TakePixelPath(argc, argv) || benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     // Coloured only on a terminal, so that a saved report stays plain text.
