@@ -1050,8 +1050,28 @@ const checks = {
         await replaying.goto(`${session.url}?replay=run.brec&hashes`);
         await expectExitZero(replaying);
         expectHashes(hashLines(replaying), recorded, "the recording replayed");
+        // Dropped on a page that plays, the file replays from its start.
+        const dropping = await session.newPage();
+        await dropping.goto(`${session.url}?hashes`);
+        await expectScreen(dropping, frame("title"), "the title frame before the drop");
+        // Lines from the time the page opened again are the replay's.
+        const replayLinesStart = new Promise(resolve => dropping.once(
+            "framenavigated", () => resolve(dropping.consoleLines.length)));
+        await dropping.evaluate(encodedFile => {
+            const bytes = Uint8Array.from(atob(encodedFile), character => character.charCodeAt(0));
+            const dropped = new DataTransfer();
+            dropped.items.add(new File([bytes], "run.brec"));
+            document.getElementById("screen").dispatchEvent(
+                new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}));
+        }, encoded);
+        const start = await Promise.race([replayLinesStart, sleep(15000).then(() => {
+            throw new Failure("the page did not open again for the dropped recording");
+        })]);
+        await expectExitZero(dropping);
+        expectHashes(hashLines({consoleLines: dropping.consoleLines.slice(start)}), recorded,
+                     "the recording dropped on the page");
         console.log(`${recorded.length} frames recorded (${recording.length} bytes), ` +
-                    "replayed in another page to the same hashes");
+                    "replayed in another page to the same hashes, and dropped on a page");
     },
 
     // The page's frames equal the frames the host build's headless run writes.

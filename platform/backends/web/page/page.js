@@ -6,7 +6,8 @@
 // while it runs. The address may ask for a recording (?record: kept while the game
 // runs and offered for download when it ends), a replay (?replay=URL: the recording
 // fetched before the program starts, then given to the game instead of the keys and
-// the clock) and each frame's hash on the console (?hashes).
+// the clock; a recording file dropped on the page replays the same way, the page
+// opened again with ?dropped) and each frame's hash on the console (?hashes).
 "use strict";
 
 const canvas = document.getElementById("screen");
@@ -357,27 +358,45 @@ const REPLAY_FILE = "/replay.brec";
 const addressAsks = new URLSearchParams(location.search);
 const pageArguments = [];
 const beforeRun = [];
-if (addressAsks.has("replay")) {
+// A recording dropped on the page is kept for one load of it (?dropped), so that the
+// game replays it from its start.
+const DROPPED_RECORDING = "brinto-dropped-recording";
+
+// The recording to replay: the one dropped, or the one the address names.
+function recordingToReplay() {
+    if (addressAsks.has("dropped")) {
+        const kept = sessionStorage.getItem(DROPPED_RECORDING);
+        sessionStorage.removeItem(DROPPED_RECORDING);
+        if (kept === null) {
+            return Promise.reject(new Error("it is no longer kept: drop it on the page again"));
+        }
+        return Promise.resolve(Uint8Array.from(atob(kept), character => character.charCodeAt(0)));
+    }
+    return fetch(addressAsks.get("replay")).then(response => {
+        if (!response.ok) {
+            throw new Error(`${response.status} ${response.statusText}`);
+        }
+        return response.arrayBuffer();
+    });
+}
+
+if (addressAsks.has("replay") || addressAsks.has("dropped")) {
     pageArguments.push("--replay", REPLAY_FILE);
-    // The program starts once the recording is in its files; one that cannot be
-    // fetched is said on the page, and the program never starts.
+    // The program starts once the recording is in its files; one that cannot be had is
+    // said on the page, and the program never starts.
     beforeRun.push(() => {
         Module.addRunDependency("replay");
-        fetch(addressAsks.get("replay"))
-            .then(response => {
-                if (!response.ok) {
-                    throw new Error(`${response.status} ${response.statusText}`);
-                }
-                return response.arrayBuffer();
-            })
+        recordingToReplay()
             .then(bytes => {
                 Module.FS.writeFile(REPLAY_FILE, new Uint8Array(bytes));
                 Module.removeRunDependency("replay");
             })
             .catch(error => {
                 const ended = document.getElementById("ended");
-                ended.textContent = `The recording ${addressAsks.get("replay")} cannot be fetched (${
-                    error.message}).`;
+                ended.textContent = addressAsks.has("dropped")
+                    ? `The dropped recording cannot be replayed (${error.message}).`
+                    : `The recording ${addressAsks.get("replay")} cannot be fetched (${
+                          error.message}).`;
                 ended.hidden = false;
             });
     });
@@ -387,6 +406,35 @@ if (addressAsks.has("replay")) {
 if (addressAsks.has("hashes")) {
     pageArguments.push("--hashes");
 }
+
+// A file dropped on the page: the page opens again to replay it, keeping ?hashes.
+window.addEventListener("dragover", event => {
+    if (event.dataTransfer?.types.includes("Files")) {
+        event.preventDefault();
+    }
+});
+window.addEventListener("drop", event => {
+    const file = event.dataTransfer?.files[0];
+    if (!file) {
+        return;
+    }
+    event.preventDefault();
+    file.arrayBuffer().then(bytes => {
+        let text = "";
+        for (const byte of new Uint8Array(bytes)) {
+            text += String.fromCharCode(byte);
+        }
+        try {
+            sessionStorage.setItem(DROPPED_RECORDING, btoa(text));
+        } catch (error) {
+            const ended = document.getElementById("ended");
+            ended.textContent = `The dropped file cannot be kept for a replay (${error.message}).`;
+            ended.hidden = false;
+            return;
+        }
+        location.search = addressAsks.has("hashes") ? "?dropped&hashes" : "?dropped";
+    });
+});
 
 function programEnded(exitCode) {
     document.body.dataset.exitCode = String(exitCode);
