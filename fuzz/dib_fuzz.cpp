@@ -1,5 +1,6 @@
-// libFuzzer harness for the bitmap reader: any bytes as a resource and as a file; a
-// decoded bitmap must be whole, and scaling and pixel reads on it must stay in bounds.
+// libFuzzer harness for the bitmap reader: any bytes as a resource and as a file (each
+// form passed over where it claims a costly size); a decoded bitmap must be whole, and
+// scaling and pixel reads on it must stay in bounds.
 #include "claimed_size.h"
 #include "dib.h"
 

@@ -1,6 +1,7 @@
 // libFuzzer harness for bitmaps loaded by name: any bytes as a bitmap resource and as
 // a BMP file, through LoadImageA at their own size and scaled, GetObjectA, StretchBlt
-// between device contexts of every depth, and the game's bitmap-surface routines.
+// between device contexts of every depth, and the game's bitmap-surface routines; each
+// form passed over where it claims a costly size.
 #include "claimed_size.h"
 #include "fuzz_support.h"
 
