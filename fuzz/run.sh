@@ -4,9 +4,10 @@
 # --runs COUNT, for COUNT executions each: the bitmap reader, the bitmaps loaded by
 # name (LoadImageA and the bitmap-surface routines), the palette loader's resource
 # and file paths, and the recording reader. The build is configured with SDL2 hidden,
-# since it needs none. New inputs go to build/fuzz/corpus/<harness>, crashing, leaking or hanging ones to
-# build/fuzz/findings/<harness>; a line per harness gives its executions, executions a
-# second and findings. Exits 1 when any harness found one, 2 on a wrong argument.
+# since it needs none. New inputs go to build/fuzz/corpus/<harness>, crashing, leaking
+# or hanging ones to build/fuzz/findings/<harness>; a line per harness gives its
+# executions, executions a second and findings. Exits 1 when any harness found one, 2
+# on a wrong argument.
 #   run.sh [SECONDS]
 #   run.sh --runs COUNT
 set -euo pipefail
@@ -55,9 +56,11 @@ for entry in "${harnesses[@]}"; do
     mkdir -p "$out/corpus/$harness" "$findings"
     status=0
     started=$EPOCHREALTIME
-    # A unit that hangs for two minutes is a finding (timeout-*).
+    # A unit that hangs for two minutes is a finding (timeout-*). The harness's own
+    # standard error, where the platform writes its trace lines (hundreds of megabytes
+    # in a long run), is closed; libFuzzer and the sanitizers report on a copy of it.
     # shellcheck disable=SC2086 # the seed directories are separate arguments
-    "$out/$harness" "$limit" -timeout=120 -print_final_stats=1 \
+    "$out/$harness" "$limit" -timeout=120 -print_final_stats=1 -close_fd_mask=2 \
         -max_len=8192 -artifact_prefix="$findings/" "$out/corpus/$harness" $dirs \
         >"$out/$harness.log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$harness.log")
