@@ -1,11 +1,13 @@
 // 8-bit indices through a palette into ARGB8888, on the path the kernels take:
 // - portable: two neighbouring indices looked up at once in a table of every pair,
-//   eight pixels leaving in four 8-byte stores (and the same table with 16-byte stores
-//   in wasm, indexed_to_argb_wasm.cpp);
+//   two pairs written as one 16-byte block, which compilers store at once (and the
+//   same in wasm SIMD, indexed_to_argb_wasm.cpp);
 // - AVX-512 with VBMI (x86-64) and NEON (64-bit ARM): the lookup split into byte planes
 //   that whole registers of indices pick from (indexed_to_argb_avx512.cpp, _neon.cpp).
-// (Gathering eight pixels at a time with AVX2 was measured at a third of the pair
-// table's speed, so there is no AVX2 path.)
+// (With AVX2, gathering eight pixels at a time was measured at a third of the pair
+// table's speed, and eight pixels from the table put together in one 32-byte store no
+// faster than the 16-byte blocks, so AVX2 and AVX-512 without VBMI take the portable
+// path.)
 // Tables derived from the lookup are rebuilt only when it changes (the palette rarely
 // does); they are static, so presenting allocates nothing.
 #include "pixels/indexed_to_argb.h"
@@ -27,12 +29,17 @@ struct PairTable {
 PairTable pairTable;
 PlaneTable planeTable;
 
-// The two pixels of the two indices in the low 16 bits of `indices`.
-void StorePair(std::uint32_t *out, const std::uint64_t *pairs, std::uint64_t indices) {
-    std::memcpy(out, &pairs[indices & 0xFFFF], sizeof pairs[0]);
+// The four pixels of four indices: both pairs written as one 16-byte block, which
+// compilers store at once.
+void Store4(std::uint32_t *out, const std::uint64_t *pairs, const std::uint8_t *indices) {
+    std::uint32_t four;
+    std::memcpy(&four, indices, sizeof four);
+    const std::uint64_t both[2] = {pairs[four & 0xFFFF], pairs[four >> 16]};
+    std::memcpy(out, both, sizeof both);
 }
 
-void ConvertRowsPortable(const Rows &rows, const std::uint32_t *lookup) {
+void ConvertRowsPortable(const Rows &given, const std::uint32_t *lookup) {
+    const Rows rows = given; // a copy the pixel stores cannot alias, kept in registers
     const std::uint64_t *pairs = rows.scale == 1 ? PairsFor(lookup) : nullptr;
     const std::uint8_t *indices = rows.indices;
     std::uint8_t *row = rows.argb;
@@ -48,13 +55,11 @@ void ConvertRowsPortable(const Rows &rows, const std::uint32_t *lookup) {
             CopyRowBelow(row, rows.argbPitch, rows.width * 2);
         } else {
             int x = 0;
-            for (; x + 8 <= rows.width; x += 8) {
-                std::uint64_t eight;
-                std::memcpy(&eight, indices + x, sizeof eight);
-                StorePair(out + x, pairs, eight);
-                StorePair(out + x + 2, pairs, eight >> 16);
-                StorePair(out + x + 4, pairs, eight >> 32);
-                StorePair(out + x + 6, pairs, eight >> 48);
+            for (; x + 16 <= rows.width; x += 16) {
+                Store4(out + x, pairs, indices + x);
+                Store4(out + x + 4, pairs, indices + x + 4);
+                Store4(out + x + 8, pairs, indices + x + 8);
+                Store4(out + x + 12, pairs, indices + x + 12);
             }
             for (; x < rows.width; ++x) {
                 out[x] = lookup[indices[x]];
