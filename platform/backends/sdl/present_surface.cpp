@@ -5,7 +5,6 @@
 // place changes, and the black bars only when the surface is new or was lost.
 #include "sdl/present_surface.h"
 
-#include "pixels/changed_rows.h"
 #include "pixels/indexed_to_argb.h"
 #include "sdl/picture_fit.h"
 #include "sdl/sdl_pacing.h"
@@ -18,19 +17,19 @@
 
 namespace {
 
-// What the window surface shows.
+// What the window surface shows: the shown frame (shown_frame.h), converted into this
+// surface at this place.
 struct Shown {
     SDL_Surface *surface = nullptr; // with its pixels and size below; null: nothing
     void *pixels = nullptr;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
     PictureRect place{};
-    PALETTEENTRY palette[256];
-    pixels::ShownRows rows; // the picture's rows
-    int height = 0;
 };
 
 Shown shown;
+// Everything is drawn at the next present: the surface was lost or resized, or a
+// present did not reach it.
 bool repaint = true;
 std::uint32_t lookup[256];
 std::vector<SDL_Rect> changed; // the rectangles of one present's changed rows
@@ -117,50 +116,45 @@ void SurfacePresentRepaint() {
 }
 
 void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
-                    int height, const PALETTEENTRY *palette, int largestScale) {
+                    int height, const PALETTEENTRY *palette, const FrameChange &change,
+                    int largestScale) {
     SDL_Surface *surface = WindowSurface(window);
-    if (!surface || width <= 0 || height <= 0) {
-        return;
-    }
-    const PictureRect place = FitPicture(surface->w, surface->h, width, height, largestScale);
+    const PictureRect place =
+        surface ? FitPicture(surface->w, surface->h, width, height, largestScale) : PictureRect{};
     if (place.width <= 0 || place.height <= 0) {
+        repaint = true;
         return;
     }
     const bool newSurface = repaint || surface != shown.surface ||
                             surface->pixels != shown.pixels || surface->w != shown.surfaceWidth ||
                             surface->h != shown.surfaceHeight;
-    const bool newPicture = newSurface || width != shown.rows.width || height != shown.height ||
-                            std::memcmp(&place, &shown.place, sizeof place) != 0 ||
-                            std::memcmp(palette, shown.palette, sizeof shown.palette) != 0;
+    const bool whole =
+        newSurface || change.whole || std::memcmp(&place, &shown.place, sizeof place) != 0;
     if (newSurface) {
         PaintBars(surface, place);
     }
     if (SDL_LockSurface(surface) != 0) {
+        repaint = true;
         return;
     }
     changed.clear();
     const int scale = WholeScaleOf(place, width, height);
-    if (newPicture) {
+    if (whole) {
         for (int i = 0; i < 256; ++i) {
             lookup[i] = SDL_MapRGB(surface->format, palette[i].peRed, palette[i].peGreen,
                                    palette[i].peBlue);
         }
-        std::memcpy(shown.palette, palette, sizeof shown.palette);
-        shown.rows.indices.resize(static_cast<std::size_t>(width) * height);
         changed.reserve(static_cast<std::size_t>(height));
-        shown.rows.width = width;
-        shown.height = height;
         shown.place = place;
     }
     if (scale == 0) {
         ConvertResized(surface, place, indices, pitch, width, height);
-    } else if (newPicture) {
+    } else if (whole) {
         ConvertRows(surface, place, scale, indices, pitch, width, 0, height);
-        pixels::KeepRows(shown.rows, indices, pitch, 0, height);
     } else {
-        pixels::ConvertChangedRuns(shown.rows, indices, pitch, height, [&](int first, int end) {
-            ConvertRows(surface, place, scale, indices, pitch, width, first, end);
-        });
+        for (const RowRun &run : change.runs) {
+            ConvertRows(surface, place, scale, indices, pitch, width, run.first, run.end);
+        }
     }
     SDL_UnlockSurface(surface);
     const host::Nanoseconds refresh = FlipPicked(refreshPhase);

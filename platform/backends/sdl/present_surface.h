@@ -1,13 +1,15 @@
 // The window-surface path: each present converts and scales the 8-bit picture
 // through the palette straight into the window's own pixels (shared memory with the
 // X server) in one pass, only the rows that changed since the last present (all of
-// them when the palette or the picture's place changes), and sends only those; the
+// them when the palette, the picture's size or its place changes), and sends only those; the
 // black bars are drawn again only when the surface is new or the window was
 // uncovered. Each picture is sent at the refresh the flip pacing picks on this path's
 // own clock (sdl_pacing.h), and the present returns when the next frame is due.
 #pragma once
 
 #include <windows.h>
+
+#include "sdl/shown_frame.h"
 
 #include <SDL_video.h>
 
@@ -17,9 +19,11 @@
 bool SurfacePresentOpen(SDL_Window *window);
 void SurfacePresentClose();
 
-// The picture as FitPicture places it, scaled by largestScale at most (0: no limit).
+// The picture as FitPicture places it, scaled by largestScale at most (0: no limit);
+// `change` is what it changed against the frame before (TakeShownFrame).
 void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
-                    int height, const PALETTEENTRY *palette, int largestScale);
+                    int height, const PALETTEENTRY *palette, const FrameChange &change,
+                    int largestScale);
 
 // The window's pixels were lost or resized: the next present draws the whole of it.
 void SurfacePresentRepaint();

@@ -15,6 +15,9 @@ SDL_Renderer *renderer = nullptr;
 SDL_Texture *texture = nullptr;
 int textureWidth = 0;
 int textureHeight = 0;
+// The texture holds the shown frame (shown_frame.h) but for the rows a present changes;
+// false while it is new or a present did not reach it.
+bool textureKept = false;
 std::uint32_t argbLookup[256];
 // Whether presents wait for the display's vertical blank, and the latest blank one
 // was seen to wait for (the display's refreshes count from there).
@@ -41,6 +44,22 @@ bool FitTexture(int width, int height) {
     }
     textureWidth = width;
     textureHeight = height;
+    textureKept = false;
+    return true;
+}
+
+// Rows [first, end) of the picture into the texture. Only the rows locked are sent to
+// the GPU, and the texture keeps the others.
+bool ConvertRows(const std::uint8_t *indices, int pitch, int width, int first, int end) {
+    const SDL_Rect rows{0, first, width, end - first};
+    void *pixels = nullptr;
+    int texturePitch = 0;
+    if (SDL_LockTexture(texture, &rows, &pixels, &texturePitch) != 0) {
+        return false;
+    }
+    pixels::ConvertIndexedToArgb(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch,
+                                 argbLookup, pixels, texturePitch, width, end - first);
+    SDL_UnlockTexture(texture);
     return true;
 }
 
@@ -79,18 +98,23 @@ void TexturePresentClose() {
 }
 
 void TexturePresent(const std::uint8_t *indices, int pitch, int width, int height,
-                    const PALETTEENTRY *palette, int largestScale) {
-    if (!renderer || width <= 0 || height <= 0 || !FitTexture(width, height)) {
+                    const PALETTEENTRY *palette, const FrameChange &change, int largestScale) {
+    if (!renderer || !FitTexture(width, height)) {
         return;
     }
-    void *pixels = nullptr;
-    int texturePitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &texturePitch) != 0) {
+    bool converted = true;
+    if (change.whole || !textureKept) {
+        pixels::BuildArgbLookup(palette, argbLookup);
+        converted = ConvertRows(indices, pitch, width, 0, height);
+    } else {
+        for (const RowRun &run : change.runs) {
+            converted = converted && ConvertRows(indices, pitch, width, run.first, run.end);
+        }
+    }
+    textureKept = converted;
+    if (!converted) {
         return;
     }
-    pixels::BuildArgbLookup(palette, argbLookup);
-    pixels::ConvertIndexedToArgb(indices, pitch, argbLookup, pixels, texturePitch, width, height);
-    SDL_UnlockTexture(texture);
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "sdl/shown_frame.h"
+
 #include <SDL_video.h>
 
 #include <cstdint>
@@ -15,6 +17,8 @@
 bool TexturePresentOpen(SDL_Window *window);
 void TexturePresentClose();
 
-// The picture as FitPicture places it, scaled by largestScale at most (0: no limit).
+// The picture as FitPicture places it, scaled by largestScale at most (0: no limit);
+// `change` is what it changed against the frame before (TakeShownFrame): only the
+// rows that changed are converted and sent to the GPU.
 void TexturePresent(const std::uint8_t *indices, int pitch, int width, int height,
-                    const PALETTEENTRY *palette, int largestScale);
+                    const PALETTEENTRY *palette, const FrameChange &change, int largestScale);

@@ -1,10 +1,9 @@
-// The kept frame, its PNG file and the file's name. The frame is copied at every
-// present, since the indices the core presents are only valid during the call; the
-// copy keeps its memory from frame to frame.
+// The kept frame's PNG file and the file's name.
 #include "sdl/screen_picture.h"
 
 #include "png_writer.h"
 #include "sdl/pictures_folder.h"
+#include "sdl/shown_frame.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,11 +17,6 @@ namespace {
 
 // Names tried for one second's pictures before giving up.
 constexpr int MOST_ATTEMPTS = 1000;
-
-std::vector<std::uint8_t> frame; // width x height indices, rows packed
-int frameWidth = 0;
-int frameHeight = 0;
-std::uint8_t frameColours[256 * 3];
 
 // All of `bytes` into the descriptor, or false with errno.
 bool WriteAll(int descriptor, const std::vector<std::uint8_t> &bytes) {
@@ -42,32 +36,6 @@ bool WriteAll(int descriptor, const std::vector<std::uint8_t> &bytes) {
 }
 
 } // namespace
-
-void KeepShownFrame(const std::uint8_t *indices, int pitch, int width, int height,
-                    const PALETTEENTRY *palette) {
-    if (width <= 0 || height <= 0 || pitch < width) {
-        return;
-    }
-    frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(frame.data() + static_cast<std::size_t>(y) * width,
-                    indices + static_cast<std::ptrdiff_t>(y) * pitch,
-                    static_cast<std::size_t>(width));
-    }
-    frameWidth = width;
-    frameHeight = height;
-    for (int i = 0; i < 256; ++i) {
-        frameColours[3 * i] = palette[i].peRed;
-        frameColours[3 * i + 1] = palette[i].peGreen;
-        frameColours[3 * i + 2] = palette[i].peBlue;
-    }
-}
-
-void ForgetShownFrame() {
-    frame.clear();
-    frameWidth = 0;
-    frameHeight = 0;
-}
 
 std::string PictureFileName(const std::tm &when, int attempt) {
     char name[64];
@@ -108,7 +76,8 @@ std::string WriteNewPicture(const std::string &folder, const std::tm &when,
 }
 
 void WriteScreenPicture() {
-    if (frame.empty()) {
+    const ShownFrame &frame = LastShownFrame();
+    if (frame.rows.indices.empty()) {
         std::fprintf(stderr, "brinto: no picture of the screen: nothing is shown yet\n");
         return;
     }
@@ -118,12 +87,19 @@ void WriteScreenPicture() {
                              "home folder to write it into\n");
         return;
     }
+    std::uint8_t colours[256 * 3];
+    for (int i = 0; i < 256; ++i) {
+        colours[3 * i] = frame.palette[i].peRed;
+        colours[3 * i + 1] = frame.palette[i].peGreen;
+        colours[3 * i + 2] = frame.palette[i].peBlue;
+    }
+    const int width = frame.rows.width;
     const std::vector<std::uint8_t> bytes =
-        EncodePng(PngImage{frameWidth, frameHeight, PngPixels::Indexed, frame.data(),
-                           static_cast<std::size_t>(frameWidth), frameColours, 256});
+        EncodePng(PngImage{width, frame.height, PngPixels::Indexed, frame.rows.indices.data(),
+                           static_cast<std::size_t>(width), colours, 256});
     if (bytes.empty()) {
         std::fprintf(stderr, "brinto: no picture of the screen: a frame of %d x %d is too large\n",
-                     frameWidth, frameHeight);
+                     width, frame.height);
         return;
     }
     const std::time_t now = std::time(nullptr);

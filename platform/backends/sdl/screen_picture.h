@@ -5,18 +5,10 @@
 // written over. Where it went, or why it could not go, is said on standard error.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
-
-// Keeps a copy of the frame being presented (from each present).
-void KeepShownFrame(const std::uint8_t *indices, int pitch, int width, int height,
-                    const PALETTEENTRY *palette);
-// Forgets it: the window is gone, nothing is shown.
-void ForgetShownFrame();
 
 // Writes the frame kept last into the pictures folder (F10).
 void WriteScreenPicture();

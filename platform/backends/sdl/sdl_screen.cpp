@@ -6,6 +6,7 @@
 #include "sdl/present_surface.h"
 #include "sdl/present_texture.h"
 #include "sdl/screen_picture.h"
+#include "sdl/shown_frame.h"
 #include "sdl/window_manager.h"
 
 #include <SDL.h>
@@ -188,16 +189,16 @@ SDL_Window *SdlWindow() {
 
 void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
                 const PALETTEENTRY *palette) {
-    if (!window) {
+    if (!window || width <= 0 || height <= 0 || pitch < width) {
         return;
     }
     pictureWidth = width;
     pictureHeight = height;
-    KeepShownFrame(indices, pitch, width, height, palette);
+    const FrameChange &change = TakeShownFrame(indices, pitch, width, height, palette);
     if (path == PresentPath::WindowSurface) {
-        SurfacePresent(window, indices, pitch, width, height, palette, options.scale);
+        SurfacePresent(window, indices, pitch, width, height, palette, change, options.scale);
     } else {
-        TexturePresent(indices, pitch, width, height, palette, options.scale);
+        TexturePresent(indices, pitch, width, height, palette, change, options.scale);
     }
 }
 

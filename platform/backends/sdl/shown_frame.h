@@ -1,0 +1,38 @@
+// The frame last presented, kept once: its palette indices and its palette. Each
+// present compares the new frame with it and keeps the new one, so that both present
+// paths convert and send only the rows that changed (a still background with a few
+// moving things changes a few rows a frame), and F10's picture reads it.
+#pragma once
+
+#include <windows.h>
+
+#include "pixels/changed_rows.h"
+
+#include <vector>
+
+struct RowRun {
+    int first;
+    int end;
+};
+
+// What a frame changed against the one shown before it.
+struct FrameChange {
+    // Every row: the size or the palette differs, or nothing was shown.
+    bool whole = true;
+    std::vector<RowRun> runs; // otherwise, the runs of rows that differ
+};
+
+struct ShownFrame {
+    pixels::ShownRows rows; // empty while nothing is shown
+    int height = 0;
+    PALETTEENTRY palette[256];
+};
+
+// Takes the frame being presented (width x height indices, rows `pitch` bytes apart)
+// as shown, and tells what it changed.
+const FrameChange &TakeShownFrame(const std::uint8_t *indices, int pitch, int width, int height,
+                                  const PALETTEENTRY *palette);
+// Forgets it: the window is gone, nothing is shown.
+void ForgetShownFrame();
+
+const ShownFrame &LastShownFrame();
