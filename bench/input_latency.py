@@ -1,11 +1,14 @@
 """The delay from a key to the picture: the Linux game on each present path on its own
 640 x 480 Xvfb screen, and brinto.exe under Wine in a 640 x 480 virtual desktop (whose
-flip waits for no refresh: it is shown for comparison). In play, with the character at rest, Right is tapped through
-XTEST at a random moment and the time is taken to the first change of the screen (an X
-DAMAGE report) after which the character's row differs from the resting picture: its
-first step. Left then brings it to rest again. Then the character glides for the given
-seconds and the times between the screen's changes give the frame interval's jitter
-(standard deviation) and the refreshes missed (a gap of 1.5 refreshes or more).
+flip waits for no refresh: it is shown for comparison). In play, with the character at
+rest, Right is tapped through XTEST at a random moment and the time is taken to the
+first change of the screen (an X DAMAGE report) after which the character's row differs
+from the resting picture: its first step. Left then brings it to rest again. Then the
+character glides for the given seconds and the times between the screen's changes give
+the frame interval's jitter (standard deviation) and the refreshes missed (a gap of 1.5
+refreshes or more). Beside them, for as long, a loop that does nothing but sleep to
+each 60 Hz tick counts its wake-ups more than 1 ms late: what this machine itself
+allows a frame started just in time.
 
     input_latency.py [--linux BRINTO] [--exe BRINTO_EXE] [--presses N] [--seconds S]
                      [--without-wine]
@@ -93,6 +96,21 @@ def measure(display, left, top, presses, seconds):
     }
 
 
+def late_wakeups(seconds):
+    """How many times a loop sleeping to each 60 Hz tick woke more than 1 ms late, and
+    the latest wake-up in ms."""
+    late, latest = 0, 0.0
+    tick = time.monotonic()
+    end = tick + seconds
+    while tick < end:
+        tick += FRAME_MS / 1000
+        time.sleep(max(tick - time.monotonic(), 0))
+        over = (time.monotonic() - tick) * 1000
+        late += over > 1
+        latest = max(latest, over)
+    return late, latest
+
+
 def run_linux(brinto, path, presses, seconds):
     """The Linux game on `path`, on a 640 x 480 Xvfb screen of its own."""
     process, display = xvfb.start(640, 480, subprocess.DEVNULL)
@@ -159,6 +177,9 @@ def main():
         print(row("`brinto.exe` under Wine", result, args.seconds, paced=False), flush=True)
     print("targets (the Linux game): median <= 28 ms, 95th percentile <= 41.7 ms, jitter "
           "< 1 ms, no refresh missed")
+    late, latest = late_wakeups(args.seconds)
+    print(f"this machine: a loop sleeping to each 60 Hz tick woke more than 1 ms late {late} "
+          f"times in {args.seconds:g} s (at most {latest:.1f} ms late)")
 
 
 if __name__ == "__main__":
