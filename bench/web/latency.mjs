@@ -19,15 +19,21 @@ const ROW = 400; // the character's first row on the play field
 const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
 
 // Before the page loads: every putImageData is timed, with its frame's character row
-// kept, and every keydown's time.
+// kept, and the time of the latest that changed that row; and every keydown's time.
+// The page puts only the rows a frame changed, none while nothing moves.
 function watchFrames(row) {
     window.shownFrames = [];
     window.keysDown = [];
+    window.bandChangedAt = 0;
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(image, ...rest) {
         put.call(this, image, ...rest);
         const width = image.width * 4;
         const band = image.data.slice(row * width, (row + 8) * width);
+        const last = window.shownFrames[window.shownFrames.length - 1];
+        if (!last || band.some((value, i) => value !== last.band[i])) {
+            window.bandChangedAt = performance.now();
+        }
         window.shownFrames.push({at: performance.now(), band});
         if (window.glide) {
             window.glide.push(performance.now());
@@ -49,11 +55,8 @@ async function measure(session) {
     const delays = [];
     // Nothing of the benchmark runs in the page while a press is on its way: its figures
     // are read once the press is over.
-    const atRest = () => page.evaluate(() => {
-        const frames = window.shownFrames.slice(-6);
-        return frames.length === 6 && frames.every(frame =>
-            frame.band.every((value, i) => value === frames[0].band[i]));
-    });
+    const atRest = () => page.evaluate(restFor => window.shownFrames.length > 0 &&
+        performance.now() - window.bandChangedAt >= restFor, 6 * FRAME_MS);
     for (let n = 0; n < presses; ++n) {
         await sleep(250);
         while (!await atRest()) {

@@ -1,11 +1,12 @@
 // The page's speed in a headless Chromium, measured in the page itself: the time of
 // one whole frame (the loop's work from the end of one wait to the next: scene,
-// frame-rate line, flip, the palette conversion and putImageData; the wait for the
-// display's refresh left out) against its floor, putImageData of a ready 640 x 480
-// RGBA frame into a canvas of that size, done once per refresh in the same frames
-// while the game runs, so that both see the same machine. Medians over the frames;
-// also the frames per second, the time from navigation to the first title frame,
-// and the sizes of the page's files.
+// frame-rate line, flip, the palette conversion and putImageData of the rows that
+// changed; the wait for the display's refresh left out) against its floor,
+// putImageData of a whole ready 640 x 480 RGBA frame into a canvas of that size, done
+// once per refresh in the same frames while the game runs, so that both see the same
+// machine. The title, play with the character at rest, and play with it gliding
+// (Right tapped). Medians over the frames; also the frames per second, the time from
+// navigation to the first title frame, and the sizes of the page's files.
 //   node bench/web/speed.mjs [PAGE_DIR] [RUNS]   (default build/web/page, 3 runs)
 import {readFileSync} from "node:fs";
 import {join} from "node:path";
@@ -62,10 +63,13 @@ async function measure(session) {
     await page.keyboard.press("Space");
     await sleep(1000);
     const play = await sceneFigures(page);
+    await page.keyboard.press("ArrowRight");
+    await sleep(300);
+    const glide = await sceneFigures(page);
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => document.body.dataset.exitCode !== undefined);
     await page.close();
-    return {firstFrameMs, title, play};
+    return {firstFrameMs, title, play, glide};
 }
 
 const results = await withBrowser(folder, async session => {
@@ -85,9 +89,9 @@ const row = (what, value, target = "") => console.log(`| ${what} | ${value} | ${
 const of = (scene, figure) => median(results.map(result => result[scene][figure]));
 console.log(`median of ${runs} runs of ${FRAMES} frames of each scene`);
 console.log("| figure | median | target |\n|---|---:|---:|");
-for (const scene of ["title", "play"]) {
+for (const scene of ["title", "play", "glide"]) {
     row(`${scene} frame, time / putImageData floor`,
-        median(results.map(r => r[scene].workMs / r[scene].floorMs)).toFixed(2), "<= 1.5");
+        median(results.map(r => r[scene].workMs / r[scene].floorMs)).toFixed(2), "<= 1.2");
     row(`${scene} frame, ms`, of(scene, "workMs").toFixed(3));
     row(`${scene} frame's floor, ms`, of(scene, "floorMs").toFixed(3));
     row(`${scene} scene, frames per second`, of(scene, "fps").toFixed(1));

@@ -11,13 +11,16 @@ EM_JS(bool, WebPageHasCanvas, (), { return !!Module.canvas; });
 
 EM_JS(void, WebPageSetTitle, (const char *title), { document.title = UTF8ToString(title); });
 
+// Both leave the canvas without the frames put on it.
 EM_JS(void, WebPageSetCanvasSize, (int width, int height), {
     Module.canvas.width = width;
     Module.canvas.height = height;
+    Module.shownFrame = null;
 });
 
 EM_JS(void, WebPageClearCanvas, (), {
     Module.canvas.getContext("2d").clearRect(0, 0, Module.canvas.width, Module.canvas.height);
+    Module.shownFrame = null;
 });
 
 EM_JS(bool, WebPageActive, (), { return !document.hidden && document.hasFocus(); });
@@ -60,16 +63,26 @@ EM_ASYNC_JS(double, JsWebPageWaitForRefresh, (), {
 });
 
 // One ImageData over the program's memory, made again only when the frame moves or
-// changes size: a frame copies pixels and allocates nothing.
-EM_JS(void, WebPagePutFrame, (const std::uint8_t *rgba, int width, int height), {
+// changes size: a frame copies pixels and allocates nothing. The canvas keeps what was
+// put on it, so a frame puts only its rows [first, end); the whole frame when the
+// canvas has lost the earlier ones (its size set, cleared, its context lost and
+// restored: shownFrame dropped) or the ImageData is new.
+EM_JS(void, WebPagePutFrame,
+      (const std::uint8_t *rgba, int width, int height, int first, int end), {
     let frame = Module.shownFrame;
     if (!frame || frame.at !== rgba || frame.image.width !== width ||
         frame.image.height !== height || frame.image.data.buffer !== HEAPU8.buffer) {
         const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
         frame = Module.shownFrame = {at: rgba, image: new ImageData(pixels, width, height),
                                      context: Module.canvas.getContext("2d")};
+        Module.dropShownFrame = Module.dropShownFrame || (() => { Module.shownFrame = null; });
+        Module.canvas.addEventListener("contextrestored", Module.dropShownFrame);
+        first = 0;
+        end = height;
     }
-    frame.context.putImageData(frame.image, 0, 0);
+    if (end > first) {
+        frame.context.putImageData(frame.image, 0, 0, 0, first, width, end - first);
+    }
 });
 
 EM_ASYNC_JS(void, JsWebPageWaitForInput, (int milliseconds), {

@@ -26,9 +26,12 @@ double WebPageWaitForRefresh();
 // The display's refresh period as the refreshes waited for show it (the shortest of
 // the latest intervals between them, in milliseconds), 0 until two have come.
 double WebPageRefreshPeriod();
-// Puts width x height RGBA pixels (4 bytes each, rows back to back) on the canvas.
-// The pixels must stay where they are between calls: the page keeps a view of them.
-void WebPagePutFrame(const std::uint8_t *rgba, int width, int height);
+// Shows width x height RGBA pixels (4 bytes each, rows back to back) on the canvas,
+// where only rows [first, end) differ from the pixels of the call before (none when
+// first == end): those are put, or every row when the canvas no longer holds the
+// earlier ones. The pixels must stay where they are between calls: the page keeps a
+// view of them.
+void WebPagePutFrame(const std::uint8_t *rgba, int width, int height, int first, int end);
 
 // Waits until the page reports input or a change of state (WebPageWake), or at most
 // `milliseconds`.

@@ -1,6 +1,7 @@
 // The frame the canvas shows: only the rows whose indices changed since the last
 // present go through the conversion (pixels/changed_rows.h, then
-// pixels/indexed_to_argb.h with the lookup in the page's byte order).
+// pixels/indexed_to_argb.h with the lookup in the page's byte order), and the span
+// they make is what the page puts.
 #include "web/web_present.h"
 
 #include "pixels/changed_rows.h"
@@ -34,8 +35,8 @@ void ConvertRows(const std::uint8_t *indices, int pitch, int width, int first, i
 
 } // namespace
 
-void UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
-                     const PALETTEENTRY *palette) {
+RowSpan UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
+                        const PALETTEENTRY *palette) {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     bool every = width != shownRows.width || height != shownHeight ||
                  std::memcmp(shownPalette, palette, sizeof shownPalette) != 0;
@@ -48,11 +49,14 @@ void UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int heig
         BuildRgbaLookup(palette);
         ConvertRows(indices, pitch, width, 0, height);
         pixels::KeepRows(shownRows, indices, pitch, 0, height);
-        return;
+        return RowSpan{0, height};
     }
+    RowSpan converted{0, 0};
     pixels::ConvertChangedRuns(shownRows, indices, pitch, height, [&](int first, int end) {
         ConvertRows(indices, pitch, width, first, end);
+        converted = RowSpan{converted.first == converted.end ? first : converted.first, end};
     });
+    return converted;
 }
 
 const std::uint8_t *RgbaFrame() {

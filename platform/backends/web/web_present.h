@@ -1,16 +1,24 @@
 // The frame the canvas shows, kept as RGBA beside the palette indices it was made
 // from: a present converts only the rows whose indices changed since the last one
-// (every row when the palette or the size changed), then puts the whole frame.
+// (every row when the palette or the size changed), and the page puts only those.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+// Rows [first, end) of a frame; none when first == end.
+struct RowSpan {
+    int first;
+    int end;
+};
+
 // Brings the RGBA frame up to date with width x height indices (rows `pitch` bytes
-// apart) through the 256 entries of `palette`. Allocates only when the size changes.
-void UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
-                     const PALETTEENTRY *palette);
+// apart) through the 256 entries of `palette`, and returns the span from the first row
+// it converted to the last (none when no row changed). Allocates only when the size
+// changes.
+RowSpan UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
+                        const PALETTEENTRY *palette);
 
 // The RGBA frame (4 bytes a pixel, rows back to back), where it stays until the size
 // changes.

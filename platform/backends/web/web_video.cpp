@@ -80,7 +80,7 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
     if (!screenOpen) {
         return;
     }
-    UpdateRgbaFrame(indices, pitch, width, height, palette);
+    const RowSpan changed = UpdateRgbaFrame(indices, pitch, width, height, palette);
     const double converted = emscripten_get_now();
     host::FlipReady(pacing, Nanoseconds(converted));
     double refresh = WebPageWaitForRefresh();
@@ -92,7 +92,7 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
         refresh = WebPageWaitForRefresh();
     }
     const double shownFrom = emscripten_get_now();
-    WebPagePutFrame(RgbaFrame(), width, height);
+    WebPagePutFrame(RgbaFrame(), width, height, changed.first, changed.end);
     const double shown = emscripten_get_now();
     WebPageRecordFrame((converted - workStart) + (shown - shownFrom), shown);
     // The next frame starts just before its tick. The page's timers fire late, now and
