@@ -1,7 +1,9 @@
 // 8-bit indices through a palette into ARGB8888, on the path the kernels take:
 // - portable: two neighbouring indices looked up at once in a table of every pair,
-//   two pairs written as one 16-byte block, which compilers store at once (and the
-//   same in wasm SIMD, indexed_to_argb_wasm.cpp);
+//   two pairs written as one 16-byte block, which compilers store at once (the web
+//   build takes it too: compiled for wasm it stores the block as two 8-byte halves,
+//   and still measured faster in the browser than a wasm SIMD loop of 16-byte stores
+//   from the same table);
 // - AVX-512 with VBMI (x86-64) and NEON (64-bit ARM): the lookup split into byte planes
 //   that whole registers of indices pick from (indexed_to_argb_avx512.cpp, _neon.cpp).
 // (With AVX2, gathering eight pixels at a time was measured at a third of the pair
@@ -84,14 +86,6 @@ void ConvertRowsOnPath(const Rows &rows, const std::uint32_t *lookup) {
     case Path::Neon:
         neon::ConvertRows(rows, lookup);
         return;
-#endif
-#ifdef BRINTO_PIXELS_WASM
-    case Path::WasmSimd:
-        if (rows.scale == 1) {
-            wasm::ConvertRows(rows, lookup);
-            return;
-        }
-        break;
 #endif
     default:
         break;

@@ -57,11 +57,5 @@ namespace neon {
 void ConvertRows(const Rows &rows, const std::uint32_t *lookup);
 } // namespace neon
 #endif
-#ifdef BRINTO_PIXELS_WASM
-namespace wasm {
-// Rows at scale 1.
-void ConvertRows(const Rows &rows, const std::uint32_t *lookup);
-} // namespace wasm
-#endif
 
 } // namespace pixels
