@@ -61,9 +61,10 @@ async function waitFor(condition, what, timeout = 15000) {
 
 // The canvas as RGB, rows top-down, read at its own size, and how many frames the
 // program had shown then (read at the same moment: the program does not run while the
-// page evaluates this).
+// page evaluates this), and the page's clock as the reading began and ended.
 async function readCanvas(page) {
     const encoded = await page.evaluate(() => {
+        const began = performance.now();
         const canvas = document.getElementById("screen");
         const {data, width, height} =
             canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
@@ -77,12 +78,14 @@ async function readCanvas(page) {
         for (let i = 0; i < rgb.length; i += 0x8000) {
             text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
         }
-        return {width, height, pixels: btoa(text), frames: Module.frameStats?.frames ?? 0};
+        return {width, height, pixels: btoa(text), frames: Module.frameStats?.frames ?? 0,
+                began, ended: performance.now()};
     });
     if (encoded.width !== WIDTH || encoded.height !== HEIGHT) {
         throw new Failure(`the canvas is ${encoded.width} x ${encoded.height}`);
     }
-    return {shown: Buffer.from(encoded.pixels, "base64"), frames: encoded.frames};
+    return {shown: Buffer.from(encoded.pixels, "base64"), frames: encoded.frames,
+            began: encoded.began, ended: encoded.ended};
 }
 
 async function shownFrame(page) {
@@ -600,19 +603,23 @@ async function flipsAtTheModesRate(session, hz) {
         await page.keyboard.press("ArrowRight");
         await sleep(100);
     }
-    const reading = async () => {
-        const x = await waitFor(async () => charaX(await shownFrame(page)), "the character");
-        return {x, frames: await presents(page), at: performance.now()};
-    };
+    // The place and the frame count of one moment; the program runs only between the
+    // readings (from the end of the first to the start of the second), not while the
+    // page reads its canvas.
+    const reading = () => waitFor(async () => {
+        const canvas = await readCanvas(page);
+        const x = charaX(canvas.shown);
+        return x === null ? null : {x, ...canvas};
+    }, "the character");
     const first = await reading();
     await sleep(400);
     const second = await reading();
     const perFrame = (second.x - first.x) / (second.frames - first.frames);
-    const perSecondX = (second.x - first.x) / ((second.at - first.at) / 1000);
+    const perSecondX = (second.x - first.x) / ((second.began - first.ended) / 1000);
     if (Math.abs(perFrame - 3) > 0.5 || perSecondX < 150 || perSecondX > 210) {
         throw new Failure(`at ${hz} Hz the character moved ${second.x - first.x} pixels in ` +
                           `${second.frames - first.frames} frames and ` +
-                          `${Math.round(second.at - first.at)} ms`);
+                          `${Math.round(second.began - first.ended)} ms`);
     }
     console.log(`at ${hz} Hz: ${perSecond} flips a second, ${line}, the character at ` +
                 `${Math.round(perSecondX)} pixels a second`);
