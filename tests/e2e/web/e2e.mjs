@@ -792,6 +792,20 @@ const checks = {
         await escapeToExit(page);
     },
 
+    // The page puts only the rows a frame changed; a canvas whose context was lost and
+    // restored holds nothing of the frames put before, and gets the whole frame again
+    // though none of its rows changed (the title's, but the frame-rate line).
+    async restored(session) {
+        const page = await startToTitle(session);
+        await page.evaluate(() => {
+            const canvas = document.getElementById("screen");
+            canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
+            canvas.dispatchEvent(new Event("contextrestored"));
+        });
+        await expectScreen(page, frame("title"), "the title frame after the context came back");
+        await escapeToExit(page);
+    },
+
     // On a phone: Start gives the first play frame, the d-pad steers, Back gives the
     // title, Quit asks once and its answer ends the program.
     async touch(session) {
