@@ -1,9 +1,11 @@
 // The picture's indices as last shown, and the runs of rows a new frame changes. Most
 // rows of a frame are the rows of the frame before (a still background, a small
 // sprite moving over it): comparing indices costs far less than converting them, so
-// the backends convert only the changed rows, in runs. Shared by the SDL window
-// surface and the page.
+// the backends convert only the changed rows, in runs. Shared by the SDL present paths
+// and the page.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,36 @@ void ConvertChangedRuns(ShownRows &shown, const std::uint8_t *indices, int pitch
         KeepRows(shown, indices, pitch, y, end);
         y = EndOfRun(shown, indices, pitch, end, height, false);
     }
+}
+
+// A frame as last shown: its indices and the palette they were shown through.
+struct ShownFrame {
+    ShownRows rows; // empty while nothing is shown
+    int height = 0;
+    PALETTEENTRY palette[256];
+};
+
+// Takes a frame (width x height indices, rows `pitch` bytes apart, through the 256
+// entries of `palette`) as shown. Returns true when every row must be converted: nothing
+// was shown, or the size or the palette differs (the frame is then kept whole);
+// otherwise calls convert(first, end) for every run of rows that changed, as
+// ConvertChangedRuns does.
+template <typename Convert>
+bool TakeFrame(ShownFrame &shown, const std::uint8_t *indices, int pitch, int width, int height,
+               const PALETTEENTRY *palette, Convert convert) {
+    const bool whole = shown.rows.indices.empty() || width != shown.rows.width ||
+                       height != shown.height ||
+                       std::memcmp(palette, shown.palette, sizeof shown.palette) != 0;
+    if (!whole) {
+        ConvertChangedRuns(shown.rows, indices, pitch, height, convert);
+        return false;
+    }
+    shown.rows.width = width;
+    shown.height = height;
+    shown.rows.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::memcpy(shown.palette, palette, sizeof shown.palette);
+    KeepRows(shown.rows, indices, pitch, 0, height);
+    return true;
 }
 
 } // namespace pixels

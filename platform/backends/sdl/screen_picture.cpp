@@ -76,7 +76,7 @@ std::string WriteNewPicture(const std::string &folder, const std::tm &when,
 }
 
 void WriteScreenPicture() {
-    const ShownFrame &frame = LastShownFrame();
+    const pixels::ShownFrame &frame = LastShownFrame();
     if (frame.rows.indices.empty()) {
         std::fprintf(stderr, "brinto: no picture of the screen: nothing is shown yet\n");
         return;

@@ -1,11 +1,9 @@
 // The kept frame: compared and kept row by row, its memory kept from frame to frame.
 #include "sdl/shown_frame.h"
 
-#include <cstring>
-
 namespace {
 
-ShownFrame shown;
+pixels::ShownFrame shown;
 FrameChange change;
 
 } // namespace
@@ -13,22 +11,11 @@ FrameChange change;
 const FrameChange &TakeShownFrame(const std::uint8_t *indices, int pitch, int width, int height,
                                   const PALETTEENTRY *palette) {
     change.runs.clear();
-    change.whole = shown.rows.indices.empty() || width != shown.rows.width ||
-                   height != shown.height ||
-                   std::memcmp(palette, shown.palette, sizeof shown.palette) != 0;
-    if (change.whole) {
-        shown.rows.width = width;
-        shown.height = height;
-        shown.rows.indices.resize(static_cast<std::size_t>(width) *
-                                  static_cast<std::size_t>(height));
-        std::memcpy(shown.palette, palette, sizeof shown.palette);
-        pixels::KeepRows(shown.rows, indices, pitch, 0, height);
-        return change;
-    }
     change.runs.reserve(static_cast<std::size_t>(height));
-    pixels::ConvertChangedRuns(shown.rows, indices, pitch, height, [](int first, int end) {
-        change.runs.push_back({first, end});
-    });
+    change.whole =
+        pixels::TakeFrame(shown, indices, pitch, width, height, palette, [](int first, int end) {
+            change.runs.push_back({first, end});
+        });
     return change;
 }
 
@@ -38,6 +25,6 @@ void ForgetShownFrame() {
     shown.height = 0;
 }
 
-const ShownFrame &LastShownFrame() {
+const pixels::ShownFrame &LastShownFrame() {
     return shown;
 }

@@ -22,12 +22,6 @@ struct FrameChange {
     std::vector<RowRun> runs; // otherwise, the runs of rows that differ
 };
 
-struct ShownFrame {
-    pixels::ShownRows rows; // empty while nothing is shown
-    int height = 0;
-    PALETTEENTRY palette[256];
-};
-
 // Takes the frame being presented (width x height indices, rows `pitch` bytes apart)
 // as shown, and tells what it changed.
 const FrameChange &TakeShownFrame(const std::uint8_t *indices, int pitch, int width, int height,
@@ -35,4 +29,4 @@ const FrameChange &TakeShownFrame(const std::uint8_t *indices, int pitch, int wi
 // Forgets it: the window is gone, nothing is shown.
 void ForgetShownFrame();
 
-const ShownFrame &LastShownFrame();
+const pixels::ShownFrame &LastShownFrame();

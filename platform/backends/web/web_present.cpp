@@ -8,16 +8,13 @@
 #include "pixels/indexed_to_argb.h"
 
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 std::vector<std::uint32_t> rgba;
-pixels::ShownRows shownRows; // the indices rgba was made from
-PALETTEENTRY shownPalette[256];
+pixels::ShownFrame shown; // the indices rgba was made from, and their palette
 std::uint32_t rgbaLookup[256];
-int shownHeight = 0;
 
 // 0xAABBGGRR: the bytes R, G, B, A in memory, as ImageData holds them.
 void BuildRgbaLookup(const PALETTEENTRY *palette) {
@@ -37,25 +34,18 @@ void ConvertRows(const std::uint8_t *indices, int pitch, int width, int first, i
 
 RowSpan UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
                         const PALETTEENTRY *palette) {
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    bool every = width != shownRows.width || height != shownHeight ||
-                 std::memcmp(shownPalette, palette, sizeof shownPalette) != 0;
-    if (every) {
-        rgba.resize(pixels);
-        shownRows.indices.resize(pixels);
-        shownRows.width = width;
-        shownHeight = height;
-        std::memcpy(shownPalette, palette, sizeof shownPalette);
+    RowSpan converted{0, 0};
+    const bool whole =
+        pixels::TakeFrame(shown, indices, pitch, width, height, palette, [&](int first, int end) {
+            ConvertRows(indices, pitch, width, first, end);
+            converted = RowSpan{converted.first == converted.end ? first : converted.first, end};
+        });
+    if (whole) {
+        rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         BuildRgbaLookup(palette);
         ConvertRows(indices, pitch, width, 0, height);
-        pixels::KeepRows(shownRows, indices, pitch, 0, height);
-        return RowSpan{0, height};
+        converted = RowSpan{0, height};
     }
-    RowSpan converted{0, 0};
-    pixels::ConvertChangedRuns(shownRows, indices, pitch, height, [&](int first, int end) {
-        ConvertRows(indices, pitch, width, first, end);
-        converted = RowSpan{converted.first == converted.end ? first : converted.first, end};
-    });
     return converted;
 }
 
@@ -64,5 +54,5 @@ const std::uint8_t *RgbaFrame() {
 }
 
 IndexedFrame RgbaFrameIndices() {
-    return IndexedFrame{shownRows.indices.data(), shownRows.width, shownHeight, shownPalette};
+    return IndexedFrame{shown.rows.indices.data(), shown.rows.width, shown.height, shown.palette};
 }

@@ -90,7 +90,7 @@ TEST_F(ShownFrameTest, KeepsTheLastFramesIndicesAndPalette) {
     frame.Take();
     frame.Set(0, 2, 17);
     frame.Take();
-    const ShownFrame &shown = LastShownFrame();
+    const pixels::ShownFrame &shown = LastShownFrame();
     ASSERT_EQ(shown.rows.width, WIDTH);
     ASSERT_EQ(shown.height, HEIGHT);
     ASSERT_EQ(shown.rows.indices.size(), static_cast<std::size_t>(WIDTH * HEIGHT));
