@@ -195,9 +195,19 @@ def bars_black(shot, width, height, left, top, right, bottom):
 
 
 def window_state(game):
-    window = game.window()
-    info = subprocess.run(["xwininfo", "-id", window], env=game.env, check=True,
-                          capture_output=True, text=True).stdout
+    """The game's window, its size and its _NET_WM_STATE. A window that SDL replaces
+    (while choosing a renderer) between finding it and reading it is found again."""
+    deadline = time.monotonic() + 10
+    while True:
+        window = game.window()
+        read = subprocess.run(["xwininfo", "-id", window], env=game.env,
+                              capture_output=True, text=True)
+        if read.returncode == 0:
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"the game's window {window} cannot be read: {read.stderr.strip()}")
+        time.sleep(0.1)
+    info = read.stdout
     size = tuple(int(info.split(f"{name}: ")[1].split()[0]) for name in ("Width", "Height"))
     state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], env=game.env,
                            capture_output=True, text=True).stdout
