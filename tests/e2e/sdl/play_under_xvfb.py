@@ -195,8 +195,9 @@ def bars_black(shot, width, height, left, top, right, bottom):
 
 
 def window_state(game):
-    """The game's window, its size and its _NET_WM_STATE. A window that SDL replaces
-    (while choosing a renderer) between finding it and reading it is found again."""
+    """The game's window, its size, its _NET_WM_STATE and its map state (xwininfo's
+    words). A window that SDL replaces (while choosing a renderer) between finding it
+    and reading it is found again."""
     deadline = time.monotonic() + 10
     while True:
         window = game.window()
@@ -211,22 +212,24 @@ def window_state(game):
     size = tuple(int(info.split(f"{name}: ")[1].split()[0]) for name in ("Width", "Height"))
     state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], env=game.env,
                            capture_output=True, text=True).stdout
-    return window, size, state
+    return window, size, state, info.split("Map State: ")[1].split()[0]
 
 
 def expect_window(game, full, width, height):
-    """Waits until the window is full screen (`full`) or a width x height window."""
+    """Waits until the window is full screen (`full`) or a width x height window. The
+    window manager may take a while to map it when the machine is busy, and SDL's
+    show waits for that."""
     screen = game.screen
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + 30
     while True:
-        _, size, state = window_state(game)
+        _, size, state, mapped = window_state(game)
         if ("FULLSCREEN" in state) == full and (
                 size == (screen.width, screen.height) if full else size == (width, height)):
             return
         if time.monotonic() > deadline:
             managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=game.env,
                                      capture_output=True, text=True).stdout.strip()
-            raise Failure(f"the window is {size}, state {state.strip()!r}; wanted "
+            raise Failure(f"the window is {size}, {mapped}, state {state.strip()!r}; wanted "
                           f"{'full screen' if full else f'a {width} x {height} window'} "
                           f"(the window manager's {managed!r}, its exit code "
                           f"{screen.manager.poll()})")
@@ -299,7 +302,7 @@ def window(game, composed):
             if time.monotonic() > deadline:
                 raise Failure(f"without the focus the frames show the character at {seen}")
             time.sleep(0.2)
-        _, size, state = window_state(game)
+        _, size, state, _ = window_state(game)
         if "HIDDEN" in state or size != (width, height):
             raise Failure(f"without the focus the window is {size}, state {state.strip()!r}")
     finally:
