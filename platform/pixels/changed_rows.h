@@ -14,6 +14,12 @@
 
 namespace pixels {
 
+// Rows [first, end) of a frame; none when first == end.
+struct RowRange {
+    int first;
+    int end;
+};
+
 struct ShownRows {
     std::vector<std::uint8_t> indices; // `width` bytes a row
     int width = 0;

@@ -152,7 +152,7 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
     } else if (whole) {
         ConvertRows(surface, place, scale, indices, pitch, width, 0, height);
     } else {
-        for (const RowRun &run : change.runs) {
+        for (const pixels::RowRange &run : change.runs) {
             ConvertRows(surface, place, scale, indices, pitch, width, run.first, run.end);
         }
     }

@@ -107,7 +107,7 @@ void TexturePresent(const std::uint8_t *indices, int pitch, int width, int heigh
         pixels::BuildArgbLookup(palette, argbLookup);
         converted = ConvertRows(indices, pitch, width, 0, height);
     } else {
-        for (const RowRun &run : change.runs) {
+        for (const pixels::RowRange &run : change.runs) {
             converted = converted && ConvertRows(indices, pitch, width, run.first, run.end);
         }
     }

@@ -10,16 +10,11 @@
 
 #include <vector>
 
-struct RowRun {
-    int first;
-    int end;
-};
-
 // What a frame changed against the one shown before it.
 struct FrameChange {
     // Every row: the size or the palette differs, or nothing was shown.
     bool whole = true;
-    std::vector<RowRun> runs; // otherwise, the runs of rows that differ
+    std::vector<pixels::RowRange> runs; // otherwise, the runs of rows that differ
 };
 
 // Takes the frame being presented (width x height indices, rows `pitch` bytes apart)

@@ -32,19 +32,20 @@ void ConvertRows(const std::uint8_t *indices, int pitch, int width, int first, i
 
 } // namespace
 
-RowSpan UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
-                        const PALETTEENTRY *palette) {
-    RowSpan converted{0, 0};
+pixels::RowRange UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
+                                 const PALETTEENTRY *palette) {
+    pixels::RowRange converted{0, 0};
     const bool whole =
         pixels::TakeFrame(shown, indices, pitch, width, height, palette, [&](int first, int end) {
             ConvertRows(indices, pitch, width, first, end);
-            converted = RowSpan{converted.first == converted.end ? first : converted.first, end};
+            converted =
+                pixels::RowRange{converted.first == converted.end ? first : converted.first, end};
         });
     if (whole) {
         rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         BuildRgbaLookup(palette);
         ConvertRows(indices, pitch, width, 0, height);
-        converted = RowSpan{0, height};
+        converted = pixels::RowRange{0, height};
     }
     return converted;
 }

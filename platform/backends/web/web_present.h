@@ -5,20 +5,16 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "pixels/changed_rows.h"
 
-// Rows [first, end) of a frame; none when first == end.
-struct RowSpan {
-    int first;
-    int end;
-};
+#include <cstdint>
 
 // Brings the RGBA frame up to date with width x height indices (rows `pitch` bytes
 // apart) through the 256 entries of `palette`, and returns the span from the first row
 // it converted to the last (none when no row changed). Allocates only when the size
 // changes.
-RowSpan UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
-                        const PALETTEENTRY *palette);
+pixels::RowRange UpdateRgbaFrame(const std::uint8_t *indices, int pitch, int width, int height,
+                                 const PALETTEENTRY *palette);
 
 // The RGBA frame (4 bytes a pixel, rows back to back), where it stays until the size
 // changes.

@@ -80,7 +80,7 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
     if (!screenOpen) {
         return;
     }
-    const RowSpan changed = UpdateRgbaFrame(indices, pitch, width, height, palette);
+    const pixels::RowRange changed = UpdateRgbaFrame(indices, pitch, width, height, palette);
     const double converted = emscripten_get_now();
     host::FlipReady(pacing, Nanoseconds(converted));
     double refresh = WebPageWaitForRefresh();

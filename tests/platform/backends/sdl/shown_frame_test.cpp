@@ -28,7 +28,7 @@ struct Frame {
 
 std::vector<std::pair<int, int>> Runs(const FrameChange &change) {
     std::vector<std::pair<int, int>> runs;
-    for (const RowRun &run : change.runs) {
+    for (const pixels::RowRange &run : change.runs) {
         runs.emplace_back(run.first, run.end);
     }
     return runs;

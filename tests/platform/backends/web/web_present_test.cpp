@@ -36,7 +36,7 @@ Frame Picture(int height) {
     return frame;
 }
 
-RowSpan Present(const Frame &frame, int height) {
+pixels::RowRange Present(const Frame &frame, int height) {
     return UpdateRgbaFrame(frame.indices.data(), PITCH, WIDTH, height, frame.palette.data());
 }
 
@@ -66,7 +66,7 @@ Frame ShowPicture() {
 struct SpanCase {
     const char *name;
     void (*change)(Frame &);
-    RowSpan span;
+    pixels::RowRange span;
 };
 
 void Flip(Frame &frame, int x, int y) {
@@ -78,7 +78,7 @@ class PresentSpanTest : public testing::TestWithParam<SpanCase> {};
 TEST_P(PresentSpanTest, CoversTheChangedRowsAndShowsTheFrame) {
     Frame frame = ShowPicture();
     GetParam().change(frame);
-    const RowSpan span = Present(frame, HEIGHT);
+    const pixels::RowRange span = Present(frame, HEIGHT);
     EXPECT_EQ(span.first, GetParam().span.first);
     EXPECT_EQ(span.end, GetParam().span.end);
     ExpectShows(frame, HEIGHT);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PresentSizeTest, ANewSizeConvertsEveryRow) {
     ShowPicture();
     const Frame taller = Picture(HEIGHT + 2);
-    const RowSpan span = Present(taller, HEIGHT + 2);
+    const pixels::RowRange span = Present(taller, HEIGHT + 2);
     EXPECT_EQ(span.first, 0);
     EXPECT_EQ(span.end, HEIGHT + 2);
     ExpectShows(taller, HEIGHT + 2);
