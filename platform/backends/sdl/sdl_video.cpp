@@ -37,6 +37,13 @@ bool SetMode(int width, int height, int bitsPerPixel) {
     return SdlWindow() != nullptr && width > 0 && height > 0 && bitsPerPixel == 8;
 }
 
+// No sound device is opened yet: DirectSoundCreate fails and the game plays silent.
+bool OpenSound(std::uint32_t *) {
+    return false;
+}
+
+void CloseSound() {}
+
 bool ScreenOwned() {
     return SdlScreenOwned();
 }

@@ -68,6 +68,13 @@ bool SetMode(int width, int height, int bitsPerPixel) {
     return true;
 }
 
+// The page has no sound output yet: DirectSoundCreate fails and the game plays silent.
+bool OpenSound(std::uint32_t *) {
+    return false;
+}
+
+void CloseSound() {}
+
 bool ScreenOwned() {
     return !WebMinimized();
 }
