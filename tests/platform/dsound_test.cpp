@@ -6,6 +6,7 @@
 #include "model/replay/session.h"
 #include "model/video.h"
 #include "platform_fixture.h"
+#include "wave.h"
 
 #include <dsound.h>
 
@@ -614,6 +615,36 @@ TEST_F(DirectSoundTest, TheMixIsTheSameOnEveryBuild) {
     std::snprintf(hash, sizeof hash, "%016llx",
                   static_cast<unsigned long long>(TestSoundMixHash()));
     EXPECT_STREQ(hash, "4945ca3fb182d485");
+}
+
+// The way a game's loader takes a sound: the WAV read, a static buffer of its format
+// and size, its samples through one lock; it plays what the file holds.
+TEST_F(DirectSoundTest, AWaveReadIntoABufferPlaysItsSamples) {
+    const std::uint8_t file[] = {
+        'R', 'I', 'F', 'F', 44, 0, 0,    0,    'W',  'A',  'V',  'E',  'f',  'm',  't',  ' ', 16, 0,
+        0,   0,   1,   0,   2,  0, 0x44, 0xAC, 0,    0,    0x10, 0xB1, 2,    0,    4,    0,   16, 0,
+        'd', 'a', 't', 'a', 8,  0, 0,    0,    0x10, 0x00, 0xF0, 0xFF, 0x20, 0x00, 0xE0, 0xFF};
+    wave::Sound read;
+    std::string error;
+    ASSERT_TRUE(wave::Read(file, sizeof file, &read, &error)) << error;
+    Open();
+    WAVEFORMATEX pcm = Pcm(read.channels, read.bits, read.rate);
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DSBCAPS_STATIC;
+    desc.dwBufferBytes = read.bytes;
+    desc.lpwfxFormat = &pcm;
+    IDirectSoundBuffer *buffer = nullptr;
+    ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    LPVOID part1 = nullptr;
+    DWORD bytes1 = 0;
+    ASSERT_EQ(buffer->Lock(0, read.bytes, &part1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    std::memcpy(part1, read.data, bytes1);
+    ASSERT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    TestClearSoundMix();
+    TestPullSound(3);
+    EXPECT_EQ(TestSoundMix(), (std::vector<std::int16_t>{16, -16, 32, -32, 0, 0}));
 }
 
 } // namespace
