@@ -3,6 +3,8 @@
 #include "mixer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace mixer {
 
@@ -18,6 +20,10 @@ constexpr std::uint64_t INTERPOLATION_MASK = (std::uint64_t{1} << FRACTION_SHIFT
 template <int Bits> std::int32_t SampleAt(const std::uint8_t *at) {
     if constexpr (Bits == 8) {
         return (std::int32_t{at[0]} - 128) * 256;
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::int16_t sample;
+        std::memcpy(&sample, at, sizeof sample);
+        return sample;
     } else {
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
     }
@@ -27,34 +33,95 @@ std::int32_t Between(std::int32_t from, std::int32_t to, std::int32_t fraction) 
     return from + (((to - from) * fraction) >> FRACTION_SHIFT);
 }
 
-// Adds `frames` output frames of the voice into `sum` (left, right, ...), advancing it.
+template <int Bits, int Channels> struct Frame {
+    static constexpr std::size_t BYTES = Channels * (Bits / 8);
+    // The left and right samples between the frames at `from` and `to`.
+    static void Read(const std::uint8_t *from, const std::uint8_t *to, std::int32_t fraction,
+                     std::int32_t *left, std::int32_t *right) {
+        *left = Between(SampleAt<Bits>(from), SampleAt<Bits>(to), fraction);
+        *right = *left;
+        if constexpr (Channels == 2) {
+            *right =
+                Between(SampleAt<Bits>(from + Bits / 8), SampleAt<Bits>(to + Bits / 8), fraction);
+        }
+    }
+};
+
+void Add(std::int32_t *sum, std::int32_t left, std::int32_t right, std::int32_t leftGain,
+         std::int32_t rightGain) {
+    sum[0] += (left * leftGain) >> FRACTION_SHIFT;
+    sum[1] += (right * rightGain) >> FRACTION_SHIFT;
+}
+
+// `count` frames at the output's rate from a whole frame on: the frames as they are,
+// the same sums as interpolation at fraction 0, in a loop the compiler can widen.
+template <int Bits, int Channels>
+void AddInStep(const std::uint8_t *from, std::int32_t *sum, std::size_t count,
+               std::int32_t leftGain, std::int32_t rightGain) {
+    using F = Frame<Bits, Channels>;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t *at = from + i * F::BYTES;
+        const std::int32_t left = SampleAt<Bits>(at);
+        std::int32_t right = left;
+        if constexpr (Channels == 2) {
+            right = SampleAt<Bits>(at + Bits / 8);
+        }
+        Add(sum + 2 * i, left, right, leftGain, rightGain);
+    }
+}
+
+// `count` frames whose next frame is inside the sound: no wrap or hold among them.
+template <int Bits, int Channels>
+void AddBetween(const std::uint8_t *bytes, std::uint64_t position, std::uint64_t step,
+                std::int32_t *sum, std::size_t count, std::int32_t leftGain,
+                std::int32_t rightGain) {
+    using F = Frame<Bits, Channels>;
+    for (std::size_t i = 0; i < count; ++i, position += step) {
+        const std::uint8_t *from = bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES;
+        std::int32_t left;
+        std::int32_t right;
+        F::Read(from, from + F::BYTES,
+                static_cast<std::int32_t>((position >> INTERPOLATION_SHIFT) & INTERPOLATION_MASK),
+                &left, &right);
+        Add(sum + 2 * i, left, right, leftGain, rightGain);
+    }
+}
+
+// Adds `frames` output frames of the voice into `sum` (left, right, ...), advancing it:
+// runs of frames clear of the sound's last frame, and that frame on its own, whose next
+// is the first of a loop or, played once, itself.
 template <int Bits, int Channels>
 void AddVoice(Voice &voice, std::int32_t *sum, std::size_t frames, std::uint64_t step,
               std::int32_t leftGain, std::int32_t rightGain) {
-    constexpr std::size_t FRAME_BYTES = Channels * (Bits / 8);
+    using F = Frame<Bits, Channels>;
+    constexpr std::uint64_t ONE = std::uint64_t{1} << POSITION_FRACTION_BITS;
     const std::uint64_t end = std::uint64_t{voice.frames} << POSITION_FRACTION_BITS;
+    const std::uint64_t last = end - ONE;
     const std::uint8_t *bytes = voice.bytes;
     std::uint64_t position = voice.position;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto index = static_cast<std::uint32_t>(position >> POSITION_FRACTION_BITS);
-        const auto fraction =
-            static_cast<std::int32_t>((position >> INTERPOLATION_SHIFT) & INTERPOLATION_MASK);
-        // The frame after the last is the first of a loop; a sound played once holds.
-        std::uint32_t next = index + 1;
-        if (next == voice.frames) {
-            next = voice.looping ? 0 : index;
+    for (std::size_t i = 0; i < frames;) {
+        const std::size_t clear =
+            position < last ? static_cast<std::size_t>((last - 1 - position) / step + 1) : 0;
+        const std::size_t run = std::min(frames - i, clear);
+        if (run > 0 && step == ONE && (position & (ONE - 1)) == 0) {
+            AddInStep<Bits, Channels>(bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES,
+                                      sum + 2 * i, run, leftGain, rightGain);
+        } else if (run > 0) {
+            AddBetween<Bits, Channels>(bytes, position, step, sum + 2 * i, run, leftGain,
+                                       rightGain);
+        } else {
+            const std::uint8_t *from = bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES;
+            std::int32_t left;
+            std::int32_t right;
+            F::Read(
+                from, voice.looping ? bytes : from,
+                static_cast<std::int32_t>((position >> INTERPOLATION_SHIFT) & INTERPOLATION_MASK),
+                &left, &right);
+            Add(sum + 2 * i, left, right, leftGain, rightGain);
         }
-        const std::uint8_t *from = bytes + index * FRAME_BYTES;
-        const std::uint8_t *to = bytes + next * FRAME_BYTES;
-        const std::int32_t left = Between(SampleAt<Bits>(from), SampleAt<Bits>(to), fraction);
-        std::int32_t right = left;
-        if constexpr (Channels == 2) {
-            right =
-                Between(SampleAt<Bits>(from + Bits / 8), SampleAt<Bits>(to + Bits / 8), fraction);
-        }
-        sum[2 * i] += (left * leftGain) >> FRACTION_SHIFT;
-        sum[2 * i + 1] += (right * rightGain) >> FRACTION_SHIFT;
-        position += step;
+        const std::size_t done = std::max<std::size_t>(run, 1);
+        position += done * step;
+        i += done;
         if (position >= end) {
             if (!voice.looping) {
                 voice.playing = false;
