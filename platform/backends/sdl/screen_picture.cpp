@@ -1,7 +1,7 @@
 // The kept frame's PNG file and the file's name.
 #include "sdl/screen_picture.h"
 
-#include "png_writer.h"
+#include "png/png_writer.h"
 #include "sdl/pictures_folder.h"
 #include "sdl/shown_frame.h"
 

@@ -3,7 +3,7 @@
 // handed to the browser as a download of a file of that name.
 #include "web/web_picture.h"
 
-#include "png_writer.h"
+#include "png/png_writer.h"
 #include "web/web_present.h"
 
 #include <emscripten/emscripten.h>
