@@ -4,7 +4,7 @@
 // the core offers the backend the events it turns input into. One backend is linked
 // into a program. Of the model a backend can include this header alone (its include
 // path holds no other); besides it, the Win32 headers, the pixel kernels, the PNG writer
-// and the pacing rule.
+// and F10's picture, and the pacing rule.
 #pragma once
 
 #include <windows.h>
