@@ -4,7 +4,7 @@
 // format, and a game's mixture of rates, formats, volumes and pans that resamples.
 #include "beside.h"
 
-#include "mixer.h"
+#include "mixer/mixer.h"
 
 #include <array>
 #include <cstring>

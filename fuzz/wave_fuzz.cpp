@@ -2,8 +2,8 @@
 // inside the input, be of a format of the list with at least the fewest bytes a buffer
 // holds, and mix through the mixer looping and played once at an odd rate; a refusal
 // must say why.
-#include "mixer.h"
-#include "wave.h"
+#include "mixer/mixer.h"
+#include "wave/wave.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Attenuation in hundredths of a decibel to a linear gain, from two fixed tables (whole
 // decibels, and the hundredths within one), so that every build computes the same
 // gains without floating point.
-#include "mixer.h"
+#include "mixer/mixer.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The mixer's loop: each playing voice added into a 32-bit sum a piece of the output at
 // a time, by a loop made for its format, then the sum clipped to 16 bits.
-#include "mixer.h"
+#include "mixer/mixer.h"
 
 #include <algorithm>
 #include <bit>

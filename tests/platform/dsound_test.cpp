@@ -3,10 +3,9 @@
 // looping as the headless device mixes them, position and status, volume, pan and
 // frequency, the device lost and Restore once it is back, and the test control.
 #include "case_name.h"
-#include "model/replay/session.h"
-#include "model/video.h"
+#include "host/session.h"
 #include "platform_fixture.h"
-#include "wave.h"
+#include "wave/wave.h"
 
 #include <dsound.h>
 

@@ -2,7 +2,7 @@
 // and the samples each format, volume, pan, frequency, loop and clip gives, with where
 // the voice stands after (stopped at its end, or wrapped); a long mix keeps a loop's
 // period across the mixer's pieces, and a second of output takes a second of sound.
-#include "mixer.h"
+#include "mixer/mixer.h"
 
 #include "case_name.h"
 

@@ -2,7 +2,7 @@
 // real files have (other chunks before and after, odd sizes padded, a longer format
 // chunk, bytes past the RIFF) give their samples; a table of broken ones gives the
 // line that says what is wrong, and no sound.
-#include "wave.h"
+#include "wave/wave.h"
 
 #include "case_name.h"
 

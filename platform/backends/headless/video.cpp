@@ -5,7 +5,7 @@
 #include "headless/headless_state.h"
 
 #include "model/video.h"
-#include "testing.h"
+#include "host/testing.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "replay/answers.h"
 #include "user/windows_state.h"
-#include "video.h"
+#include "model/video.h"
 
 #include <algorithm>
 

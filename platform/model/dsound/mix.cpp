@@ -3,7 +3,7 @@
 #include "dsound/objects.h"
 
 #include "replay/answers.h"
-#include "video.h"
+#include "model/video.h"
 
 namespace host {
 

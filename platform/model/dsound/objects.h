@@ -6,7 +6,7 @@
 #pragma once
 
 #include "counted.h"
-#include "mixer.h"
+#include "mixer/mixer.h"
 
 #include <dsound.h>
 

@@ -1,6 +1,6 @@
 // The WAV reader's walk over the RIFF chunks, each size checked against what is left
 // before anything behind it is read.
-#include "wave.h"
+#include "wave/wave.h"
 
 #include <cstring>
 
