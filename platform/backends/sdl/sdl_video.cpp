@@ -1,11 +1,12 @@
 // The SDL backend behind the core's video seam: a real full-screen window, real time,
-// real message boxes, and the screen options of the program's command line.
+// real message boxes, SDL's audio device, and the screen options of the program's command line.
 #include "model/video.h"
 
 #include "sdl/sdl_events.h"
 #include "sdl/sdl_message_box.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
+#include "sdl/sdl_sound.h"
 
 #include <SDL_events.h>
 
@@ -36,12 +37,13 @@ bool SetMode(int width, int height, int bitsPerPixel) {
     return SdlWindow() != nullptr && width > 0 && height > 0 && bitsPerPixel == 8;
 }
 
-// No sound device is opened yet: DirectSoundCreate fails and the game plays silent.
-bool OpenSound(std::uint32_t *) {
-    return false;
+bool OpenSound(std::uint32_t *rate) {
+    return SdlOpenSound(rate);
 }
 
-void CloseSound() {}
+void CloseSound() {
+    SdlCloseSound();
+}
 
 bool ScreenOwned() {
     return SdlScreenOwned();
