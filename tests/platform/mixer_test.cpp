@@ -68,16 +68,23 @@ std::vector<std::uint8_t> Bytes(const MixCase &c) {
     return bytes;
 }
 
-mixer::Voice VoiceOf(const MixCase &c, const std::vector<std::uint8_t> &bytes) {
+// A voice playing `bytes` at its own rate from the start.
+mixer::Voice Playing(const std::vector<std::uint8_t> &bytes, mixer::SourceFormat format,
+                     bool looping) {
     mixer::Voice voice;
     voice.bytes = bytes.data();
-    voice.format = {c.frequency, c.channels, c.bits};
-    voice.frames = static_cast<std::uint32_t>(bytes.size() / voice.format.FrameBytes());
-    voice.frequency = c.frequency;
+    voice.format = format;
+    voice.frames = static_cast<std::uint32_t>(bytes.size() / format.FrameBytes());
+    voice.frequency = format.rate;
+    voice.looping = looping;
+    voice.playing = true;
+    return voice;
+}
+
+mixer::Voice VoiceOf(const MixCase &c, const std::vector<std::uint8_t> &bytes) {
+    mixer::Voice voice = Playing(bytes, {c.frequency, c.channels, c.bits}, c.looping);
     voice.volume = c.volume;
     voice.pan = c.pan;
-    voice.looping = c.looping;
-    voice.playing = true;
     return voice;
 }
 
@@ -317,11 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Mixer, VoicesNotPlayingGiveSilenceAndKeepTheirPlace) {
     const std::vector<std::uint8_t> bytes = {0x10, 0x27, 0x10, 0x27};
-    mixer::Voice voice;
-    voice.bytes = bytes.data();
-    voice.frames = 2;
-    voice.format = {8000, 1, 16};
-    voice.frequency = 8000;
+    mixer::Voice voice = Playing(bytes, {8000, 1, 16}, false);
+    voice.playing = false;
     voice.position = std::uint64_t{1} << mixer::POSITION_FRACTION_BITS;
     mixer::Voice *voices[] = {&voice};
     std::vector<std::int16_t> out(8, 0x5555);
@@ -337,13 +341,7 @@ TEST(Mixer, LongMixKeepsTheLoopAcrossPieces) {
         bytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xFF));
     }
-    mixer::Voice voice;
-    voice.bytes = bytes.data();
-    voice.frames = 3;
-    voice.format = {22050, 1, 16};
-    voice.frequency = 22050;
-    voice.looping = true;
-    voice.playing = true;
+    mixer::Voice voice = Playing(bytes, {22050, 1, 16}, true);
     mixer::Voice *voices[] = {&voice};
     constexpr std::size_t FRAMES = 1000;
     std::vector<std::int16_t> out(FRAMES * 2);
@@ -367,13 +365,7 @@ class RateTaken : public ::testing::TestWithParam<RateCase> {};
 TEST_P(RateTaken, SecondOfOutputTakesASecondOfSound) {
     const RateCase &c = GetParam();
     std::vector<std::uint8_t> bytes(c.frequency, 128);
-    mixer::Voice voice;
-    voice.bytes = bytes.data();
-    voice.frames = c.frequency;
-    voice.format = {c.frequency, 1, 8};
-    voice.frequency = c.frequency;
-    voice.looping = true;
-    voice.playing = true;
+    mixer::Voice voice = Playing(bytes, {c.frequency, 1, 8}, true);
     mixer::Voice *voices[] = {&voice};
     std::vector<std::int16_t> out(std::size_t{c.outputRate} * 2);
     mixer::Mix(voices, 1, out.data(), c.outputRate, c.outputRate);

@@ -230,54 +230,41 @@ HRESULT SoundBuffer::SetCurrentPosition(DWORD position) {
     return Record(Op::SetCurrentPosition, this, DS_OK);
 }
 
-HRESULT SoundBuffer::SetVolume(LONG volume) {
+// A control the buffer was made with, set to a value in its range.
+template <typename Apply>
+HRESULT SoundBuffer::SetControl(Op operation, DWORD control, bool inRange, Apply apply) {
     HRESULT fault;
-    if (Intercept(Op::SetVolume, this, &fault)) {
-        return Record(Op::SetVolume, this, fault);
+    if (Intercept(operation, this, &fault)) {
+        return Record(operation, this, fault);
     }
-    if (!(caps & DSBCAPS_CTRLVOLUME)) {
-        return Record(Op::SetVolume, this, DSERR_CONTROLUNAVAIL);
+    if (!(caps & control)) {
+        return Record(operation, this, DSERR_CONTROLUNAVAIL);
     }
-    if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) {
-        return Record(Op::SetVolume, this, DSERR_INVALIDPARAM);
+    if (!inRange) {
+        return Record(operation, this, DSERR_INVALIDPARAM);
     }
     const std::lock_guard<std::mutex> lock(soundMutex);
-    voice.volume = volume;
-    return Record(Op::SetVolume, this, DS_OK);
+    apply();
+    return Record(operation, this, DS_OK);
+}
+
+HRESULT SoundBuffer::SetVolume(LONG volume) {
+    return SetControl(Op::SetVolume, DSBCAPS_CTRLVOLUME,
+                      volume >= DSBVOLUME_MIN && volume <= DSBVOLUME_MAX,
+                      [&] { voice.volume = volume; });
 }
 
 HRESULT SoundBuffer::SetPan(LONG pan) {
-    HRESULT fault;
-    if (Intercept(Op::SetPan, this, &fault)) {
-        return Record(Op::SetPan, this, fault);
-    }
-    if (!(caps & DSBCAPS_CTRLPAN)) {
-        return Record(Op::SetPan, this, DSERR_CONTROLUNAVAIL);
-    }
-    if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) {
-        return Record(Op::SetPan, this, DSERR_INVALIDPARAM);
-    }
-    const std::lock_guard<std::mutex> lock(soundMutex);
-    voice.pan = pan;
-    return Record(Op::SetPan, this, DS_OK);
+    return SetControl(Op::SetPan, DSBCAPS_CTRLPAN, pan >= DSBPAN_LEFT && pan <= DSBPAN_RIGHT,
+                      [&] { voice.pan = pan; });
 }
 
 // DSBFREQUENCY_ORIGINAL plays the buffer at its own rate again.
 HRESULT SoundBuffer::SetFrequency(DWORD frequency) {
-    HRESULT fault;
-    if (Intercept(Op::SetFrequency, this, &fault)) {
-        return Record(Op::SetFrequency, this, fault);
-    }
-    if (!(caps & DSBCAPS_CTRLFREQUENCY)) {
-        return Record(Op::SetFrequency, this, DSERR_CONTROLUNAVAIL);
-    }
-    if (frequency != DSBFREQUENCY_ORIGINAL &&
-        (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX)) {
-        return Record(Op::SetFrequency, this, DSERR_INVALIDPARAM);
-    }
-    const std::lock_guard<std::mutex> lock(soundMutex);
-    voice.frequency = frequency == DSBFREQUENCY_ORIGINAL ? format.nSamplesPerSec : frequency;
-    return Record(Op::SetFrequency, this, DS_OK);
+    const bool original = frequency == DSBFREQUENCY_ORIGINAL;
+    return SetControl(Op::SetFrequency, DSBCAPS_CTRLFREQUENCY,
+                      original || (frequency >= DSBFREQUENCY_MIN && frequency <= DSBFREQUENCY_MAX),
+                      [&] { voice.frequency = original ? format.nSamplesPerSec : frequency; });
 }
 
 // A lost buffer comes back, its bytes kept, once the device has returned.

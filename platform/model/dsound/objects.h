@@ -44,6 +44,8 @@ class SoundBuffer final : public IDirectSoundBuffer, public Counted<SoundBuffer>
 
     // The play position in bytes, from the mixer (soundMutex held).
     DWORD PlayByte() const;
+    template <typename Apply>
+    HRESULT SetControl(Op operation, DWORD control, bool inRange, Apply apply);
 
     SoundDevice *device;
     DWORD caps;
