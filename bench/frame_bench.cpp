@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "scenes/game_state.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
 
@@ -94,7 +95,7 @@ void BM_TitleFrame(benchmark::State &state) {
     const std::vector<Cell> cells = LineCells();
     Present present;
     auto floor = [&] {
-        bench::FillFloor(back, 128);
+        bench::FillFloor(back, TITLE_FILL_INDEX);
         bench::CopyFloor(bench::Part(back, Placed(titleLogoRect, TITLE_LOGO_X, TITLE_LOGO_Y)),
                          bench::Part(title, titleLogoRect));
         bench::CopyFloor(bench::Part(back, Placed(titlePromptRect, TITLE_PROMPT_X, TITLE_PROMPT_Y)),
@@ -109,7 +110,7 @@ void BM_TitleFrame(benchmark::State &state) {
     bench::SdlSurface sdlScreen = bench::SdlScreen();
     const Rows sdlRows = bench::RowsOf(sdlScreen.get());
     auto sdl = [&] {
-        SDL_FillRect(sdlScreen.get(), nullptr, 128);
+        SDL_FillRect(sdlScreen.get(), nullptr, TITLE_FILL_INDEX);
         SdlBlit(sdlTitle.get(), titleLogoRect, sdlScreen.get(), TITLE_LOGO_X, TITLE_LOGO_Y);
         SdlBlit(sdlTitle.get(), titlePromptRect, sdlScreen.get(), TITLE_PROMPT_X, TITLE_PROMPT_Y);
         for (const Cell &cell : cells) {

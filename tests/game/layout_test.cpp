@@ -1,9 +1,11 @@
 // The game's layout constants hold the places its pictures are taken from and drawn
-// at. This table states each of them once more, independently, as numbers; every
-// other test and benchmark uses the names.
+// at, and its palette indices the entries its pictures and its fill agree on. These
+// tables state each of them once more, independently, as numbers; every other test,
+// tool and benchmark uses the names.
 #include "case_name.h"
 
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"GlyphWidth", GLYPH_WIDTH, 8}, PlaceCase{"GlyphTop", GLYPH_TOP, 0},
         PlaceCase{"GlyphBottom", GLYPH_BOTTOM, 16},
         PlaceCase{"FirstGlyphCode", FIRST_GLYPH_CODE, 32}, PlaceCase{"FpsLineX", FPS_LINE_X, 0},
-        PlaceCase{"FpsLineY", FPS_LINE_Y, 0}),
+        PlaceCase{"FpsLineY", FPS_LINE_Y, 0}, PlaceCase{"TitleFillIndex", TITLE_FILL_INDEX, 128},
+        PlaceCase{"TransparentIndex", TRANSPARENT_INDEX, 145}),
     CaseName());
 
 struct RectCase {

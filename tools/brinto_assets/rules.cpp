@@ -2,6 +2,7 @@
 #include "rules.h"
 
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 
 #include <cstdio>
 #include <set>

@@ -1,15 +1,17 @@
-// The glyph sheet: 75 x 6 cells of 8 x 16. Bands 0 to 4 hold codes 32 to 94, cell n
-// showing code 32 + n, each band in its own white-to-colour gradient; band 5 holds a
-// cyan cursor block over cells 1 to 5. Everything that is not ink is transparent.
+// The glyph sheet, STRINGS: 75 x 6 cells of the game's glyph size. Bands 0 to 4 hold
+// the font's codes, cell n showing code FIRST_GLYPH_CODE + n, each band in its own
+// white-to-colour gradient; band 5 holds a cyan cursor block over cells 1 to 5.
+// Everything that is not ink is transparent.
 #include "artwork.h"
 
 #include "font.h"
 #include "palette.h"
+#include "scenes/layout.h"
 
 namespace {
 
-constexpr int CELL_WIDTH = 8;
-constexpr int CELL_HEIGHT = 16;
+constexpr int CELL_WIDTH = GLYPH_WIDTH;
+constexpr int CELL_HEIGHT = GLYPH_BOTTOM - GLYPH_TOP;
 constexpr int GLYPH_BANDS = 5;
 
 // A glyph grid cell becomes two pixel rows in column 1 + its grid column, and for a
@@ -17,7 +19,7 @@ constexpr int GLYPH_BANDS = 5;
 // gap; all within columns 1 to 6 and rows 1 to 14 of its cell, the top row empty.
 void DrawGlyph(Canvas &canvas, int code, int band) {
     const Indices &ramp = Palette().glyphRamps[static_cast<std::size_t>(band)];
-    const int left = CELL_WIDTH * (code - FIRST_GLYPH);
+    const int left = CELL_WIDTH * (code - FIRST_GLYPH_CODE);
     const int top = CELL_HEIGHT * band;
     for (int y = 1; y <= 2 * GLYPH_ROWS; ++y) {
         const std::uint8_t color = ramp[static_cast<std::size_t>((y - 1) * 7 / 13)];
@@ -60,7 +62,8 @@ void DrawCursor(Canvas &canvas) {
 } // namespace
 
 Canvas DrawStrings() {
-    Canvas canvas = MakeCanvas(75 * CELL_WIDTH, 6 * CELL_HEIGHT, INDEX_TRANSPARENT);
+    constexpr AssetShape SHAPE = *FindAssetShape("STRINGS");
+    Canvas canvas = MakeCanvas(SHAPE.width, SHAPE.height, INDEX_TRANSPARENT);
     for (int band = 0; band < GLYPH_BANDS; ++band) {
         for (int code = FIRST_GLYPH; code <= LAST_GLYPH; ++code) {
             DrawGlyph(canvas, code, band);

@@ -2,7 +2,8 @@
 than written again: each `constexpr int NAME = value;` is an int attribute, each
 `constexpr RECT NAME = {left, top, right, bottom};` a Rect, read when a name is first
 asked for. A name the header does not give as such a literal is a Failure that says
-so."""
+so. names() reads another header of the game so (palette_indices.py). Run as a
+program, it prints the values of the names it is given."""
 
 import re
 from collections import namedtuple
@@ -25,7 +26,7 @@ def read(path):
     try:
         text = path.read_text()
     except OSError as error:
-        raise Failure(f"cannot read the game's layout: {error}")
+        raise Failure(f"cannot read the game's header: {error}")
     values, other = {}, set()
     for line in text.splitlines():
         declared = _DECLARED.match(line)
@@ -42,18 +43,34 @@ def read(path):
     return values, other
 
 
-_read = None  # the header's, once a name is first asked for
+def names(header):
+    """A module's __getattr__ that gives the literals of `header`, read when a name is
+    first asked for."""
+    read_once = []
+
+    def value(name):
+        if name.startswith("__"):
+            raise AttributeError(name)
+        if not read_once:
+            read_once.append(read(header))
+        values, other = read_once[0]
+        if name in values:
+            return values[name]
+        if name in other:
+            raise Failure(f"{header}: {name} is not given as a literal on its own line")
+        raise Failure(f"{header} gives no {name}")
+    return value
 
 
-def __getattr__(name):
-    global _read
-    if name.startswith("__"):
-        raise AttributeError(name)
-    if _read is None:
-        _read = read(HEADER)
-    values, other = _read
-    if name in values:
-        return values[name]
-    if name in other:
-        raise Failure(f"{HEADER}: {name} is not given as a literal on its own line")
-    raise Failure(f"{HEADER} gives no {name}")
+__getattr__ = names(HEADER)
+
+
+if __name__ == "__main__":
+    # python3 -B -m brinto_e2e.layout NAME...: the values as one JSON object (a RECT as
+    # [left, top, right, bottom]), for the programs written in other languages.
+    import json
+    import sys
+    try:
+        print(json.dumps({name: __getattr__(name) for name in sys.argv[1:]}))
+    except Failure as failure:
+        sys.exit(f"brinto_e2e.layout: {failure}")
