@@ -1,6 +1,6 @@
 // The palette indices the game and its bitmaps agree on, entries of the colour table
 // all four bitmaps share. Each value is written once, here, as a literal on a line of
-// its own, so that tools outside the C++ build can read them.
+// its own, read as scenes/layout.h's are (tests/e2e/brinto_e2e/palette_indices.py).
 #pragma once
 
 // The title scene fills the whole back buffer with this index, the dark navy.
