@@ -1,4 +1,4 @@
-// The main window: its class "Brinto", a top-most 640 x 480 window titled
+// The main window: its class "Brinto", a top-most window of the screen's size titled
 // "2D Game Brinto", and its window procedure (active flag, hidden cursor, Esc and
 // F12 close, teardown on destruction).
 #pragma once

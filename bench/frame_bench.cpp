@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/frame.h"
+#include "display/display_mode.h"
 #include "display/display_objects.h"
 #include "host/testing.h"
 #include "scenes/game_state.h"
@@ -24,8 +25,8 @@ using bench::Floor;
 using bench::Peer;
 using bench::Rows;
 
-constexpr int WIDTH = 640;
-constexpr int HEIGHT = 480;
+constexpr int WIDTH = SCREEN_WIDTH;
+constexpr int HEIGHT = SCREEN_HEIGHT;
 
 // The game up in `scene`'s set-up code, one frame run a second after the start so
 // that the frame-rate line holds its eight characters; later frames keep the tick,

@@ -5,9 +5,10 @@
 #include <windows.h>
 #include <ddraw.h>
 
-// Takes the screen for `window` at 640 x 480 x 8 with one back buffer, sets the
-// palette from BACKIMG and loads the four asset surfaces. Writes one trace line
-// per step; the first failing step goes through ReportFatalError. 0 when up.
+// Takes the screen for `window` in the game's display mode (display_mode.h) with one
+// back buffer, sets the palette from BACKIMG and loads the four asset surfaces. Writes
+// one trace line per step; the first failing step goes through ReportFatalError. 0
+// when up.
 int InitDisplay(HWND window);
 
 // Releases every DirectDraw object and nulls its variable; does nothing when the

@@ -4,6 +4,7 @@
 #include "display/lifecycle.h"
 #include "display_fixture.h"
 #include "bitmap_bytes.h"
+#include "scenes/palette_indices.h"
 
 #include <algorithm>
 #include <array>
@@ -76,8 +77,8 @@ TEST_F(LifecycleTest, StartUpTracesElevenStepsAndKeysThreeSurfaces) {
         DDCOLORKEY key{};
         ASSERT_EQ(TestSurfaceColorKey(expected.surface, &key), expected.keyed);
         if (expected.keyed) {
-            EXPECT_EQ(key.dwColorSpaceLowValue, 145u);
-            EXPECT_EQ(key.dwColorSpaceHighValue, 145u);
+            EXPECT_EQ(key.dwColorSpaceLowValue, DWORD{TRANSPARENT_INDEX});
+            EXPECT_EQ(key.dwColorSpaceHighValue, DWORD{TRANSPARENT_INDEX});
         }
     }
     // The palette is in force before the first bitmap, each key follows its load.
@@ -85,7 +86,7 @@ TEST_F(LifecycleTest, StartUpTracesElevenStepsAndKeysThreeSurfaces) {
               (std::vector<std::string>{"CreatePalette", "SetPalette", "LoadImageA", "LoadImageA",
                                         "SetColorKey", "LoadImageA", "SetColorKey", "LoadImageA",
                                         "SetColorKey"}));
-    PALETTEENTRY transparent = TestPaletteInForce()[145];
+    PALETTEENTRY transparent = TestPaletteInForce()[TRANSPARENT_INDEX];
     EXPECT_EQ(Describe(transparent), Describe({21, 141, 91, 0}));
 }
 

@@ -1,6 +1,6 @@
 """The frames the game should show, composed from the asset files (assets.py) where
-the game's layout (layout.py) puts their parts, in the RGB the screen shows: 640 x 480,
-rows top-down, three bytes a pixel. Also their comparison with a picture read back,
+the game's layout (layout.py) puts their parts, in the RGB the screen shows: WIDTH x
+HEIGHT (the game's display mode), rows top-down, three bytes a pixel. Also their comparison with a picture read back,
 the game's picture found in a larger screenshot, and PNG files of either for a look."""
 
 import re
@@ -9,8 +9,11 @@ import zlib
 from pathlib import Path
 
 from . import Failure, layout, palette_indices
+from .layout import names
 
-WIDTH, HEIGHT = 640, 480
+# The game's display mode, the size of every frame.
+_mode = names(Path(__file__).resolve().parents[3] / "display" / "display_mode.h")
+WIDTH, HEIGHT = _mode("SCREEN_WIDTH"), _mode("SCREEN_HEIGHT")
 # The frame-rate line's corner, left out of whole-frame comparisons.
 FPS_ROWS, FPS_COLUMNS = 16, 80
 
