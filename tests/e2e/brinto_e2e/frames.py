@@ -14,8 +14,9 @@ from .layout import names
 # The game's display mode, the size of every frame.
 _mode = names(Path(__file__).resolve().parents[3] / "display" / "display_mode.h")
 WIDTH, HEIGHT = _mode("SCREEN_WIDTH"), _mode("SCREEN_HEIGHT")
-# The frame-rate line's corner, left out of whole-frame comparisons.
-FPS_ROWS, FPS_COLUMNS = 16, 80
+# The frame-rate line's corner, room for ten glyphs, left out of whole-frame comparisons.
+FPS_ROWS = layout.FPS_LINE_Y + layout.GLYPH_BOTTOM - layout.GLYPH_TOP
+FPS_COLUMNS = layout.FPS_LINE_X + 10 * layout.GLYPH_WIDTH
 
 _OPAQUE = re.compile(b"[^" + re.escape(bytes([palette_indices.TRANSPARENT_INDEX])) + b"]+")
 
