@@ -1,5 +1,5 @@
 // The main window: its class "Brinto", a top-most window of the screen's size titled
-// "2D Game Brinto", and its window procedure (active flag, hidden cursor, Esc and
+// GAME_TITLE, and its window procedure (active flag, hidden cursor, Esc and
 // F12 close, teardown on destruction).
 #pragma once
 

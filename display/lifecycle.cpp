@@ -8,6 +8,7 @@
 #include "bitmaps/palette.h"
 #include "display/display_mode.h"
 #include "display/display_objects.h"
+#include "display/game_title.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -135,7 +136,7 @@ int ReportFatalError(HWND window, HRESULT code, const char *format, ...) {
     va_end(arguments);
 
     ReleaseDisplay();
-    MessageBoxA(window, message, "2D Game Brinto", MB_OK);
+    MessageBoxA(window, message, GAME_TITLE, MB_OK);
     DestroyWindow(window);
     return code;
 }

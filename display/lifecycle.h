@@ -16,7 +16,8 @@ int InitDisplay(HWND window);
 void ReleaseDisplay();
 
 // Formats the message (bounded to 128 characters), releases the display, shows the
-// message box captioned "2D Game Brinto", destroys the window and returns `code`.
+// message box captioned GAME_TITLE (game_title.h), destroys the window and returns
+// `code`.
 int ReportFatalError(HWND window, HRESULT code, const char *format, ...);
 
 // Restores the primary surface, then restores and reloads each asset surface.

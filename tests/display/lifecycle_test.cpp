@@ -1,6 +1,7 @@
 // Display lifecycle: start-up with its trace lines and keys, each start-up step
 // failing in turn, teardown order, the fatal report and restoring after a loss.
 #include "case_name.h"
+#include "display/game_title.h"
 #include "display/lifecycle.h"
 #include "display_fixture.h"
 #include "bitmap_bytes.h"
@@ -125,7 +126,7 @@ TEST_P(StartUpFailureTest, ReleasesWhatExistsShowsTheBoxAndDestroysTheWindow) {
 
     ASSERT_EQ(TestMessageBoxes().size(), 1u);
     EXPECT_EQ(TestMessageBoxes()[0].text, failure.text);
-    EXPECT_EQ(TestMessageBoxes()[0].caption, "2D Game Brinto");
+    EXPECT_EQ(TestMessageBoxes()[0].caption, GAME_TITLE);
     std::vector<const void *> released;
     for (Object object : failure.released) {
         released.push_back(existing[object]);
@@ -258,7 +259,7 @@ TEST_P(FatalReportTest, ReleasesShowsTheBoxDestroysTheWindowAndReturnsTheCode) {
 
     ASSERT_EQ(TestMessageBoxes().size(), 1u);
     EXPECT_EQ(TestMessageBoxes()[0].text, report.text);
-    EXPECT_EQ(TestMessageBoxes()[0].caption, "2D Game Brinto");
+    EXPECT_EQ(TestMessageBoxes()[0].caption, GAME_TITLE);
     EXPECT_EQ(TestCallsOf("Release").size(), 7u);
     EXPECT_TRUE(ReleasedBeforeTheBox());
     EXPECT_TRUE(OnlyBackBufferLeft());

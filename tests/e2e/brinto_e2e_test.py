@@ -78,7 +78,9 @@ class BitmapTest(unittest.TestCase):
 
 
 class LayoutTest(unittest.TestCase):
-    # (a header line, the name it declares, its value or None where it is refused).
+    UNSEEN = "not a declaration the reader takes"
+    # (a header line, the name it declares, its value, None where it is refused, or
+    # UNSEEN).
     LINES = [
         ("constexpr int SPEED = 10;", "SPEED", 10),
         ("constexpr int LEFT_OF_ZERO = -3;", "LEFT_OF_ZERO", -3),
@@ -88,6 +90,11 @@ class LayoutTest(unittest.TestCase):
         ("constexpr int SUM = BASE + 1;", "SUM", None),
         ("constexpr RECT FROM_CALL = MakeRect(1, 2, 3, 4);", "FROM_CALL", None),
         ("constexpr int SPLIT =", "SPLIT", None),
+        ('constexpr const char *TITLE = "2D Game";', "TITLE", "2D Game"),
+        ('  constexpr const char* CLOSE="x" ; // a comment', "CLOSE", "x"),
+        ('constexpr const char *ESCAPED = "a\\"b";', "ESCAPED", None),
+        ('constexpr const char *JOINED = "a" "b";', "JOINED", None),
+        ("constexpr integer WIDE = 3;", "WIDE", UNSEEN),
     ]
 
     def test_literals_read_and_others_refused(self):
@@ -98,12 +105,16 @@ class LayoutTest(unittest.TestCase):
             values, other = layout.read(header)
         for line, name, value in self.LINES:
             with self.subTest(line):
-                if value is None:
+                if value is self.UNSEEN:
+                    self.assertNotIn(name, other)
+                    self.assertNotIn(name, values)
+                elif value is None:
                     self.assertIn(name, other)
                     self.assertNotIn(name, values)
                 else:
                     self.assertEqual(values[name], value)
-        self.assertEqual(len(values) + len(other), len(self.LINES))
+        self.assertEqual(len(values) + len(other),
+                         sum(value is not self.UNSEEN for _, _, value in self.LINES))
 
     def test_unknown_name_is_a_failure(self):
         for module in (layout, palette_indices):

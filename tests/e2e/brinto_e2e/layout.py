@@ -2,8 +2,10 @@
 than written again: each `constexpr int NAME = value;` is an int attribute, each
 `constexpr RECT NAME = {left, top, right, bottom};` a Rect, read when a name is first
 asked for. A name the header does not give as such a literal is a Failure that says
-so. names() reads another header of the game so (palette_indices.py). Run as a
-program, it prints the values of the names it is given."""
+so. names() reads another header of the game so (palette_indices.py, and the display
+mode and the game's title in frames.py and program.py), where also each
+`constexpr const char *NAME = "text";` (no escapes) is a str. Run as a program, it
+prints the values of the names it is given."""
 
 import re
 from collections import namedtuple
@@ -16,9 +18,10 @@ HEADER = Path(__file__).resolve().parents[3] / "scenes" / "layout.h"
 Rect = namedtuple("Rect", "left top right bottom")
 
 _NUMBER = r"\s*(-?\d+)\s*"
-_DECLARED = re.compile(r"^\s*constexpr\s+(int|RECT)\s+(\w+)\s*=(.*)$")
+_DECLARED = re.compile(r"^\s*constexpr\s+(int\b|RECT\b|const\s+char\s*\*)\s*(\w+)\s*=(.*)$")
 _LITERAL = {"int": re.compile(rf"{_NUMBER};\s*(//.*)?"),
-            "RECT": re.compile(rf"\s*\{{{_NUMBER},{_NUMBER},{_NUMBER},{_NUMBER}\}}\s*;\s*(//.*)?")}
+            "RECT": re.compile(rf"\s*\{{{_NUMBER},{_NUMBER},{_NUMBER},{_NUMBER}\}}\s*;\s*(//.*)?"),
+            "str": re.compile(r'\s*"([^"\\]*)"\s*;\s*(//.*)?')}
 
 
 def read(path):
@@ -33,11 +36,14 @@ def read(path):
         if not declared:
             continue
         kind, name, rest = declared.groups()
+        kind = "str" if kind.startswith("const") else kind
         literal = _LITERAL[kind].fullmatch(rest)
         if not literal:
             other.add(name)
         elif kind == "int":
             values[name] = int(literal.group(1))
+        elif kind == "str":
+            values[name] = literal.group(1)
         else:
             values[name] = Rect(*map(int, literal.groups()[:4]))
     return values, other
