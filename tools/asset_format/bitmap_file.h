@@ -41,6 +41,12 @@ struct AssetShape {
 inline constexpr std::array<AssetShape, 4> ASSET_SHAPES = {
     {{"BACKIMG", 640, 640}, {"STRINGS", 600, 96}, {"TITLE", 640, 480}, {"CHARA", 192, 112}}};
 
+// STRINGS' glyph set: each of its first GLYPH_SET_BANDS bands of glyph cells holds the
+// character codes from the game's first glyph code (FIRST_GLYPH_CODE, scenes/layout.h)
+// to LAST_GLYPH_CODE.
+inline constexpr int GLYPH_SET_BANDS = 5;
+inline constexpr int LAST_GLYPH_CODE = 94;
+
 // The shape of the bitmap called `name`; null for any other name.
 constexpr const AssetShape *FindAssetShape(std::string_view name) {
     for (const AssetShape &shape : ASSET_SHAPES) {

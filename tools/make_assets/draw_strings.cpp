@@ -12,7 +12,6 @@ namespace {
 
 constexpr int CELL_WIDTH = GLYPH_WIDTH;
 constexpr int CELL_HEIGHT = GLYPH_BOTTOM - GLYPH_TOP;
-constexpr int GLYPH_BANDS = 5;
 
 // A glyph grid cell becomes two pixel rows in column 1 + its grid column, and for a
 // bolder stroke also in the column to its right unless that would close a one-cell
@@ -38,7 +37,7 @@ void DrawGlyph(Canvas &canvas, int code, int band) {
 void DrawCursor(Canvas &canvas) {
     const Shades &cyan = Palette().tokens[2];
     const int left = CELL_WIDTH, right = 6 * CELL_WIDTH;
-    const int top = CELL_HEIGHT * GLYPH_BANDS + 1, bottom = CELL_HEIGHT * (GLYPH_BANDS + 1);
+    const int top = CELL_HEIGHT * GLYPH_SET_BANDS + 1, bottom = CELL_HEIGHT * (GLYPH_SET_BANDS + 1);
     for (int x = left; x < right; ++x) {
         if (x / 2 % 2 == 0) {
             Put(canvas, x, top, cyan.highlight);
@@ -64,8 +63,8 @@ void DrawCursor(Canvas &canvas) {
 Canvas DrawStrings() {
     constexpr AssetShape SHAPE = *FindAssetShape("STRINGS");
     Canvas canvas = MakeCanvas(SHAPE.width, SHAPE.height, INDEX_TRANSPARENT);
-    for (int band = 0; band < GLYPH_BANDS; ++band) {
-        for (int code = FIRST_GLYPH; code <= LAST_GLYPH; ++code) {
+    for (int band = 0; band < GLYPH_SET_BANDS; ++band) {
+        for (int code = FIRST_GLYPH_CODE; code <= LAST_GLYPH_CODE; ++code) {
             DrawGlyph(canvas, code, band);
         }
     }
