@@ -6,7 +6,7 @@
 #include "sdl/present_surface.h"
 
 #include "pixels/indexed_to_argb.h"
-#include "sdl/picture_fit.h"
+#include "pixels/picture_fit.h"
 #include "sdl/sdl_pacing.h"
 
 #include <SDL.h>
@@ -24,7 +24,7 @@ struct Shown {
     void *pixels = nullptr;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
-    PictureRect place{};
+    pixels::PictureRect place{};
 };
 
 Shown shown;
@@ -49,13 +49,13 @@ SDL_Surface *WindowSurface(SDL_Window *window) {
 
 // The whole number by which the picture is scaled into `place`, or 0 where it is
 // resized some other way (a screen smaller than the picture).
-int WholeScaleOf(const PictureRect &place, int width, int height) {
+int WholeScaleOf(const pixels::PictureRect &place, int width, int height) {
     const int scale = place.width / width;
     return place.width == width * scale && place.height == height * scale ? scale : 0;
 }
 
 // The black bars around the picture.
-void PaintBars(SDL_Surface *surface, const PictureRect &place) {
+void PaintBars(SDL_Surface *surface, const pixels::PictureRect &place) {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const int right = place.x + place.width;
     const int bottom = place.y + place.height;
@@ -71,7 +71,7 @@ void PaintBars(SDL_Surface *surface, const PictureRect &place) {
 }
 
 // Source rows [first, end) into the surface, at the whole-number scale.
-void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
+void ConvertRows(SDL_Surface *surface, const pixels::PictureRect &place, int scale,
                  const std::uint8_t *indices, int pitch, int width, int first, int end) {
     auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(place.y + first * scale) * surface->pitch +
@@ -83,8 +83,8 @@ void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
 }
 
 // The whole picture, resized to a place of another shape.
-void ConvertResized(SDL_Surface *surface, const PictureRect &place, const std::uint8_t *indices,
-                    int pitch, int width, int height) {
+void ConvertResized(SDL_Surface *surface, const pixels::PictureRect &place,
+                    const std::uint8_t *indices, int pitch, int width, int height) {
     auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * 4;
     pixels::ConvertIndexedResized(indices, pitch, lookup, pixels, surface->pitch, width, height,
@@ -119,8 +119,9 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
                     int height, const PALETTEENTRY *palette, const FrameChange &change,
                     int largestScale) {
     SDL_Surface *surface = WindowSurface(window);
-    const PictureRect place =
-        surface ? FitPicture(surface->w, surface->h, width, height, largestScale) : PictureRect{};
+    const pixels::PictureRect place =
+        surface ? pixels::FitPicture(surface->w, surface->h, width, height, largestScale)
+                : pixels::PictureRect{};
     if (place.width <= 0 || place.height <= 0) {
         repaint = true;
         return;

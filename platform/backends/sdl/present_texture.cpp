@@ -2,7 +2,7 @@
 #include "sdl/present_texture.h"
 
 #include "pixels/indexed_to_argb.h"
-#include "sdl/picture_fit.h"
+#include "pixels/picture_fit.h"
 #include "sdl/sdl_pacing.h"
 
 #include <SDL.h>
@@ -118,7 +118,8 @@ void TexturePresent(const std::uint8_t *indices, int pitch, int width, int heigh
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    const PictureRect place = FitPicture(outputWidth, outputHeight, width, height, largestScale);
+    const pixels::PictureRect place =
+        pixels::FitPicture(outputWidth, outputHeight, width, height, largestScale);
     const SDL_Rect rect{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

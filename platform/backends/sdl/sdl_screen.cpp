@@ -1,7 +1,7 @@
 // Window life, full screen and window, and the present path's dispatch.
 #include "sdl/sdl_screen.h"
 
-#include "sdl/picture_fit.h"
+#include "pixels/picture_fit.h"
 #include "sdl/present_choice.h"
 #include "sdl/present_surface.h"
 #include "sdl/present_texture.h"
@@ -66,7 +66,7 @@ bool OpenPresentPath() {
 // The whole number the picture is shown at in an area: the one asked for where it
 // fits, else the largest that fits (said, since it is not what was asked for).
 int ScaleFor(int areaWidth, int areaHeight, int display, const char *area) {
-    const int fits = WholeScale(areaWidth, areaHeight, pictureWidth, pictureHeight);
+    const int fits = pixels::WholeScale(areaWidth, areaHeight, pictureWidth, pictureHeight);
     if (options.scale == 0) {
         return fits;
     }
