@@ -1,0 +1,64 @@
+// The sharp scaling of an 8-bit palettised picture into 32-bit pixels of any size: each
+// destination pixel shows the source pixels under it, mixed by the share of its area
+// each covers. Inside one source pixel it is exactly that pixel's colour; across an
+// edge each of its four bytes is the bytes of the pixels under it mixed by area and
+// rounded to the nearest (halves up). At a whole-number scale that is exactly the
+// picture ConvertIndexedScaled makes. The mixing works byte by byte, so the lookup may
+// hold pixels of any 32-bit layout.
+//
+// The weights are tables made once for a source and destination size (SharpTables),
+// per column and per row; a present converts only the destination rows its changed
+// source rows reach (SharpRowsOf). Nothing is allocated while converting.
+#pragma once
+
+#include "pixels/changed_rows.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pixels {
+
+// The source pixels under each destination pixel along one side: destination pixel i
+// spans [i * source, (i + 1) * source) in units where source pixel j spans
+// [j * dest, (j + 1) * dest); the weight of each source pixel under it is the length
+// they share, so that the weights of one destination pixel add up to `source`.
+struct SharpAxis {
+    int source = 0;
+    int dest = 0;
+    std::vector<int> first;  // per destination pixel: the first source pixel under it
+    std::vector<int> count;  // and how many
+    std::vector<int> offset; // where their weights start in `weights`
+    std::vector<std::uint32_t> weights;
+    std::vector<int> firstDest; // per source pixel: the first destination pixel over it
+    std::vector<int> endDest;   // and one past the last
+};
+
+struct SharpTables {
+    SharpAxis across;
+    SharpAxis down;
+    // floor(n / (2 * across.source * down.source)) as (n * multiplier) >> shift, exact
+    // for every n the mixing makes.
+    std::uint64_t multiplier = 0;
+    int shift = 0;
+};
+
+// The largest source picture (width x height) the tables take: the mixing's sums stay
+// within 31 bits.
+constexpr long long LARGEST_SHARP_SOURCE = 1 << 22;
+
+// Makes the tables for a source of sourceWidth x sourceHeight shown as destWidth x
+// destHeight. False (and the tables left empty) for an empty size or a source larger
+// than LARGEST_SHARP_SOURCE.
+bool BuildSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, int destWidth,
+                      int destHeight);
+
+// The destination rows that source rows [rows.first, rows.end) are under.
+RowRange SharpRowsOf(const SharpTables &tables, RowRange rows);
+
+// Makes destination rows [rows.first, rows.end) from the source indices (rows `pitch`
+// bytes apart, the whole source picture) through `lookup` (256 pixels), into `dest`,
+// the destination picture's first pixel, rows destPitch bytes apart.
+void ConvertIndexedSharp(const SharpTables &tables, const std::uint8_t *indices, int pitch,
+                         const std::uint32_t *lookup, void *dest, int destPitch, RowRange rows);
+
+} // namespace pixels
