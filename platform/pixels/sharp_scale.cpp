@@ -107,6 +107,16 @@ bool BuildSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, in
     return true;
 }
 
+bool KeepSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, int destWidth,
+                     int destHeight) {
+    if (!tables.across.first.empty() && tables.across.source == sourceWidth &&
+        tables.down.source == sourceHeight && tables.across.dest == destWidth &&
+        tables.down.dest == destHeight) {
+        return true;
+    }
+    return BuildSharpTables(tables, sourceWidth, sourceHeight, destWidth, destHeight);
+}
+
 RowRange SharpRowsOf(const SharpTables &tables, RowRange rows) {
     const SharpAxis &down = tables.down;
     const int first = std::max(rows.first, 0);
@@ -123,7 +133,7 @@ void ConvertIndexedSharp(const SharpTables &tables, const std::uint8_t *indices,
     const SharpAxis &down = tables.down;
     const int first = std::max(rows.first, 0);
     const int end = std::min(rows.end, down.dest);
-    auto *row = static_cast<std::uint8_t *>(dest) + static_cast<std::ptrdiff_t>(first) * destPitch;
+    auto *row = static_cast<std::uint8_t *>(dest);
     const std::size_t rowBytes = static_cast<std::size_t>(tables.across.dest) * 4;
     int copyable = -1; // the source row of the row above, where it lay within one
     for (int y = first; y < end; ++y, row += destPitch) {

@@ -52,12 +52,17 @@ constexpr long long LARGEST_SHARP_SOURCE = 1 << 22;
 bool BuildSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, int destWidth,
                       int destHeight);
 
+// The tables for these sizes, made again only where they are not the sizes the tables
+// have; false as BuildSharpTables.
+bool KeepSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, int destWidth,
+                     int destHeight);
+
 // The destination rows that source rows [rows.first, rows.end) are under.
 RowRange SharpRowsOf(const SharpTables &tables, RowRange rows);
 
 // Makes destination rows [rows.first, rows.end) from the source indices (rows `pitch`
 // bytes apart, the whole source picture) through `lookup` (256 pixels), into `dest`,
-// the destination picture's first pixel, rows destPitch bytes apart.
+// the first pixel of destination row rows.first, rows destPitch bytes apart.
 void ConvertIndexedSharp(const SharpTables &tables, const std::uint8_t *indices, int pitch,
                          const std::uint32_t *lookup, void *dest, int destPitch, RowRange rows);
 

@@ -50,6 +50,27 @@ bool TakeStart(StartScreen start, CommandLineOptions &options, std::string &prob
     return true;
 }
 
+// --scale N scales by whole numbers: it goes with --scaling whole or alone.
+constexpr const char *SHARP_AND_SCALE =
+    "--scale N scales by whole numbers: it cannot go with --scaling sharp";
+
+bool TakeScaling(const char *value, CommandLineOptions &options, std::string &problem) {
+    const std::string_view name(value);
+    if (name == "sharp") {
+        options.scaling = ScalingAsked::Sharp;
+    } else if (name == "whole") {
+        options.scaling = ScalingAsked::Whole;
+    } else {
+        problem = std::string("--scaling takes sharp or whole, not '") + value + "'";
+        return false;
+    }
+    if (options.scale != 0 && options.scaling == ScalingAsked::Sharp) {
+        problem = SHARP_AND_SCALE;
+        return false;
+    }
+    return true;
+}
+
 // A file to record to or replay from: not empty, and not both.
 bool TakeRecording(const char *option, const char *value, const char *&file,
                    const CommandLineOptions &options, std::string &problem) {
@@ -74,8 +95,14 @@ constexpr Option OPTIONS[] = {
      [](const char *, CommandLineOptions &options, std::string &problem) {
          return TakeStart(StartScreen::FullScreen, options, problem);
      }},
-    {"--scale", "N", "each game pixel N x N screen pixels, where they fit (1 to 16)",
+    {"--scaling", "WAY", "sharp (the default: as large as fits, edges mixed) or whole",
+     TakeScaling},
+    {"--scale", "N", "whole scaling, each game pixel N x N screen pixels (1 to 16)",
      [](const char *value, CommandLineOptions &options, std::string &problem) {
+         if (options.scaling == ScalingAsked::Sharp) {
+             problem = SHARP_AND_SCALE;
+             return false;
+         }
          return TakeNumber("--scale", value, 1, LARGEST_SCALE, options.scale, problem);
      }},
     {"--display", "N", "show the game on display N, counted from 0 (the first)",
@@ -128,6 +155,11 @@ const Option *Find(std::string_view name) {
 }
 
 } // namespace
+
+pixels::Scaling ScalingOf(const CommandLineOptions &options) {
+    return options.scaling == ScalingAsked::Whole || options.scale != 0 ? pixels::Scaling::whole
+                                                                        : pixels::Scaling::sharp;
+}
 
 CommandLine ParseCommandLine(int argc, const char *const *argv) {
     CommandLine line;

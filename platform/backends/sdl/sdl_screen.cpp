@@ -196,9 +196,11 @@ void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
     pictureHeight = height;
     const FrameChange &change = TakeShownFrame(indices, pitch, width, height, palette);
     if (path == PresentPath::WindowSurface) {
-        SurfacePresent(window, indices, pitch, width, height, palette, change, options.scale);
+        SurfacePresent(window, indices, pitch, width, height, palette, change, ScalingOf(options),
+                       options.scale);
     } else {
-        TexturePresent(indices, pitch, width, height, palette, change, options.scale);
+        TexturePresent(indices, pitch, width, height, palette, change, ScalingOf(options),
+                       options.scale);
     }
 }
 

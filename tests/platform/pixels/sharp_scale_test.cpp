@@ -6,10 +6,11 @@
 
 #include "pixels/indexed_to_argb.h"
 
+#include "area_rule.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -59,28 +60,6 @@ std::vector<std::uint32_t> Sharp(const Picture &picture, const std::uint32_t *lo
     return out;
 }
 
-int Byte(std::uint32_t pixel, int k) {
-    return static_cast<int>(pixel >> (8 * k) & 0xFF);
-}
-
-// The source pixels [first, last] along one side under destination pixel i, with the
-// length each shares, in source pixels.
-struct Span {
-    double low, high;
-    int first, last;
-};
-
-Span SpanOf(int i, int source, int dest) {
-    const double low = double(i) * source / dest;
-    const double high = double(i + 1) * source / dest;
-    return {low, high, static_cast<int>(std::floor(low)),
-            std::min(source - 1, static_cast<int>(std::ceil(high)) - 1)};
-}
-
-double Shared(const Span &span, int j) {
-    return std::max(0.0, std::min(span.high, j + 1.0) - std::max(span.low, double(j)));
-}
-
 struct SizeCase {
     const char *name;
     int sourceWidth, sourceHeight, destWidth, destHeight;
@@ -114,37 +93,14 @@ TEST(ConvertIndexedSharp, FollowsTheAreaRule) {
             Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
         int wrong = 0;
         for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
-            const Span down = SpanOf(y, c.sourceHeight, c.destHeight);
             for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
-                const Span across = SpanOf(x, c.sourceWidth, c.destWidth);
-                const std::uint32_t got = out[std::size_t(y) * c.destWidth + x];
-                if (down.first == down.last && across.first == across.last) {
-                    const std::uint32_t want = lookup[picture.At(across.first, down.first)];
-                    wrong += got != want;
-                    EXPECT_EQ(got, want) << "inside, at " << x << ", " << y;
-                    continue;
-                }
-                const double area = (across.high - across.low) * (down.high - down.low);
-                for (int k = 0; k < 4; ++k) {
-                    double mixed = 0;
-                    int least = 255, most = 0;
-                    for (int j = down.first; j <= down.last; ++j) {
-                        for (int i = across.first; i <= across.last; ++i) {
-                            const int b = Byte(lookup[picture.At(i, j)], k);
-                            mixed += b * Shared(across, i) * Shared(down, j);
-                            least = std::min(least, b);
-                            most = std::max(most, b);
-                        }
-                    }
-                    mixed /= area;
-                    const int b = Byte(got, k);
-                    const bool near = std::fabs(b - mixed) <= 0.5 + 1e-9;
-                    const bool between = least <= b && b <= most;
-                    wrong += !near || !between;
-                    EXPECT_TRUE(near && between)
-                        << "byte " << k << " at " << x << ", " << y << ": " << b << " for " << mixed
-                        << " of " << least << " to " << most;
-                }
+                const area_rule::Mix mix =
+                    area_rule::MixAt(x, y, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight,
+                                     [&](int i, int j) { return lookup[picture.At(i, j)]; });
+                const std::string departure =
+                    area_rule::Departure(mix, out[std::size_t(y) * c.destWidth + x], 0.5);
+                wrong += !departure.empty();
+                EXPECT_EQ(departure, "") << "at " << x << ", " << y;
             }
         }
     }
@@ -239,6 +195,19 @@ TEST(ConvertIndexedSharp, MixesWholeSourcesExactly) {
     }
 }
 
+// Tables kept for the same sizes are the same tables; other sizes make them anew.
+TEST(KeepSharpTables, MakesTablesOnlyForNewSizes) {
+    SharpTables tables;
+    ASSERT_TRUE(pixels::KeepSharpTables(tables, 640, 480, 1067, 800));
+    const std::uint32_t *weights = tables.across.weights.data();
+    ASSERT_TRUE(pixels::KeepSharpTables(tables, 640, 480, 1067, 800));
+    EXPECT_EQ(tables.across.weights.data(), weights);
+    ASSERT_TRUE(pixels::KeepSharpTables(tables, 640, 480, 1024, 768));
+    EXPECT_EQ(tables.across.dest, 1024);
+    EXPECT_EQ(tables.down.dest, 768);
+    EXPECT_FALSE(pixels::KeepSharpTables(tables, 640, 480, 0, 768));
+}
+
 TEST(BuildSharpTables, RefusesEmptyAndOversizedPictures) {
     SharpTables tables;
     EXPECT_FALSE(BuildSharpTables(tables, 0, 480, 1067, 800));
@@ -298,8 +267,9 @@ TEST(ConvertIndexedSharp, ChangedRowsGiveTheWholeFramesPicture) {
     ASSERT_TRUE(BuildSharpTables(tables, 640, 480, 1067, 800));
     std::vector<std::uint32_t> out = Sharp(before, lookup.data(), 1067, 800);
     for (const RowRange &run : runs) {
-        ConvertIndexedSharp(tables, after.indices.data(), 640, lookup.data(), out.data(), 1067 * 4,
-                            pixels::SharpRowsOf(tables, run));
+        const RowRange rows = pixels::SharpRowsOf(tables, run);
+        ConvertIndexedSharp(tables, after.indices.data(), 640, lookup.data(),
+                            out.data() + std::size_t(rows.first) * 1067, 1067 * 4, rows);
     }
     EXPECT_EQ(out, Sharp(after, lookup.data(), 1067, 800));
 }

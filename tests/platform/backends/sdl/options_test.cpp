@@ -32,6 +32,18 @@ const CommandLineCase commandLineCases[] = {
     {"ScaleOfOne", {"--scale", "1"}, RUNS, "", {.scale = 1}},
     {"LargestScale", {"--scale", "16"}, RUNS, "", {.scale = 16}},
     {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", {.scale = 2}},
+    {"ScalingSharp", {"--scaling", "sharp"}, RUNS, "", {.scaling = ScalingAsked::Sharp}},
+    {"ScalingWhole", {"--scaling=whole"}, RUNS, "", {.scaling = ScalingAsked::Whole}},
+    {"ScaleWithScalingWhole",
+     {"--scale", "2", "--scaling", "whole"},
+     RUNS,
+     "",
+     {.scaling = ScalingAsked::Whole, .scale = 2}},
+    {"ScalingWholeThenScale",
+     {"--scaling", "whole", "--scale=3"},
+     RUNS,
+     "",
+     {.scaling = ScalingAsked::Whole, .scale = 3}},
     {"DisplayZero", {"--display", "0"}, RUNS, "", DEFAULTS},
     {"SecondDisplay", {"--display=1"}, RUNS, "", {.display = 1}},
     {"LastDisplayNumber", {"--display", "255"}, RUNS, "", {.display = 255}},
@@ -138,6 +150,37 @@ const CommandLineCase commandLineCases[] = {
      DEFAULTS},
     {"ValueForAnOptionWithout", {"--window=yes"}, 2, "--window takes no value", DEFAULTS},
     {"ValueForHelp", {"--help=all"}, 2, "--help takes no value", DEFAULTS},
+    {"ScalingOfAnotherName",
+     {"--scaling", "smooth"},
+     2,
+     "--scaling takes sharp or whole, not 'smooth'",
+     DEFAULTS},
+    {"ScalingInCapitals",
+     {"--scaling=Sharp"},
+     2,
+     "--scaling takes sharp or whole, not 'Sharp'",
+     DEFAULTS},
+    {"EmptyScaling", {"--scaling="}, 2, "--scaling takes sharp or whole, not ''", DEFAULTS},
+    {"ScalingWithoutItsValue",
+     {"--scaling"},
+     2,
+     "--scaling needs a value: --scaling WAY",
+     DEFAULTS},
+    {"ScalingTwice",
+     {"--scaling", "whole", "--scaling", "whole"},
+     2,
+     "--scaling is given twice",
+     DEFAULTS},
+    {"ScalingSharpThenScale",
+     {"--scaling", "sharp", "--scale", "2"},
+     2,
+     "--scale N scales by whole numbers: it cannot go with --scaling sharp",
+     DEFAULTS},
+    {"ScaleThenScalingSharp",
+     {"--scale", "2", "--scaling=sharp"},
+     2,
+     "--scale N scales by whole numbers: it cannot go with --scaling sharp",
+     DEFAULTS},
     {"WindowAndFullScreen",
      {"--window", "--fullscreen"},
      2,
@@ -177,6 +220,7 @@ class CommandLineTest : public testing::TestWithParam<CommandLineCase> {
 
 void ExpectOptions(const CommandLineOptions &got, const CommandLineOptions &want) {
     EXPECT_EQ(got.start, want.start);
+    EXPECT_EQ(got.scaling, want.scaling);
     EXPECT_EQ(got.scale, want.scale);
     EXPECT_EQ(got.display, want.display);
     EXPECT_EQ(got.help, want.help);
@@ -237,8 +281,8 @@ TEST(CommandLineHelp, NamesEveryOptionOnLinesThatFitATerminal) {
     const std::string help = HelpText();
     EXPECT_EQ(usage.rfind("usage: brinto [", 0), 0u) << usage;
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
-    for (const char *option :
-         {"--window", "--fullscreen", "--scale N", "--display N", "--help", "--version"}) {
+    for (const char *option : {"--window", "--fullscreen", "--scaling WAY", "--scale N",
+                               "--display N", "--help", "--version"}) {
         EXPECT_NE(usage.find("[" + std::string(option) + "]"), std::string::npos) << option;
         EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
@@ -247,6 +291,27 @@ TEST(CommandLineHelp, NamesEveryOptionOnLinesThatFitATerminal) {
         for (std::string line; std::getline(lines, line);) {
             EXPECT_LE(line.size(), 80u) << line;
         }
+    }
+}
+
+struct ScalingCase {
+    const char *name;
+    CommandLineOptions options;
+    pixels::Scaling want;
+};
+
+const ScalingCase scalingCases[] = {
+    {"nothing said: sharp", DEFAULTS, pixels::Scaling::sharp},
+    {"sharp asked for", {.scaling = ScalingAsked::Sharp}, pixels::Scaling::sharp},
+    {"whole asked for", {.scaling = ScalingAsked::Whole}, pixels::Scaling::whole},
+    {"a scale alone: whole", {.scale = 2}, pixels::Scaling::whole},
+    {"a scale and whole", {.scaling = ScalingAsked::Whole, .scale = 1}, pixels::Scaling::whole},
+};
+
+TEST(ScalingOf, IsSharpUnlessWholeNumbersAreAskedFor) {
+    for (const ScalingCase &c : scalingCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScalingOf(c.options), c.want);
     }
 }
 
