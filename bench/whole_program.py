@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The whole programs in play, side by side in one run: the Linux game `brinto` and
 `brinto.exe` under Wine, each on its own 640 x 480 Xvfb screen for the same seconds,
-and the Linux game full screen (as it starts) on a 1920 x 1080 one. For each: CPU milliseconds per
+and the Linux game full screen (as it starts, scaled by whole numbers) on a 1920 x 1080
+one; then the Linux game full screen on a 1280 x 800 screen scaled sharp beside the
+same scaled by whole numbers (--scaling whole), the character gliding, its frames
+counted by the numbers --hashes prints. For each: CPU milliseconds per
 frame (the program's user and system time from /proc over frames counted by its own
 frame-rate line), frames per second, peak resident memory (VmHWM), and the start-up:
 from starting the program to its last start-up trace line, after which the first
@@ -10,6 +13,9 @@ Medians over the repetitions, with the spread, then the ratios against the targe
 
     python3 bench/whole_program.py [--seconds 10] [--runs 3]
         [--linux build/host/bin/brinto] [--exe build/windows/bin/brinto.exe]
+        [--scaling-only]
+
+--scaling-only: the sharp and whole runs at 1280 x 800 alone.
 
 Needs Xvfb, xdotool, ImageMagick's import and Wine. The CPU of the X server (and,
 under Wine, of wineserver and the desktop process) is shown beside the program's own.
@@ -143,13 +149,15 @@ def play_and_measure(screen, process, area_of, pids_of_helpers, reader, seconds)
 
 
 def run_linux(program, reader, seconds, width, height, full_screen):
+    """The Linux game scaled by whole numbers, its frame rate read off its own line."""
     screen = xscreen.start(width, height)
     work = tempfile.TemporaryDirectory(prefix="brinto-whole-")
     try:
         env = dict(screen.env, SDL_VIDEODRIVER="x11")
         began = time.monotonic()
-        game = subprocess.Popen([program], cwd=work.name, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        game = subprocess.Popen([program, "--scaling", "whole"], cwd=work.name, env=env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
         watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
         try:
             window = window_area(screen, CAPTION)
@@ -179,6 +187,81 @@ def run_linux(program, reader, seconds, width, height, full_screen):
     finally:
         screen.close()
         work.cleanup()
+
+
+class FrameNumbers:
+    """Reads --hashes' lines as they come, keeping the latest frame number."""
+
+    def __init__(self, stream):
+        self.latest = None
+        self.thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self.thread.start()
+
+    def _read(self, stream):
+        for line in iter(stream.readline, b""):
+            number = re.match(rb"\s*(\d+)", line)
+            if number:
+                self.latest = int(number.group(1))
+
+
+def run_linux_scaled(program, seconds, width, height, scaling):
+    """The Linux game full screen with --scaling `scaling`: Space, Right held briefly
+    (the character glides on), a second to settle, then `seconds` of play: CPU
+    milliseconds per frame and frames a second, the frames counted by --hashes."""
+    screen = xscreen.start(width, height)
+    work = tempfile.TemporaryDirectory(prefix="brinto-whole-")
+    try:
+        env = dict(screen.env, SDL_VIDEODRIVER="x11")
+        # Line by line, so that each frame's number arrives as it is shown.
+        game = subprocess.Popen(["stdbuf", "-oL", program, "--scaling", scaling, "--hashes"],
+                                cwd=work.name,
+                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        numbers = FrameNumbers(game.stdout)
+        try:
+            window = window_area(screen, CAPTION)
+            screen.xdotool("windowfocus", "--sync", window[0])
+            screen.xdotool("key", "space")
+            screen.xdotool("keydown", "Right")
+            time.sleep(0.3)
+            screen.xdotool("keyup", "Right")
+            time.sleep(1.0)
+            start, first, cpu_start = time.monotonic(), numbers.latest, cpu_seconds(game.pid)
+            time.sleep(seconds)
+            elapsed, last = time.monotonic() - start, numbers.latest
+            cpu = cpu_seconds(game.pid) - cpu_start
+            if first is None or last is None or last <= first:
+                raise Failure(f"--hashes counted no frames ({first} to {last})")
+            screen.xdotool("key", "Escape")
+            game.wait(10)
+            return {"cpu_ms_per_frame": 1000 * cpu / (last - first),
+                    "fps": (last - first) / elapsed}
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+    finally:
+        screen.close()
+        work.cleanup()
+
+
+def compare_scaling(program, seconds, runs):
+    """Sharp against whole at 1280 x 800, turn about in each run."""
+    sharp, whole = [], []
+    for run in range(runs):
+        print(f"run {run + 1} of {runs}: 1280 x 800 sharp, then whole", flush=True)
+        sharp.append(run_linux_scaled(program, seconds, 1280, 800, "sharp"))
+        whole.append(run_linux_scaled(program, seconds, 1280, 800, "whole"))
+    print(f"\nMedians over {runs} runs of {seconds:g} s in play (min - max):\n")
+    print("| brinto full screen, 1280 x 800 | CPU ms / frame | frames / s |\n|---|---:|---:|")
+    for name, results in (("--scaling sharp", sharp), ("--scaling whole", whole)):
+        print(f"| {name} | {spread([r['cpu_ms_per_frame'] for r in results])} |"
+              f" {spread([r['fps'] for r in results])} |")
+    ratio = (statistics.median(r["cpu_ms_per_frame"] for r in sharp) /
+             statistics.median(r["cpu_ms_per_frame"] for r in whole))
+    print("\n| ratio | median | target | |\n|---|---:|---:|---|")
+    print(f"| CPU per frame, sharp / whole, 1280 x 800 | {ratio:.2f} | <= 1.3 |"
+          f" {'met' if ratio <= 1.3 else 'missed'} |")
 
 
 def run_wine(exe, state, reader, seconds, runs):
@@ -253,7 +336,12 @@ def main():
                         help="where the Wine prefix is kept between runs")
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--scaling-only", action="store_true",
+                        help="only the sharp and whole runs at 1280 x 800")
     args = parser.parse_args()
+    if args.scaling_only:
+        compare_scaling(args.linux, args.seconds, args.runs)
+        return
     composed = frames.Frames(assets.Assets(args.assets))
     reader = fps_line.Reader(composed, composed.background)
 
@@ -298,6 +386,8 @@ def main():
     for what, value, bound, target in ratios:
         met = {">=": value >= target, "<": value < target, "<=": value <= target}[bound]
         print(f"| {what} | {value:.2f} | {bound} {target} | {'met' if met else 'missed'} |")
+    print()
+    compare_scaling(args.linux, args.seconds, args.runs)
 
 
 if __name__ == "__main__":

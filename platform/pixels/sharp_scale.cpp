@@ -1,8 +1,12 @@
-// The sharp scaling, portable C++: a destination pixel inside one source pixel is that
-// pixel's colour, looked up; one that straddles an edge sums its source pixels' bytes
-// times their shared area and divides once, by a multiplication. A destination row that
-// lies within one source row is made once and copied to the rows below it that lie
-// within the same source row.
+// The sharp scaling, portable C++. A destination row that lies within one source row
+// is made once and copied to the rows below it that lie within the same source row.
+// - Enlarged: each row first mixes its two source rows (or takes its one) across the
+//   whole width at the source's resolution, each pixel's bytes spread into two 64-bit
+//   words of two 32-bit lanes, so that one multiplication weighs two bytes; each
+//   destination pixel then mixes the two columns under it, and a pixel inside one
+//   column only shifts. Shares in 4096ths each way keep every lane below 2^32.
+// - Shrunk: a destination pixel sums its source pixels' bytes times their shared area
+//   and divides once, exactly, by a multiplication.
 #include "pixels/sharp_scale.h"
 
 #include <algorithm>
@@ -38,6 +42,97 @@ void BuildAxis(SharpAxis &axis, int source, int dest) {
                 std::min(axis.firstDest[static_cast<std::size_t>(j)], i);
             axis.endDest[static_cast<std::size_t>(j)] = i + 1;
         }
+    }
+}
+
+constexpr int SHARE_BITS = 12;
+constexpr std::uint32_t WHOLE_SHARE = 1u << SHARE_BITS;
+
+// The enlarged tables of one side: the second source pixel and the first one's share.
+void BuildShares(SharpAxis &axis) {
+    axis.second.assign(axis.first.size(), 0);
+    axis.firstShare.assign(axis.first.size(), WHOLE_SHARE);
+    const std::uint64_t source = static_cast<std::uint64_t>(axis.source);
+    for (std::size_t i = 0; i < axis.first.size(); ++i) {
+        const int first = axis.first[i];
+        axis.second[i] = first;
+        if (axis.count[i] == 2) {
+            axis.second[i] = first + 1;
+            const std::uint64_t weight = axis.weights[static_cast<std::size_t>(axis.offset[i])];
+            axis.firstShare[i] =
+                static_cast<std::uint32_t>((weight * WHOLE_SHARE * 2 + source) / (2 * source));
+        }
+    }
+}
+
+using Spread = SpreadPixel;
+
+Spread SpreadOf(std::uint32_t pixel) {
+    return {(pixel & 0xFFu) | std::uint64_t{pixel & 0xFF0000u} << 16,
+            (pixel >> 8 & 0xFFu) | std::uint64_t{pixel & 0xFF000000u} << 8};
+}
+
+// The pixel of lanes holding bytes `shift` bits up.
+std::uint32_t Packed(std::uint64_t low, std::uint64_t high, int shift) {
+    constexpr std::uint64_t BYTES = 0x000000FF000000FFu;
+    const std::uint64_t l = low >> shift & BYTES;
+    const std::uint64_t h = high >> shift & BYTES;
+    return static_cast<std::uint32_t>(l | l >> 16 | (h | h >> 16) << 8);
+}
+
+constexpr std::uint64_t HALF_ONE =
+    std::uint64_t{1} << (SHARE_BITS - 1) | std::uint64_t{1} << (SHARE_BITS - 1 + 32);
+constexpr std::uint64_t HALF_BOTH =
+    std::uint64_t{1} << (2 * SHARE_BITS - 1) | std::uint64_t{1} << (2 * SHARE_BITS - 1 + 32);
+
+// One enlarged destination row inside source row `source`: a column inside one source
+// pixel is its colour, one across an edge mixes the two.
+void EnlargedRow(const SharpTables &t, const std::uint8_t *source, const std::uint32_t *lookup,
+                 std::uint32_t *out) {
+    const SharpAxis &across = t.across;
+    const Spread *spread = t.spread.data();
+    for (int x = 0; x < across.dest; ++x) {
+        const std::size_t i = static_cast<std::size_t>(x);
+        const std::uint32_t share = across.firstShare[i];
+        const std::uint8_t first = source[across.first[i]];
+        if (share == WHOLE_SHARE) {
+            out[x] = lookup[first];
+            continue;
+        }
+        const Spread a = spread[first];
+        const Spread b = spread[source[across.second[i]]];
+        const std::uint32_t rest = WHOLE_SHARE - share;
+        out[x] = Packed(a.low * share + b.low * rest + HALF_ONE,
+                        a.high * share + b.high * rest + HALF_ONE, SHARE_BITS);
+    }
+}
+
+// One enlarged destination row across the edge of source rows `top` (share topShare)
+// and `bottom`: the two rows mixed at the source's width first, then each column.
+void EnlargedEdgeRow(SharpTables &t, const std::uint8_t *top, const std::uint8_t *bottom,
+                     std::uint32_t topShare, std::uint32_t *out) {
+    const SharpAxis &across = t.across;
+    const Spread *spread = t.spread.data();
+    Spread *mixed = t.mixed.data();
+    const std::uint32_t bottomShare = WHOLE_SHARE - topShare;
+    for (int x = 0; x < across.source; ++x) {
+        const Spread a = spread[top[x]];
+        const Spread b = spread[bottom[x]];
+        mixed[x] = {a.low * topShare + b.low * bottomShare,
+                    a.high * topShare + b.high * bottomShare};
+    }
+    for (int x = 0; x < across.dest; ++x) {
+        const std::size_t i = static_cast<std::size_t>(x);
+        const std::uint32_t share = across.firstShare[i];
+        const Spread a = mixed[across.first[i]];
+        if (share == WHOLE_SHARE) {
+            out[x] = Packed(a.low + HALF_ONE, a.high + HALF_ONE, SHARE_BITS);
+            continue;
+        }
+        const Spread b = mixed[across.second[i]];
+        const std::uint32_t rest = WHOLE_SHARE - share;
+        out[x] = Packed(a.low * share + b.low * rest + HALF_BOTH,
+                        a.high * share + b.high * rest + HALF_BOTH, 2 * SHARE_BITS);
     }
 }
 
@@ -92,6 +187,13 @@ bool BuildSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, in
     }
     BuildAxis(tables.across, sourceWidth, destWidth);
     BuildAxis(tables.down, sourceHeight, destHeight);
+    tables.enlarged = destWidth >= sourceWidth && destHeight >= sourceHeight;
+    if (tables.enlarged) {
+        BuildShares(tables.across);
+        BuildShares(tables.down);
+        tables.mixed.assign(static_cast<std::size_t>(sourceWidth), {});
+        tables.spread.assign(256, {});
+    }
     // A destination pixel's weights add up to total = sourceWidth * sourceHeight, so a
     // byte's sum is at most 255 * total and the rounded numerator below 2^31. With
     // l = ceil(log2(2 * total)), m = floor(2^(31 + l) / (2 * total)) + 1 gives
@@ -128,13 +230,18 @@ RowRange SharpRowsOf(const SharpTables &tables, RowRange rows) {
             down.endDest[static_cast<std::size_t>(end - 1)]};
 }
 
-void ConvertIndexedSharp(const SharpTables &tables, const std::uint8_t *indices, int pitch,
+void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int pitch,
                          const std::uint32_t *lookup, void *dest, int destPitch, RowRange rows) {
     const SharpAxis &down = tables.down;
     const int first = std::max(rows.first, 0);
     const int end = std::min(rows.end, down.dest);
     auto *row = static_cast<std::uint8_t *>(dest);
     const std::size_t rowBytes = static_cast<std::size_t>(tables.across.dest) * 4;
+    if (tables.enlarged) {
+        for (int i = 0; i < 256; ++i) {
+            tables.spread[static_cast<std::size_t>(i)] = SpreadOf(lookup[i]);
+        }
+    }
     int copyable = -1; // the source row of the row above, where it lay within one
     for (int y = first; y < end; ++y, row += destPitch) {
         const int source = down.first[static_cast<std::size_t>(y)];
@@ -143,8 +250,19 @@ void ConvertIndexedSharp(const SharpTables &tables, const std::uint8_t *indices,
             std::memcpy(row, row - destPitch, rowBytes);
             continue;
         }
-        MixRow(tables, indices, pitch, lookup, reinterpret_cast<std::uint32_t *>(row), source,
-               count, down.weights.data() + down.offset[static_cast<std::size_t>(y)]);
+        auto *out = reinterpret_cast<std::uint32_t *>(row);
+        const std::uint8_t *top = indices + static_cast<std::ptrdiff_t>(source) * pitch;
+        if (tables.enlarged && count == 1) {
+            EnlargedRow(tables, top, lookup, out);
+        } else if (tables.enlarged) {
+            const std::uint8_t *bottom =
+                indices +
+                static_cast<std::ptrdiff_t>(down.second[static_cast<std::size_t>(y)]) * pitch;
+            EnlargedEdgeRow(tables, top, bottom, down.firstShare[static_cast<std::size_t>(y)], out);
+        } else {
+            MixRow(tables, indices, pitch, lookup, out, source, count,
+                   down.weights.data() + down.offset[static_cast<std::size_t>(y)]);
+        }
         copyable = count == 1 ? source : -1;
     }
 }

@@ -6,6 +6,10 @@
 // picture ConvertIndexedScaled makes. The mixing works byte by byte, so the lookup may
 // hold pixels of any 32-bit layout.
 //
+// Enlarged (each destination pixel over at most two source pixels each way), the
+// shares are taken in 4096ths of a pixel each way, so that a byte is within 1/16 of a
+// level of the exact mix before its rounding; shrunk, the shares are exact.
+//
 // The weights are tables made once for a source and destination size (SharpTables),
 // per column and per row; a present converts only the destination rows its changed
 // source rows reach (SharpRowsOf). Nothing is allocated while converting.
@@ -31,6 +35,16 @@ struct SharpAxis {
     std::vector<std::uint32_t> weights;
     std::vector<int> firstDest; // per source pixel: the first destination pixel over it
     std::vector<int> endDest;   // and one past the last
+    // Enlarged: per destination pixel the second source pixel under it (the first where
+    // it lies inside one) and the first one's share in 4096ths.
+    std::vector<int> second;
+    std::vector<std::uint32_t> firstShare;
+};
+
+// A pixel's bytes 0 and 2 (low) and 1 and 3 (high) in 32-bit lanes, so that one
+// multiplication weighs two of them.
+struct SpreadPixel {
+    std::uint64_t low, high;
 };
 
 struct SharpTables {
@@ -40,6 +54,11 @@ struct SharpTables {
     // for every n the mixing makes.
     std::uint64_t multiplier = 0;
     int shift = 0;
+    bool enlarged = false; // every destination pixel over at most two source pixels each way
+    // The conversion's own room: the lookup's pixels spread, and one destination row's
+    // mix of two source rows at the source's width.
+    std::vector<SpreadPixel> spread;
+    std::vector<SpreadPixel> mixed;
 };
 
 // The largest source picture (width x height) the tables take: the mixing's sums stay
@@ -63,7 +82,7 @@ RowRange SharpRowsOf(const SharpTables &tables, RowRange rows);
 // Makes destination rows [rows.first, rows.end) from the source indices (rows `pitch`
 // bytes apart, the whole source picture) through `lookup` (256 pixels), into `dest`,
 // the first pixel of destination row rows.first, rows destPitch bytes apart.
-void ConvertIndexedSharp(const SharpTables &tables, const std::uint8_t *indices, int pitch,
+void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int pitch,
                          const std::uint32_t *lookup, void *dest, int destPitch, RowRange rows);
 
 } // namespace pixels

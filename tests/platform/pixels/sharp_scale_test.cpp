@@ -1,6 +1,6 @@
 // The sharp scaling against the area rule worked out here in floating point: inside a
-// game pixel its colour exactly, across an edge each byte within half a level of the
-// bytes mixed by area and between the bytes under it, no game pixel lost, and whole
+// game pixel its colour exactly, across an edge each byte the bytes mixed by area
+// rounded to the nearest and between the bytes under it, no game pixel lost, and whole
 // scales exactly the whole-number picture.
 #include "pixels/sharp_scale.h"
 
@@ -60,6 +60,9 @@ std::vector<std::uint32_t> Sharp(const Picture &picture, const std::uint32_t *lo
     return out;
 }
 
+// Rounded to the nearest, from shares in 4096ths of a pixel each way.
+constexpr double NEAREST = 0.5 + 1.0 / 16;
+
 struct SizeCase {
     const char *name;
     int sourceWidth, sourceHeight, destWidth, destHeight;
@@ -82,8 +85,9 @@ constexpr SizeCase sizeCases[] = {
 };
 
 // Each destination pixel against the rule: the exact area mix of the source pixels
-// under it, within half a level in every byte (rounded to the nearest); exactly the
-// colour where it lies inside one source pixel, and between the bytes under it.
+// under it, within half a level in every byte (rounded to the nearest) and the 1/16 of
+// a level that shares in 4096ths may add; exactly the colour where it lies inside one
+// source pixel, and between the bytes under it.
 TEST(ConvertIndexedSharp, FollowsTheAreaRule) {
     const std::vector<std::uint32_t> lookup = RandomLookup(30);
     for (const SizeCase &c : sizeCases) {
@@ -98,7 +102,7 @@ TEST(ConvertIndexedSharp, FollowsTheAreaRule) {
                     area_rule::MixAt(x, y, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight,
                                      [&](int i, int j) { return lookup[picture.At(i, j)]; });
                 const std::string departure =
-                    area_rule::Departure(mix, out[std::size_t(y) * c.destWidth + x], 0.5);
+                    area_rule::Departure(mix, out[std::size_t(y) * c.destWidth + x], NEAREST);
                 wrong += !departure.empty();
                 EXPECT_EQ(departure, "") << "at " << x << ", " << y;
             }

@@ -457,8 +457,8 @@ PALETTEENTRY PatternColour(int index) {
 
 // The picture by the sharp rule (the default) in windows the player resized, full
 // screen and smaller than the picture: its place, black bars around it, and each pixel
-// by the rule (the window surface to the nearest level, the texture path within 8 at
-// edges); exact inside game pixels on both.
+// by the rule (the window surface to the nearest level, from shares in 4096ths of a
+// pixel, the texture path within 8 at edges); exact inside game pixels on both.
 struct SharpCase {
     const char *name;
     int width, height; // the window's; 0 for full screen (the dummy display's 1024 x 768)
@@ -533,7 +533,7 @@ TEST_P(SdlSharpPresentTest, ShowsThePictureByTheRuleWhereverItIs) {
                         const PALETTEENTRY e = PatternColour(PatternAt(i, j));
                         return Uint32{e.peRed} << 16 | Uint32{e.peGreen} << 8 | e.peBlue;
                     });
-                departure = area_rule::Departure(mix, got, texture ? 8 : 0.5, 0x7);
+                departure = area_rule::Departure(mix, got, texture ? 8 : 0.5 + 1.0 / 16, 0x7);
             }
             wrong += !departure.empty();
             EXPECT_EQ(departure, "") << "at " << x << ", " << y;
