@@ -7,12 +7,10 @@
 #include "beside.h"
 #include "stage.h"
 
-#include "display/display_objects.h"
 #include "pixels/indexed_to_argb.h"
 #include "pixels/picture_fit.h"
 #include "pixels/sharp_scale.h"
 #include "platform/testing.h"
-#include "scenes/layout.h"
 
 #include <vector>
 
@@ -22,13 +20,7 @@ constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
 
 void BM_SharpPresent(benchmark::State &state) {
-    bench::BringUpGame();
-    RECT whole = BACKGROUND_RECT;
-    if (backBuffer->BltFast(0, 0, backImageSurface, &whole, DDBLTFAST_NOCOLORKEY) != DD_OK) {
-        state.SkipWithError("BltFast failed");
-        return;
-    }
-    const bench::Rows indices = bench::RowsOf(backBuffer);
+    const bench::Rows indices = bench::BackgroundInBackBuffer();
     const std::vector<PALETTEENTRY> palette = TestPaletteInForce();
     std::vector<std::uint32_t> lookup(256);
     pixels::BuildArgbLookup(palette.data(), lookup.data());

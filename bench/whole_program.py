@@ -23,6 +23,7 @@ This is a benchmark, not a test: nothing here fails on a missed target.
 """
 
 import argparse
+import contextlib
 import ctypes
 import os
 import re
@@ -148,38 +149,20 @@ def play_and_measure(screen, process, area_of, pids_of_helpers, reader, seconds)
     }
 
 
-def run_linux(program, reader, seconds, width, height, full_screen):
-    """The Linux game scaled by whole numbers, its frame rate read off its own line."""
+@contextlib.contextmanager
+def linux_game(command, width, height, stdout, stderr):
+    """(screen, game, when it was started): `command` started on a width x height Xvfb
+    screen of its own in an empty folder; killed where it has not ended by the end of
+    the block."""
     screen = xscreen.start(width, height)
     work = tempfile.TemporaryDirectory(prefix="brinto-whole-")
     try:
-        env = dict(screen.env, SDL_VIDEODRIVER="x11")
         began = time.monotonic()
-        game = subprocess.Popen([program, "--scaling", "whole"], cwd=work.name, env=env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE)
-        watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
+        game = subprocess.Popen(command, cwd=work.name,
+                                env=dict(screen.env, SDL_VIDEODRIVER="x11"),
+                                stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr)
         try:
-            window = window_area(screen, CAPTION)
-            area_of = lambda: window_area(screen, CAPTION)
-            if full_screen:
-                # The game starts full screen: its window covers the whole screen, the
-                # picture scaled and centred on it.
-                deadline = time.monotonic() + 10
-                while window_area(screen, CAPTION)[1:] != (0, 0, width, height):
-                    if time.monotonic() > deadline:
-                        raise Failure(f"the window does not cover the screen: {window[1:]}")
-                    time.sleep(0.1)
-                area_of = lambda: (window_area(screen, CAPTION)[0], 0, 0, width, height)
-            result = play_and_measure(screen, game.pid, area_of, lambda: [], reader, seconds)
-            if watch.seen_at is None:
-                raise Failure("no start-up trace line from the Linux program")
-            result["startup_ms"] = 1000 * (watch.seen_at - began)
-            result["path"] = next((line.strip() for line in watch.text
-                                   if "presenting through" in line), "")
-            screen.xdotool("key", "Escape")
-            game.wait(10)
-            return result
+            yield screen, game, began
         finally:
             if game.poll() is None:
                 game.kill()
@@ -187,6 +170,33 @@ def run_linux(program, reader, seconds, width, height, full_screen):
     finally:
         screen.close()
         work.cleanup()
+
+
+def run_linux(program, reader, seconds, width, height, full_screen):
+    """The Linux game scaled by whole numbers, its frame rate read off its own line."""
+    with linux_game([program, "--scaling", "whole"], width, height, subprocess.DEVNULL,
+                    subprocess.PIPE) as (screen, game, began):
+        watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
+        window = window_area(screen, CAPTION)
+        area_of = lambda: window_area(screen, CAPTION)
+        if full_screen:
+            # The game starts full screen: its window covers the whole screen, the
+            # picture scaled and centred on it.
+            deadline = time.monotonic() + 10
+            while window_area(screen, CAPTION)[1:] != (0, 0, width, height):
+                if time.monotonic() > deadline:
+                    raise Failure(f"the window does not cover the screen: {window[1:]}")
+                time.sleep(0.1)
+            area_of = lambda: (window_area(screen, CAPTION)[0], 0, 0, width, height)
+        result = play_and_measure(screen, game.pid, area_of, lambda: [], reader, seconds)
+        if watch.seen_at is None:
+            raise Failure("no start-up trace line from the Linux program")
+        result["startup_ms"] = 1000 * (watch.seen_at - began)
+        result["path"] = next((line.strip() for line in watch.text
+                               if "presenting through" in line), "")
+        screen.xdotool("key", "Escape")
+        game.wait(10)
+        return result
 
 
 class FrameNumbers:
@@ -208,41 +218,27 @@ def run_linux_scaled(program, seconds, width, height, scaling):
     """The Linux game full screen with --scaling `scaling`: Space, Right held briefly
     (the character glides on), a second to settle, then `seconds` of play: CPU
     milliseconds per frame and frames a second, the frames counted by --hashes."""
-    screen = xscreen.start(width, height)
-    work = tempfile.TemporaryDirectory(prefix="brinto-whole-")
-    try:
-        env = dict(screen.env, SDL_VIDEODRIVER="x11")
-        # Line by line, so that each frame's number arrives as it is shown.
-        game = subprocess.Popen(["stdbuf", "-oL", program, "--scaling", scaling, "--hashes"],
-                                cwd=work.name,
-                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL)
+    # Line by line, so that each frame's number arrives as it is shown.
+    with linux_game(["stdbuf", "-oL", program, "--scaling", scaling, "--hashes"], width, height,
+                    subprocess.PIPE, subprocess.DEVNULL) as (screen, game, _):
         numbers = FrameNumbers(game.stdout)
-        try:
-            window = window_area(screen, CAPTION)
-            screen.xdotool("windowfocus", "--sync", window[0])
-            screen.xdotool("key", "space")
-            screen.xdotool("keydown", "Right")
-            time.sleep(0.3)
-            screen.xdotool("keyup", "Right")
-            time.sleep(1.0)
-            start, first, cpu_start = time.monotonic(), numbers.latest, cpu_seconds(game.pid)
-            time.sleep(seconds)
-            elapsed, last = time.monotonic() - start, numbers.latest
-            cpu = cpu_seconds(game.pid) - cpu_start
-            if first is None or last is None or last <= first:
-                raise Failure(f"--hashes counted no frames ({first} to {last})")
-            screen.xdotool("key", "Escape")
-            game.wait(10)
-            return {"cpu_ms_per_frame": 1000 * cpu / (last - first),
-                    "fps": (last - first) / elapsed}
-        finally:
-            if game.poll() is None:
-                game.kill()
-                game.wait()
-    finally:
-        screen.close()
-        work.cleanup()
+        window = window_area(screen, CAPTION)
+        screen.xdotool("windowfocus", "--sync", window[0])
+        screen.xdotool("key", "space")
+        screen.xdotool("keydown", "Right")
+        time.sleep(0.3)
+        screen.xdotool("keyup", "Right")
+        time.sleep(1.0)
+        start, first, cpu_start = time.monotonic(), numbers.latest, cpu_seconds(game.pid)
+        time.sleep(seconds)
+        elapsed, last = time.monotonic() - start, numbers.latest
+        cpu = cpu_seconds(game.pid) - cpu_start
+        if first is None or last is None or last <= first:
+            raise Failure(f"--hashes counted no frames ({first} to {last})")
+        screen.xdotool("key", "Escape")
+        game.wait(10)
+        return {"cpu_ms_per_frame": 1000 * cpu / (last - first),
+                "fps": (last - first) / elapsed}
 
 
 def compare_scaling(program, seconds, runs):
