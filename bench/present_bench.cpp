@@ -5,7 +5,7 @@
 #include "beside.h"
 #include "stage.h"
 
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "pixels/indexed_to_argb.h"
 
 #if defined(__SSE2__)

@@ -340,7 +340,7 @@ constexpr Uint32 BLACK = 0xFF000000;
 class SdlWholePresentTest : public SdlPresentTest {
   protected:
     void SetUp() override {
-        SdlUseOptions({.scaling = ScalingAsked::Whole});
+        SdlUseOptions({.scaling = video::ScalingAsked::Whole});
         SdlPresentTest::SetUp();
     }
 
@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, SdlSharpPresentTest, testing::ValuesIn(sharpCa
 // window of 1300 x 1000 (where twice the picture fits).
 struct ScreenCase {
     const char *name;
-    CommandLineOptions options;
+    video::ScreenOptions options;
     bool fullScreen;
     int width, height; // the window's
     const char *told;  // on standard error as the screen opens
@@ -557,25 +557,25 @@ struct ScreenCase {
 
 // Each with whole-number scaling (--scaling whole) where it asks for no scale.
 const ScreenCase screenCases[] = {
-    {"AsWithoutOptions", {.scaling = ScalingAsked::Whole}, true, 1024, 768, "", 2},
+    {"AsWithoutOptions", {.scaling = video::ScalingAsked::Whole}, true, 1024, 768, "", 2},
     {"FullScreen",
-     {.start = StartScreen::FullScreen, .scaling = ScalingAsked::Whole},
+     {.start = video::StartScreen::FullScreen, .scaling = video::ScalingAsked::Whole},
      true,
      1024,
      768,
      "",
      2},
     {"Window",
-     {.start = StartScreen::Window, .scaling = ScalingAsked::Whole},
+     {.start = video::StartScreen::Window, .scaling = video::ScalingAsked::Whole},
      false,
      640,
      480,
      "",
      2},
-    {"WindowAtScaleOne", {.start = StartScreen::Window, .scale = 1}, false, 640, 480, "", 1},
+    {"WindowAtScaleOne", {.start = video::StartScreen::Window, .scale = 1}, false, 640, 480, "", 1},
     {"ScaleOneFullScreen", {.scale = 1}, true, 1024, 768, "", 1},
     {"WindowAtAScaleThatDoesNotFit",
-     {.start = StartScreen::Window, .scale = 2},
+     {.start = video::StartScreen::Window, .scale = 2},
      false,
      640,
      480,
@@ -599,14 +599,14 @@ const ScreenCase screenCases[] = {
      "at scale 1\n",
      2},
     {"DisplayThatIsNotThere",
-     {.scaling = ScalingAsked::Whole, .display = 1},
+     {.scaling = video::ScalingAsked::Whole, .display = 1},
      true,
      1024,
      768,
      "brinto: there is no display 1, only display 0: showing the game there\n",
      2},
     {"WindowOnADisplayThatIsNotThere",
-     {.start = StartScreen::Window, .scaling = ScalingAsked::Whole, .display = 7},
+     {.start = video::StartScreen::Window, .scaling = video::ScalingAsked::Whole, .display = 7},
      false,
      640,
      480,
