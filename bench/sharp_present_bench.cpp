@@ -10,7 +10,7 @@
 #include "pixels/indexed_to_argb.h"
 #include "pixels/picture_fit.h"
 #include "pixels/sharp_scale.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <vector>
 

@@ -204,8 +204,7 @@ void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
         SurfacePresent(window, indices, pitch, width, height, palette, change, Scaling(),
                        options.scale);
     } else {
-        TexturePresent(indices, pitch, width, height, palette, change, Scaling(),
-                       options.scale);
+        TexturePresent(indices, pitch, width, height, palette, change, Scaling(), options.scale);
     }
 }
 

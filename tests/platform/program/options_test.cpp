@@ -36,8 +36,16 @@ const CommandLineCase commandLineCases[] = {
     {"ScaleOfOne", {"--scale", "1"}, RUNS, "", {.screen = {.scale = 1}}},
     {"LargestScale", {"--scale", "16"}, RUNS, "", {.screen = {.scale = 16}}},
     {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", {.screen = {.scale = 2}}},
-    {"ScalingSharp", {"--scaling", "sharp"}, RUNS, "", {.screen = {.scaling = video::ScalingAsked::Sharp}}},
-    {"ScalingWhole", {"--scaling=whole"}, RUNS, "", {.screen = {.scaling = video::ScalingAsked::Whole}}},
+    {"ScalingSharp",
+     {"--scaling", "sharp"},
+     RUNS,
+     "",
+     {.screen = {.scaling = video::ScalingAsked::Sharp}}},
+    {"ScalingWhole",
+     {"--scaling=whole"},
+     RUNS,
+     "",
+     {.screen = {.scaling = video::ScalingAsked::Whole}}},
     {"ScaleWithScalingWhole",
      {"--scale", "2", "--scaling", "whole"},
      RUNS,
@@ -285,9 +293,8 @@ TEST(CommandLineHelp, NamesEveryOptionOnLinesThatFitATerminal) {
     const std::string help = HelpText();
     EXPECT_EQ(usage.rfind("usage: brinto [", 0), 0u) << usage;
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
-    for (const char *option :
-         {"--window", "--fullscreen", "--scaling WAY", "--scale N", "--display N", "--help",
-          "--version"}) {
+    for (const char *option : {"--window", "--fullscreen", "--scaling WAY", "--scale N",
+                               "--display N", "--help", "--version"}) {
         EXPECT_NE(usage.find("[" + std::string(option) + "]"), std::string::npos) << option;
         EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
