@@ -6,6 +6,8 @@
 // skipped.
 #include "tests/conformance/display_session.h"
 
+#include "pcm_format.h"
+
 #include <windows.h>
 #include <dsound.h>
 
@@ -41,13 +43,7 @@ class SoundConformance : public ::testing::Test {
 
     // A static buffer of 16-bit mono at 22,050 frames a second.
     void Make(DWORD bytes, DWORD caps) {
-        WAVEFORMATEX format{};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 1;
-        format.wBitsPerSample = 16;
-        format.nSamplesPerSec = 22050;
-        format.nBlockAlign = 2;
-        format.nAvgBytesPerSec = 44100;
+        WAVEFORMATEX format = PcmFormat(1, 16, 22050);
         DSBUFFERDESC desc{};
         desc.dwSize = sizeof desc;
         desc.dwFlags = DSBCAPS_STATIC | caps;

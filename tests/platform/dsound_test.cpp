@@ -3,6 +3,7 @@
 // looping as the headless device mixes them, position and status, volume, pan and
 // frequency, the device lost and Restore once it is back, and the test control.
 #include "case_name.h"
+#include "pcm_format.h"
 #include "host/session.h"
 #include "platform_fixture.h"
 #include "wave/wave.h"
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate) {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = channels;
-    format.wBitsPerSample = bits;
-    format.nSamplesPerSec = rate;
-    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    format.nAvgBytesPerSec = rate * format.nBlockAlign;
-    return format;
-}
 
 class DirectSoundTest : public PlatformTest {
   protected:
@@ -44,7 +34,7 @@ class DirectSoundTest : public PlatformTest {
                                    DWORD caps = DSBCAPS_STATIC | DSBCAPS_CTRLVOLUME |
                                                 DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY,
                                    DWORD rate = TEST_SOUND_RATE) {
-        format = Pcm(1, 16, rate);
+        format = PcmFormat(1, 16, rate);
         DSBUFFERDESC desc{};
         desc.dwSize = sizeof desc;
         desc.dwFlags = caps;
@@ -172,29 +162,32 @@ WAVEFORMATEX Changed(WAVEFORMATEX format, int field, DWORD value) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BufferCreation,
     ::testing::Values(
-        BufferCase{"mono8_lowest_rate", DSBCAPS_STATIC, 4, Pcm(1, 8, 11025), DS_OK},
-        BufferCase{"stereo16_highest_rate", DSBCAPS_STATIC, 4096, Pcm(2, 16, 48000), DS_OK},
+        BufferCase{"mono8_lowest_rate", DSBCAPS_STATIC, 4, PcmFormat(1, 8, 11025), DS_OK},
+        BufferCase{"stereo16_highest_rate", DSBCAPS_STATIC, 4096, PcmFormat(2, 16, 48000), DS_OK},
         BufferCase{"every_control",
                    DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                        DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2,
-                   64, Pcm(2, 8, 22050), DS_OK},
-        BufferCase{"size_not_whole_frames", 0, 7, Pcm(2, 16, 22050), DS_OK},
-        BufferCase{"primary_buffer", 0x1, 64, Pcm(1, 16, 22050), DSERR_INVALIDPARAM},
-        BufferCase{"too_small", 0, 3, Pcm(1, 8, 22050), DSERR_INVALIDPARAM},
-        BufferCase{"over_the_largest", 0, 0x10000000, Pcm(1, 8, 22050), DSERR_INVALIDPARAM},
-        BufferCase{"over_the_model_cap", 0, (64u << 20) + 2, Pcm(1, 16, 22050), DSERR_OUTOFMEMORY},
-        BufferCase{"not_pcm", 0, 64, Changed(Pcm(1, 16, 22050), 0, 3), DSERR_BADFORMAT},
-        BufferCase{"three_channels", 0, 64, Pcm(3, 16, 22050), DSERR_BADFORMAT},
-        BufferCase{"twelve_bits", 0, 64, Pcm(1, 12, 22050), DSERR_BADFORMAT},
-        BufferCase{"rate_too_low", 0, 64, Pcm(1, 16, 11024), DSERR_BADFORMAT},
-        BufferCase{"rate_too_high", 0, 64, Pcm(1, 16, 48001), DSERR_BADFORMAT},
-        BufferCase{"block_align_lies", 0, 64, Changed(Pcm(2, 16, 22050), 1, 2), DSERR_BADFORMAT},
-        BufferCase{"byte_rate_lies", 0, 64, Changed(Pcm(1, 8, 22050), 2, 44100), DSERR_BADFORMAT}),
+                   64, PcmFormat(2, 8, 22050), DS_OK},
+        BufferCase{"size_not_whole_frames", 0, 7, PcmFormat(2, 16, 22050), DS_OK},
+        BufferCase{"primary_buffer", 0x1, 64, PcmFormat(1, 16, 22050), DSERR_INVALIDPARAM},
+        BufferCase{"too_small", 0, 3, PcmFormat(1, 8, 22050), DSERR_INVALIDPARAM},
+        BufferCase{"over_the_largest", 0, 0x10000000, PcmFormat(1, 8, 22050), DSERR_INVALIDPARAM},
+        BufferCase{"over_the_model_cap", 0, (64u << 20) + 2, PcmFormat(1, 16, 22050),
+                   DSERR_OUTOFMEMORY},
+        BufferCase{"not_pcm", 0, 64, Changed(PcmFormat(1, 16, 22050), 0, 3), DSERR_BADFORMAT},
+        BufferCase{"three_channels", 0, 64, PcmFormat(3, 16, 22050), DSERR_BADFORMAT},
+        BufferCase{"twelve_bits", 0, 64, PcmFormat(1, 12, 22050), DSERR_BADFORMAT},
+        BufferCase{"rate_too_low", 0, 64, PcmFormat(1, 16, 11024), DSERR_BADFORMAT},
+        BufferCase{"rate_too_high", 0, 64, PcmFormat(1, 16, 48001), DSERR_BADFORMAT},
+        BufferCase{"block_align_lies", 0, 64, Changed(PcmFormat(2, 16, 22050), 1, 2),
+                   DSERR_BADFORMAT},
+        BufferCase{"byte_rate_lies", 0, 64, Changed(PcmFormat(1, 8, 22050), 2, 44100),
+                   DSERR_BADFORMAT}),
     CaseName());
 
 TEST_F(DirectSoundTest, BufferCreationChecksItsDescription) {
     Open();
-    WAVEFORMATEX pcm = Pcm(1, 16, 22050);
+    WAVEFORMATEX pcm = PcmFormat(1, 16, 22050);
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof desc;
     desc.dwBufferBytes = 64;
@@ -627,7 +620,7 @@ TEST_F(DirectSoundTest, AWaveReadIntoABufferPlaysItsSamples) {
     std::string error;
     ASSERT_TRUE(wave::Read(file, sizeof file, &read, &error)) << error;
     Open();
-    WAVEFORMATEX pcm = Pcm(read.channels, read.bits, read.rate);
+    WAVEFORMATEX pcm = PcmFormat(read.channels, read.bits, read.rate);
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DSBCAPS_STATIC;

@@ -2,6 +2,7 @@
 // SDL's thread pulls the mix (a looping buffer's position moves); a driver that is not
 // there leaves the game silent; the device removed loses the buffers, and added again
 // lets Restore bring them back.
+#include "pcm_format.h"
 #include "saved_environment.h"
 #include "sdl_backend_fixture.h"
 #include "sdl/sdl_sound.h"
@@ -23,13 +24,7 @@ class SdlSoundTest : public SdlBackendTest {
 
     // A second of silence at 22,050 frames a second, 16-bit mono, looping.
     IDirectSoundBuffer *PlayLoop() {
-        WAVEFORMATEX format{};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 1;
-        format.wBitsPerSample = 16;
-        format.nSamplesPerSec = 22050;
-        format.nBlockAlign = 2;
-        format.nAvgBytesPerSec = 44100;
+        WAVEFORMATEX format = PcmFormat(1, 16, 22050);
         DSBUFFERDESC desc{};
         desc.dwSize = sizeof desc;
         desc.dwFlags = DSBCAPS_STATIC;
