@@ -1,7 +1,8 @@
 // What the backend asks of the page, in the page's own script (EM_JS). The page
 // gives the module a canvas (Module.canvas), and may give a message box
-// (Module.showMessageBox(caption, text), a promise settled when it is closed) and an
-// end display (Module.programEnded(exitCode)).
+// (Module.showMessageBox(caption, text), a promise settled when it is closed), a
+// problem display (Module.sayProblem(text)) and an end display
+// (Module.programEnded(exitCode)).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,8 @@ void WebPageWake();
 void WebPageMessageBox(const char *text, const char *caption);
 void WebPageShowCursor(bool shown);
 
+// Says on the page why the program cannot run (a bad part of the page's address).
+void WebPageSayProblem(const char *text);
 // The program has ended with this exit code.
 void WebPageProgramEnded(int exitCode);
 
