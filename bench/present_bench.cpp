@@ -5,10 +5,8 @@
 #include "beside.h"
 #include "stage.h"
 
-#include "display/display_objects.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "pixels/indexed_to_argb.h"
-#include "scenes/layout.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,14 +40,7 @@ void WidenRow(const std::uint8_t *indices, std::uint32_t *out, int width) {
 }
 
 void BM_PresentConversion(benchmark::State &state) {
-    bench::BringUpGame();
-    // The back buffer holds the background, a picture of every shade.
-    RECT whole = BACKGROUND_RECT;
-    if (backBuffer->BltFast(0, 0, backImageSurface, &whole, DDBLTFAST_NOCOLORKEY) != DD_OK) {
-        state.SkipWithError("BltFast failed");
-        return;
-    }
-    const bench::Rows indices = bench::RowsOf(backBuffer);
+    const bench::Rows indices = bench::BackgroundInBackBuffer();
     const std::vector<PALETTEENTRY> palette = TestPaletteInForce();
     constexpr int WIDTH = 640;
     constexpr int HEIGHT = 480;

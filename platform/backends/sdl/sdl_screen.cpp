@@ -22,7 +22,7 @@ bool fullScreen = true;
 int pictureWidth = 640;
 int pictureHeight = 480;
 bool cursorShown = true;
-CommandLineOptions options;
+video::ScreenOptions options;
 
 void Fail(const char *what) {
     std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
@@ -61,6 +61,11 @@ bool OpenPresentPath() {
         path = PresentPath::Texture;
     }
     return TexturePresentOpen(window);
+}
+
+// The scaling the command line asked for.
+pixels::Scaling Scaling() {
+    return video::WholeNumbersAsked(options) ? pixels::Scaling::whole : pixels::Scaling::sharp;
 }
 
 // The whole number the picture is shown at in an area: the one asked for where it
@@ -149,7 +154,7 @@ bool SdlOpenScreen(const char *title) {
     }
     pictureWidth = 640;
     pictureHeight = 480;
-    fullScreen = options.start != StartScreen::Window;
+    fullScreen = options.start != video::StartScreen::Window;
     if (!fullScreen) {
         ShowAsWindow();
     } else {
@@ -179,7 +184,7 @@ void SdlCloseScreen() {
     }
 }
 
-void SdlUseOptions(const CommandLineOptions &given) {
+void SdlUseOptions(const video::ScreenOptions &given) {
     options = given;
 }
 
@@ -196,9 +201,10 @@ void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
     pictureHeight = height;
     const FrameChange &change = TakeShownFrame(indices, pitch, width, height, palette);
     if (path == PresentPath::WindowSurface) {
-        SurfacePresent(window, indices, pitch, width, height, palette, change, options.scale);
+        SurfacePresent(window, indices, pitch, width, height, palette, change, Scaling(),
+                       options.scale);
     } else {
-        TexturePresent(indices, pitch, width, height, palette, change, options.scale);
+        TexturePresent(indices, pitch, width, height, palette, change, Scaling(), options.scale);
     }
 }
 

@@ -4,18 +4,12 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstring>
-
 namespace {
 
 pixels::Scaling chosen = pixels::Scaling::sharp;
+int largest = 0;
 // The latest place asked for: x, y, width, height, read by the page at once.
 int place[4];
-
-const struct {
-    const char *name;
-    pixels::Scaling scaling;
-} SCALINGS[] = {{"sharp", pixels::Scaling::sharp}, {"whole", pixels::Scaling::whole}};
 
 // clang-format off
 EM_JS(void, WebPageOfferFit, (bool sharp), {
@@ -35,7 +29,7 @@ EM_JS(void, WebPageOfferFit, (bool sharp), {
 extern "C" EMSCRIPTEN_KEEPALIVE const int *WebFitPicture(int roomWidth, int roomHeight,
                                                          int pictureWidth, int pictureHeight) {
     const pixels::PictureRect rect =
-        pixels::PlacePicture(chosen, roomWidth, roomHeight, pictureWidth, pictureHeight, 0);
+        pixels::PlacePicture(chosen, roomWidth, roomHeight, pictureWidth, pictureHeight, largest);
     place[0] = rect.x;
     place[1] = rect.y;
     place[2] = rect.width;
@@ -43,23 +37,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int *WebFitPicture(int roomWidth, int room
     return place;
 }
 
-bool WebScalingNamed(const char *name, pixels::Scaling *scaling, std::string *error) {
-    *error = std::string("scaling '") + name + "' is not a way of scaling the picture: ";
-    const char *between = "";
-    for (const auto &row : SCALINGS) {
-        if (std::strcmp(name, row.name) == 0) {
-            *scaling = row.scaling;
-            error->clear();
-            return true;
-        }
-        *error += between;
-        *error += row.name;
-        between = " or ";
-    }
-    return false;
-}
-
-void WebOfferPictureFit(pixels::Scaling scaling) {
+void WebOfferPictureFit(pixels::Scaling scaling, int largestScale) {
     chosen = scaling;
+    largest = largestScale;
     WebPageOfferFit(scaling == pixels::Scaling::sharp);
 }

@@ -6,10 +6,11 @@
 #include "model/video.h"
 
 #include "web/web_events.h"
+#include "web/web_fit.h"
 #include "web/web_page.h"
 #include "web/web_present.h"
 
-#include "model/ddraw/flip_pacing.h"
+#include "pacing/flip_pacing.h"
 
 #include <emscripten/emscripten.h>
 
@@ -151,6 +152,13 @@ void ShowCursor(bool shown) {
     if (screenOpen) {
         WebPageShowCursor(shown);
     }
+}
+
+// The page is the browser's to size: the program's screen options have nothing to choose.
+// The page's room is its own: of the options only the way of scaling counts.
+void UseScreenOptions(const ScreenOptions &options) {
+    WebOfferPictureFit(WholeNumbersAsked(options) ? pixels::Scaling::whole : pixels::Scaling::sharp,
+                       options.scale);
 }
 
 } // namespace video
