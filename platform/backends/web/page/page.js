@@ -1,6 +1,6 @@
 // The page's half of the program: the picture laid out in the safe area by the
-// program's placing rule, the sharp picture drawn where it is scaled by a fraction, the touch
-// controls (shown once the page sees a touch screen), the full-screen button, the
+// program's placing rule and drawn sharp by WebGL, the touch controls (shown once the
+// page sees a touch screen), the full-screen button, the
 // message box and the quit box, and the end shown when WinMain returns
 // (document.body.dataset.exitCode holds the code from then on). The touch controls
 // reach the game only through Module.controlKey(code, down), which the program offers
