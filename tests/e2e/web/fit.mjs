@@ -2,9 +2,10 @@
 // and at a desktop viewport, the picture as large as the room between the page's own
 // controls allows, 4:3, centred between black bars, on device pixels, and each of its
 // device pixels the game pixels under it mixed by the share of its area each covers
-// (exactly the game pixel's colour inside one, within EDGE_TOLERANCE at an edge); the
-// same page with ?scaling=whole for comparison; a bad ?scaling said on the page.
-//   node fit.mjs --page DIR --expected FILE [--artifacts DIR] desktop|upright|lying|bad
+// (exactly the game pixel's colour inside one, within EDGE_TOLERANCE at an edge), also
+// after the phone is turned; the same page with ?scaling=whole for comparison; a bad
+// ?scaling said on the page.
+//   node fit.mjs --page DIR --expected FILE [--artifacts DIR] desktop|upright|lying|turn|bad
 import {readPng, rgbOf} from "./png.mjs";
 import {Failure, expectFrame, outsideFpsLine, readExpected, readOptions, runCheck, saveArtifact,
         waitFor} from "./page_checks.mjs";
@@ -179,7 +180,12 @@ async function checkFit(session, {name, viewport, fills}) {
     console.log(`?scaling=whole: the picture ${before.width} x ${before.height} device pixels, ${share(before, viewport)}`);
     await whole.close();
 
-    const page = await openAt(session, viewport, "");
+    await expectFitted(await openAt(session, viewport, ""), {name, viewport, fills});
+}
+
+// The sharp picture where the rule places it in the page's room, its pixels by the rule,
+// the bars around it black.
+async function expectFitted(page, {name, viewport, fills}) {
     const ratio = viewport.deviceScaleFactor;
     const room = devicePixels(await page.evaluate(ROOMS[name], SIDE), ratio);
     const rect = ruleRect(room);
@@ -193,7 +199,7 @@ async function checkFit(session, {name, viewport, fills}) {
         throw new Failure(`${name}: the picture's ${fills ?? "height"} ${rect[fills ?? "height"]} is not the room's ${filled}`);
     }
     const screenshot = await page.screenshot({type: "png"});
-    saveArtifact(options, `fit-${name}.png`, screenshot);
+    saveArtifact(options, `fit-${command.name}-${name}.png`, screenshot);
     const shot = readPng(screenshot);
     if (shot.width !== viewport.width * ratio || shot.height !== viewport.height * ratio) {
         throw new Failure(`${name}: the screenshot is ${shot.width} x ${shot.height}`);
@@ -213,6 +219,21 @@ async function checkFit(session, {name, viewport, fills}) {
 }
 
 const checks = Object.fromEntries(CASES.map(row => [row.name, session => checkFit(session, row)]));
+
+// The phone turned while the page shows the title: the picture placed again by the rule,
+// both ways round.
+checks.turn = async session => {
+    const [upright, lying] = ["upright", "lying"].map(name => CASES.find(row => row.name === name));
+    const page = await openAt(session, upright.viewport, "");
+    await expectFitted(page, upright);
+    for (const row of [lying, upright]) {
+        await page.setViewport(row.viewport);
+        await waitFor(() => page.evaluate(width => innerWidth === width, row.viewport.width),
+                      `the page ${row.name}`);
+        await expectFrame(page, expected, "title", `turned ${row.name}: the title frame`);
+        await expectFitted(page, row);
+    }
+};
 
 // A way of scaling the page does not know: said on the page, exit code 2, no frame.
 checks.bad = async session => {
