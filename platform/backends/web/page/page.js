@@ -45,7 +45,10 @@ function place(element, left, top, width, height) {
 // browser has no WebGL.
 const sharpPicture = (() => {
     const element = document.getElementById("picture");
-    const gl = element.getContext("webgl", {alpha: false, antialias: false, depth: false});
+    // The drawing kept between frames: a frame draws only the screen rows of its changed
+    // rows.
+    const gl = element.getContext("webgl", {alpha: false, antialias: false, depth: false,
+                                            preserveDrawingBuffer: true});
     if (!gl) {
         return null;
     }
@@ -100,13 +103,20 @@ const sharpPicture = (() => {
         textureSize = null;
     }
 
-    function draw() {
+    // The screen rows that show game rows [first, end) (all of them by default), and the
+    // one either side that mixes them with their neighbours.
+    function draw(first = 0, end = frame ? frame.height : 0) {
         gl.viewport(0, 0, element.width, element.height);
         if (!frame || !textureSize) {
+            gl.disable(gl.SCISSOR_TEST);
             gl.clearColor(0, 0, 0, 1);
             gl.clear(gl.COLOR_BUFFER_BIT);
             return;
         }
+        const top = Math.max(0, Math.floor(first * element.height / frame.height) - 1);
+        const bottom = Math.min(element.height, Math.ceil(end * element.height / frame.height) + 1);
+        gl.enable(gl.SCISSOR_TEST);
+        gl.scissor(0, element.height - bottom, element.width, bottom - top);
         gl.uniform2f(uniforms.frameSize, frame.width, frame.height);
         gl.uniform2f(uniforms.pictureSize, element.width, element.height);
         gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
@@ -120,13 +130,12 @@ const sharpPicture = (() => {
             gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA,
                           gl.UNSIGNED_BYTE, pixels);
             textureSize = {width, height};
+            draw();
         } else if (end > first) {
             gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, width, end - first, gl.RGBA,
                              gl.UNSIGNED_BYTE, pixels.subarray(first * width * 4, end * width * 4));
-        } else {
-            return;
+            draw(first, end);
         }
-        draw();
     }
 
     element.addEventListener("webglcontextlost", event => event.preventDefault());
