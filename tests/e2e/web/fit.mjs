@@ -7,7 +7,7 @@
 // ?scaling said on the page.
 //   node fit.mjs --page DIR --expected FILE [--artifacts DIR] desktop|upright|lying|turn|bad
 import {readPng, rgbOf} from "./png.mjs";
-import {Failure, expectFrame, outsideFpsLine, readExpected, readOptions, runCheck, saveArtifact,
+import {Failure, expectFrame, readCanvas, readExpected, readOptions, runCheck, saveArtifact,
         waitFor} from "./page_checks.mjs";
 
 const command = readOptions();
@@ -86,7 +86,7 @@ function shares(i, n, size) {
     return under;
 }
 
-// The screenshot's picture against the rule applied to `frame`: [pixels inside a game
+// The screenshot's picture against the rule applied to `frame` (RGB): [pixels inside a game
 // pixel that differ, edge pixels beyond the tolerance, the largest edge difference].
 function comparePixels(shot, rect, frame) {
     const rgb = rgbOf(shot);
@@ -99,9 +99,6 @@ function comparePixels(shot, rect, frame) {
     for (let j = 0; j < rect.height; ++j) {
         for (let i = 0; i < rect.width; ++i) {
             const under = rows[j].flatMap(([y, wy]) => columns[i].map(([x, wx]) => [x, y, wx * wy]));
-            if (!under.every(([x, y]) => outsideFpsLine(expected, x, y))) {
-                continue;
-            }
             const at = ((rect.top + j) * shot.width + rect.left + i) * 3;
             let worst = 0;
             for (let c = 0; c < 3; ++c) {
@@ -151,6 +148,24 @@ const controlBoxes = page => page.evaluate(() => [...document.querySelectorAll("
     .map(box => ({left: Math.floor(box.left * devicePixelRatio) - 1, top: Math.floor(box.top * devicePixelRatio) - 1,
                   width: Math.ceil(box.width * devicePixelRatio) + 3, height: Math.ceil(box.height * devicePixelRatio) + 3})));
 
+// A screenshot of the page and the frame it shows: the canvas read before and after
+// it, the same both times. Once the frame-rate line has changed since the first frame,
+// the picture holds rows drawn again alone.
+async function steadyScreenshot(page) {
+    const first = await readCanvas(page);
+    await waitFor(async () => !(await readCanvas(page)).rgb.equals(first.rgb),
+                  "the frame-rate line changed", 5000);
+    for (let attempt = 0; attempt < 20; ++attempt) {
+        const before = await readCanvas(page);
+        const screenshot = await page.screenshot({type: "png"});
+        const after = await readCanvas(page);
+        if (before.rgb.equals(after.rgb)) {
+            return {screenshot, frame: before.rgb};
+        }
+    }
+    throw new Failure("the frame changed around every screenshot");
+}
+
 // Where the page shows the canvas (and, sharp, the picture drawn over it) in device pixels.
 const shownBoxes = page => page.evaluate(() => {
     const box = id => {
@@ -198,13 +213,13 @@ async function expectFitted(page, {name, viewport, fills}) {
     if (rect[fills ?? "height"] !== filled) {
         throw new Failure(`${name}: the picture's ${fills ?? "height"} ${rect[fills ?? "height"]} is not the room's ${filled}`);
     }
-    const screenshot = await page.screenshot({type: "png"});
+    const {screenshot, frame} = await steadyScreenshot(page);
     saveArtifact(options, `fit-${command.name}-${name}.png`, screenshot);
     const shot = readPng(screenshot);
     if (shot.width !== viewport.width * ratio || shot.height !== viewport.height * ratio) {
         throw new Failure(`${name}: the screenshot is ${shot.width} x ${shot.height}`);
     }
-    const pixels = comparePixels(shot, rect, expected.frame("title"));
+    const pixels = comparePixels(shot, rect, frame);
     if (pixels.inside !== 0 || pixels.edges !== 0) {
         throw new Failure(`${name}: ${pixels.inside} pixels inside a game pixel differ from it, ${pixels.edges} ` +
                           `at edges by more than ${EDGE_TOLERANCE}; first ${JSON.stringify(pixels.first)}`);
