@@ -5,6 +5,7 @@
 #include "beside.h"
 #include "stage.h"
 
+#include "display/display_mode.h"
 #include "host/testing.h"
 #include "pixels/indexed_to_argb.h"
 
@@ -42,8 +43,8 @@ void WidenRow(const std::uint8_t *indices, std::uint32_t *out, int width) {
 void BM_PresentConversion(benchmark::State &state) {
     const bench::Rows indices = bench::BackgroundInBackBuffer();
     const std::vector<PALETTEENTRY> palette = TestPaletteInForce();
-    constexpr int WIDTH = 640;
-    constexpr int HEIGHT = 480;
+    constexpr int WIDTH = SCREEN_WIDTH;
+    constexpr int HEIGHT = SCREEN_HEIGHT;
     constexpr int ARGB_PITCH = WIDTH * 4;
     std::vector<std::uint32_t> lookup(256);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(WIDTH) * HEIGHT);

@@ -7,6 +7,7 @@
 #include "beside.h"
 #include "stage.h"
 
+#include "display/display_mode.h"
 #include "pixels/indexed_to_argb.h"
 #include "pixels/picture_fit.h"
 #include "pixels/sharp_scale.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int WIDTH = 640;
-constexpr int HEIGHT = 480;
+constexpr int WIDTH = SCREEN_WIDTH;
+constexpr int HEIGHT = SCREEN_HEIGHT;
 
 void BM_SharpPresent(benchmark::State &state) {
     const bench::Rows indices = bench::BackgroundInBackBuffer();

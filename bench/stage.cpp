@@ -1,6 +1,7 @@
 // Bringing the game up headless for the benchmarks, the floors, and the SDL twins.
 #include "stage.h"
 
+#include "display/display_mode.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
 #include "game_start.h"
@@ -174,7 +175,7 @@ SdlSurface SdlRleCell(IDirectDrawSurface7 *surface, const RECT &rect) {
 }
 
 SdlSurface SdlScreen() {
-    return EightBitSurface(640, 480);
+    return EightBitSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 QuietStderr::QuietStderr() : saved(dup(STDERR_FILENO)) {

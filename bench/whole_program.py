@@ -73,18 +73,6 @@ def processes_with(variable, value, name=None):
     return found
 
 
-def window_area(screen, name, timeout=30):
-    """(id, x, y, width, height) of the first window named `name`."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for window in screen.windows(name):
-            geometry = screen.geometry(window)
-            if geometry:
-                return (window, *geometry)
-        time.sleep(0.1)
-    raise Failure(f"no window named {name!r} within {timeout} s")
-
-
 def frame_rate(reader, shot, screen_width, area):
     """The play scene's frame rate off a screenshot, the game's picture scaled by a
     whole number and centred in the area (x, y, width, height); None where it cannot
@@ -177,17 +165,18 @@ def run_linux(program, reader, seconds, width, height, full_screen):
     with linux_game([program, "--scaling", "whole"], width, height, subprocess.DEVNULL,
                     subprocess.PIPE) as (screen, game, began):
         watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
-        window = window_area(screen, CAPTION)
-        area_of = lambda: window_area(screen, CAPTION)
+        gone = lambda: game.poll() is not None and f"brinto ended ({game.returncode})"
+        area_of = lambda: screen.find_placed(CAPTION, 30, gone)
+        window = area_of()
         if full_screen:
             # The game starts full screen: its window covers the whole screen, the
             # picture scaled and centred on it.
             deadline = time.monotonic() + 10
-            while window_area(screen, CAPTION)[1:] != (0, 0, width, height):
+            while area_of()[1:] != (0, 0, width, height):
                 if time.monotonic() > deadline:
                     raise Failure(f"the window does not cover the screen: {window[1:]}")
                 time.sleep(0.1)
-            area_of = lambda: (window_area(screen, CAPTION)[0], 0, 0, width, height)
+            area_of = lambda: (screen.find_placed(CAPTION, 30, gone)[0], 0, 0, width, height)
         result = play_and_measure(screen, game.pid, area_of, lambda: [], reader, seconds)
         if watch.seen_at is None:
             raise Failure("no start-up trace line from the Linux program")
@@ -222,7 +211,8 @@ def run_linux_scaled(program, seconds, width, height, scaling):
     with linux_game(["stdbuf", "-oL", program, "--scaling", scaling, "--hashes"], width, height,
                     subprocess.PIPE, subprocess.DEVNULL) as (screen, game, _):
         numbers = FrameNumbers(game.stdout)
-        window = window_area(screen, CAPTION)
+        gone = lambda: game.poll() is not None and f"brinto ended ({game.returncode})"
+        window = screen.find_placed(CAPTION, 30, gone)
         screen.xdotool("windowfocus", "--sync", window[0])
         screen.xdotool("key", "space")
         screen.xdotool("keydown", "Right")
@@ -277,7 +267,7 @@ def run_wine(exe, state, reader, seconds, runs):
                                     stderr=subprocess.PIPE)
             watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
             try:
-                window_area(screen, wine.DESKTOP)
+                screen.find_placed(wine.DESKTOP, 30)
                 deadline = time.monotonic() + 30
                 found = []
                 while not found:
@@ -287,7 +277,7 @@ def run_wine(exe, state, reader, seconds, runs):
                     time.sleep(0.05)
                 helpers = lambda: [pid for pid in processes_with("WINEPREFIX", session.prefix)
                                    if pid not in found and pid != game.pid]
-                desktop = lambda: window_area(screen, wine.DESKTOP)
+                desktop = lambda: screen.find_placed(wine.DESKTOP, 30)
                 result = play_and_measure(screen, found[0], desktop, helpers, reader,
                                           seconds if run else 3)
                 if watch.seen_at is None:

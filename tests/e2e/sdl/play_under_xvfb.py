@@ -450,10 +450,11 @@ def picture(game, composed):
     # ImageMagick reads the file apart from the program: a palette picture of the title.
     kind = subprocess.run(["/usr/bin/identify", "-format", "%m %w x %h %[type]", str(files[0])],
                           capture_output=True, text=True)
-    if kind.returncode != 0 or kind.stdout.split()[:4] != ["PNG", "640", "x", "480"] or \
+    size = [str(frames.WIDTH), "x", str(frames.HEIGHT)]
+    if kind.returncode != 0 or kind.stdout.split()[:4] != ["PNG", *size] or \
             "Palette" not in kind.stdout:
         raise Failure(f"the picture is {kind.stdout!r} {kind.stderr.strip()!r}, not a "
-                      f"640 x 480 palette PNG")
+                      f"{' '.join(size)} palette PNG")
     rgb = subprocess.run(["/usr/bin/convert", str(files[0]), "-depth", "8", "rgb:-"],
                          capture_output=True, check=True).stdout
     count, first = frames.differences(rgb, composed.title)
