@@ -7,7 +7,10 @@ the tree made a git repository; then the
 game it made played under Xvfb: its window has the guide's caption, the imported title
 shows (not the skeleton's), Space starts play, P pauses (PAUSED over the play field,
 the frames stop changing, the character stays put) and P again goes on (the character
-moves). A diff that no longer applies fails the script, and this check.
+moves); and the pause's sound is heard: the game plays to a private PulseAudio server
+through SDL's pulseaudio driver, the server's null sink is recorded while P is pressed,
+and the WAV file's samples are found in the recording within SOUND_BOUND seconds of
+the key. A diff that no longer applies fails the script, and this check.
 
     check_guide.py SOURCE_DIR WORK_DIR"""
 
@@ -23,6 +26,12 @@ GUIDE = Path("docs/your-own-game.md")
 STEPS = Path("docs/your-own-game/steps.sh")
 CAPTION = "Star Pause"  # the name the guide gives the game
 PAUSE_LABEL = "PAUSED"
+PAUSE_SOUND = Path("assets/PAUSE.wav")
+# From the key to the sound's first sample at the server, at most: a frame's poll, the
+# mix and SDL's device buffer, and the server's own, with room for a loaded machine.
+SOUND_BOUND = 0.5
+# How alike the recording and the sound must be (normalised correlation, 1 the same).
+SOUND_LIKENESS = 0.95
 # The script's own lines, which are no step of the guide.
 PROLOGUE = {"set -euo pipefail", 'cd "$(dirname "$0")/../.."'}
 
@@ -82,7 +91,7 @@ def play(source, tree, work):
     that its layout is the copy's)."""
     sys.dont_write_bytecode = True
     sys.path.insert(0, str(tree / "tests/e2e"))
-    from brinto_e2e import Failure as E2eFailure, assets, frames, layout, xscreen
+    from brinto_e2e import Failure as E2eFailure, assets, frames, layout, pulse, xscreen
 
     made = frames.Frames(assets.Assets(tree / "assets"))
     skeleton = frames.Frames(assets.Assets(source / "assets"))
@@ -113,12 +122,15 @@ def play(source, tree, work):
 
     album = frames.Album(work / "pictures")
     screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
-    game = None
+    game = server = recording = None
     try:
+        server = pulse.Server(work / "pulse")
         (work / "cwd").mkdir(exist_ok=True)
         with open(work / "game.stderr", "wb") as errors:
             game = subprocess.Popen([tree / "build/host/bin/brinto"], cwd=work / "cwd",
-                                    env=dict(screen.env, SDL_VIDEODRIVER="x11"),
+                                    env=dict(screen.env, SDL_VIDEODRIVER="x11",
+                                             SDL_AUDIODRIVER="pulseaudio",
+                                             PULSE_SERVER=server.env["PULSE_SERVER"]),
                                     stdout=subprocess.DEVNULL, stderr=errors)
         screen.find(CAPTION, gone=lambda: game.poll() is not None and
                     f"the game ended with {game.returncode}: see {work / 'game.stderr'}")
@@ -127,6 +139,8 @@ def play(source, tree, work):
         screen.key("space")
         xscreen.wait_until_shown(take, made.play, "the first play frame", album)
         screen.hold("Right", 0.3)
+        recording = server.record(work / "pause.raw")
+        key_at = recording.frames()
         screen.key("p")
         # Paused: three pictures apart show the label over the same place.
         time.sleep(0.5)
@@ -141,6 +155,7 @@ def play(source, tree, work):
             time.sleep(0.4)
         if len(set(seen)) != 1 or seen[0] == (layout.CHARA_START_X, layout.CHARA_START_Y):
             raise Failure(f"paused after gliding right, the character is at {seen}")
+        heard(pulse, recording.stop(), pulse.wav_samples(tree / PAUSE_SOUND), key_at, "P")
         screen.key("p")
         deadline = time.monotonic() + 10
         while True:
@@ -161,7 +176,24 @@ def play(source, tree, work):
         if game and game.poll() is None:
             game.kill()
             game.wait()
+        if recording:
+            recording.stop()
+        if server:
+            server.close()
         screen.close()
+
+
+def heard(pulse, recorded, sound, key_at, key):
+    """The sound in the recording, starting within SOUND_BOUND seconds of the key."""
+    found = pulse.find(recorded, sound, key_at)
+    if found is None:
+        raise Failure(f"after {key} nothing is heard at the server")
+    start, likeness = found
+    delay = (start - key_at) / pulse.RATE
+    if likeness < SOUND_LIKENESS:
+        raise Failure(f"after {key} the server plays something else (likeness {likeness:.3f})")
+    if not 0 <= delay <= SOUND_BOUND:
+        raise Failure(f"the sound starts {delay:.3f} s after {key}, past {SOUND_BOUND} s")
 
 
 def main():
