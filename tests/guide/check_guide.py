@@ -10,7 +10,9 @@ the frames stop changing, the character stays put) and P again goes on (the char
 moves); and the pause's sound is heard: the game plays to a private PulseAudio server
 through SDL's pulseaudio driver, the server's null sink is recorded while P is pressed,
 and the WAV file's samples are found in the recording within SOUND_BOUND seconds of
-the key. A diff that no longer applies fails the script, and this check.
+the key; then the same for brinto.exe, built from the game with the windows preset and
+run under Wine (Wine's DirectSound to the same kind of server, in a prefix made for
+it). A diff that no longer applies fails the script, and this check.
 
     check_guide.py SOURCE_DIR WORK_DIR"""
 
@@ -122,7 +124,7 @@ def play(source, tree, work):
 
     album = frames.Album(work / "pictures")
     screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
-    game = server = recording = None
+    game = server = None
     try:
         server = pulse.Server(work / "pulse")
         (work / "cwd").mkdir(exist_ok=True)
@@ -139,11 +141,10 @@ def play(source, tree, work):
         screen.key("space")
         xscreen.wait_until_shown(take, made.play, "the first play frame", album)
         screen.hold("Right", 0.3)
-        recording = server.record(work / "pause.raw")
-        key_at = recording.frames()
-        screen.key("p")
+        check_heard(pulse.heard_after(server, lambda: screen.key("p"),
+                                      pulse.wav_samples(tree / PAUSE_SOUND),
+                                      work / "pause.raw", listen=0.6), "P")
         # Paused: three pictures apart show the label over the same place.
-        time.sleep(0.5)
         seen = []
         for _ in range(3):
             shot = take()
@@ -155,7 +156,6 @@ def play(source, tree, work):
             time.sleep(0.4)
         if len(set(seen)) != 1 or seen[0] == (layout.CHARA_START_X, layout.CHARA_START_Y):
             raise Failure(f"paused after gliding right, the character is at {seen}")
-        heard(pulse, recording.stop(), pulse.wav_samples(tree / PAUSE_SOUND), key_at, "P")
         screen.key("p")
         deadline = time.monotonic() + 10
         while True:
@@ -176,24 +176,73 @@ def play(source, tree, work):
         if game and game.poll() is None:
             game.kill()
             game.wait()
-        if recording:
-            recording.stop()
         if server:
             server.close()
         screen.close()
 
 
-def heard(pulse, recorded, sound, key_at, key):
-    """The sound in the recording, starting within SOUND_BOUND seconds of the key."""
-    found = pulse.find(recorded, sound, key_at)
+def check_heard(found, key):
+    """The sound heard after the key, alike, within SOUND_BOUND seconds of it."""
     if found is None:
         raise Failure(f"after {key} nothing is heard at the server")
-    start, likeness = found
-    delay = (start - key_at) / pulse.RATE
+    delay, likeness = found
     if likeness < SOUND_LIKENESS:
         raise Failure(f"after {key} the server plays something else (likeness {likeness:.3f})")
     if not 0 <= delay <= SOUND_BOUND:
         raise Failure(f"the sound starts {delay:.3f} s after {key}, past {SOUND_BOUND} s")
+
+
+def hear_windows(tree, work):
+    """brinto.exe of the game the steps made, under Wine in a 640 x 480 virtual desktop
+    of a fresh prefix whose sound goes to a private PulseAudio server: Space starts
+    play, and P is heard."""
+    from brinto_e2e import Failure as E2eFailure, assets, frames, pulse, wine, xscreen
+
+    env = dict(os.environ)
+    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", "6")
+    with open(work / "windows.log", "wb") as log:
+        for command in (["cmake", "--preset", "windows"],
+                        ["cmake", "--build", "--preset", "windows", "--target", "brinto"]):
+            if subprocess.run(command, cwd=tree, env=env, stdout=log,
+                              stderr=subprocess.STDOUT).returncode != 0:
+                raise Failure(f"{' '.join(command)} failed: see {work / 'windows.log'}")
+    made = frames.Frames(assets.Assets(tree / "assets"))
+    album = frames.Album(work / "wine-pictures")
+    state = work / "wine"
+    script = tree / "tests/e2e/wine/wine_session.sh"
+    server = game = None
+    try:
+        server = pulse.Server(work / "wine-pulse")
+        # The prefix is made with the server in reach, so that Wine takes it for its sound.
+        subprocess.run(["bash", script, "start", state, "640x480"], env=server.env, check=True,
+                       stdout=subprocess.DEVNULL)
+        session = wine.Session(state)
+        with open(work / "wine.stderr", "wb") as errors:
+            game = subprocess.Popen(["wine", tree / "build/windows/bin/brinto.exe"],
+                                    cwd=tree / "build/windows/bin",
+                                    env=dict(session.env, WINEDEBUG="-all",
+                                             PULSE_SERVER=server.env["PULSE_SERVER"]),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=errors)
+        take = session.screenshot
+        xscreen.wait_until_shown(take, made.title, "the title under Wine", album, timeout=60)
+        session.screen.key("space")
+        xscreen.wait_until_shown(take, made.play, "the first play frame under Wine", album)
+        check_heard(pulse.heard_after(server, lambda: session.screen.key("p"),
+                                      pulse.wav_samples(tree / PAUSE_SOUND),
+                                      work / "wine-pause.raw"), "P under Wine")
+        session.screen.key("Escape")
+        game.wait(20)
+    except E2eFailure as failure:
+        raise Failure(str(failure))
+    finally:
+        if game and game.poll() is None:
+            game.kill()
+            game.wait()
+        subprocess.run(["bash", script, "stop", state], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        if server:
+            server.close()
 
 
 def main():
@@ -208,11 +257,13 @@ def main():
         copy_tree(source, tree)
         run_steps(tree, work / "steps.log")
         play(source, tree, work)
+        hear_windows(tree, work)
     except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
     shutil.rmtree(work)
-    print("passed: the guide's steps make a game whose title and pause scene show")
+    print("passed: the guide's steps make a game whose title and pause scene show, and "
+          "whose pause is heard from the Linux program and from brinto.exe under Wine")
     return 0
 
 

@@ -102,24 +102,61 @@ def wav_samples(path):
         return samples[0::sound.getnchannels()]
 
 
+PIECE = 256  # frames of the sound compared at a time
+DRIFT = 32  # frames a piece may be found away from where the one before it ends
+
+
+def likeness(piece, sound):
+    """Normalised correlation of two runs of samples: 1 for the same shape at any
+    level, 0 for none."""
+    energy = math.sqrt(sum(s * s for s in piece) * sum(s * s for s in sound))
+    return sum(a * b for a, b in zip(piece, sound)) / energy if energy else 0.0
+
+
+def best_place(recorded, sound, low, high):
+    """The start in [low, high) where `sound` is most alike in `recorded`."""
+    places = [(likeness(recorded[at:at + len(sound)], sound), at)
+              for at in range(max(0, low), min(high, len(recorded) - len(sound) + 1))]
+    return max(places) if places else (0.0, None)
+
+
 def find(recorded, sound, after, threshold=400, search=256):
-    """Where `sound` starts in `recorded` at or after frame `after`: the offset of best
-    normalised correlation within `search` frames before the first sample past
-    `threshold` (its first samples are quiet), and that correlation; None when nothing
-    past the threshold follows `after`."""
+    """Where `sound` starts in `recorded` at or after frame `after`, and how alike it
+    is there: None when nothing past `threshold` follows `after`. Its first piece is
+    looked for within `search` frames around the first loud sample (the sound's first
+    samples are quiet), each later piece within DRIFT frames of the end of the one
+    before (a player may drop or repeat a few samples between its periods); the
+    likeness is the pieces' mean, so that a piece cut by such a slip counts little."""
     onset = next((i for i in range(after, len(recorded)) if abs(recorded[i]) > threshold), None)
     if onset is None:
         return None
     loud = next(i for i, s in enumerate(sound) if abs(s) > threshold)
-    norm = math.sqrt(sum(s * s for s in sound))
-    best = (None, -1.0)
-    for start in range(max(0, onset - loud - search // 2), onset - loud + search // 2):
-        piece = recorded[start:start + len(sound)]
-        if len(piece) < len(sound):
-            break
-        energy = math.sqrt(sum(s * s for s in piece))
-        if energy:
-            score = sum(a * b for a, b in zip(piece, sound)) / (energy * norm)
-            if score > best[1]:
-                best = (start, score)
-    return best
+    centre = onset - loud
+    score, start = best_place(recorded, sound[:PIECE], max(after, centre - search // 2),
+                              centre + search // 2)
+    if start is None:
+        return None
+    scores, at = [score], start
+    for begin in range(PIECE, len(sound) - PIECE // 4, PIECE):
+        piece = sound[begin:begin + PIECE]
+        score, place = best_place(recorded, piece, at + PIECE - DRIFT, at + PIECE + DRIFT + 1)
+        if place is None:
+            return start, 0.0
+        scores.append(score)
+        at = place
+    return start, sum(scores) / len(scores)
+
+
+def heard_after(server, press, sound, path, listen=1.0):
+    """Records the server while `press()` sends a key and for `listen` seconds after:
+    (the seconds from the key to the sound's first sample, its likeness), or None when
+    nothing is heard after the key."""
+    recording = server.record(path)
+    try:
+        key_at = recording.frames()
+        press()
+        time.sleep(listen)
+    finally:
+        recorded = recording.stop()
+    found = find(recorded, sound, key_at)
+    return found and ((found[0] - key_at) / RATE, found[1])
