@@ -4,9 +4,10 @@
 #include "stage.h"
 
 #include "app/frame.h"
+#include "display/display_mode.h"
 #include "display/display_objects.h"
 #include "pixels/indexed_to_argb.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "scenes/layout.h"
 
 #include <cstdio>
@@ -15,8 +16,8 @@ namespace bench {
 
 namespace {
 
-constexpr int PICTURE_WIDTH = BACKGROUND_RECT.right - BACKGROUND_RECT.left;
-constexpr int PICTURE_HEIGHT = BACKGROUND_RECT.bottom - BACKGROUND_RECT.top;
+constexpr int PICTURE_WIDTH = SCREEN_WIDTH;
+constexpr int PICTURE_HEIGHT = SCREEN_HEIGHT;
 
 bool Blit(int x, int y, IDirectDrawSurface7 *source, RECT rect, DWORD flags) {
     return backBuffer->BltFast(x, y, source, &rect, flags) == DD_OK;

@@ -19,15 +19,15 @@ namespace bench {
 constexpr int BUSY_SPRITES = 200;
 
 // Where sprite `sprite` stands in frame `frame`: every one moves every frame, and
-// each stays wholly on the 640 x 480 picture.
+// each stays wholly on the picture.
 POINT BusySpriteAt(int sprite, int frame);
 
 // Draws frame `frame` of the scene into the game's back buffer (the game must be up,
 // see BringUpGame). False when a blit fails.
 bool DrawBusyFrame(int frame);
 
-// A 32-bit screen of `width` x `height` pixels that shows the 640 x 480 picture
-// `scale` times as large each way, centred.
+// A 32-bit screen of `width` x `height` pixels that shows the game's picture `scale`
+// times as large each way, centred.
 class BusyScreen {
   public:
     BusyScreen(int width, int height, int scale);

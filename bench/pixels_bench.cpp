@@ -8,7 +8,7 @@
 #include "display/display_objects.h"
 #include "pixels/cpu_features.h"
 #include "pixels/indexed_to_argb.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 #include "app/main_window.h"
 #include "asset_file.h"
 #include "display/lifecycle.h"
+#include "host/testing.h"
 #include "pixels/cpu_features.h"
-#include "platform/testing.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,8 @@
 // The SDL backend behind the core's video seam: a real full-screen window, real time,
-// real message boxes, and the program's command line.
+// real message boxes, and the screen options of the program's command line.
 #include "model/video.h"
 
 #include "sdl/sdl_events.h"
-#include "sdl/options.h"
 #include "sdl/sdl_message_box.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
@@ -16,7 +15,7 @@
 namespace video {
 
 bool OpenScreen(HWND window) {
-    if (SdlWindow() != nullptr) {
+    if (SdlScreenStarted()) {
         return true;
     }
     SdlResetEvents();
@@ -32,9 +31,11 @@ void CloseScreen() {
     SdlCloseScreen();
 }
 
-// Full-screen desktop shows any size scaled to fit; the pictures are 8-bit.
+// Full-screen desktop shows any size scaled to fit; the pictures are 8-bit. The window
+// opens at the first mode, the size of its picture.
 bool SetMode(int width, int height, int bitsPerPixel) {
-    return SdlWindow() != nullptr && width > 0 && height > 0 && bitsPerPixel == 8;
+    return SdlScreenStarted() && width > 0 && height > 0 && bitsPerPixel == 8 &&
+           SdlSetMode(width, height);
 }
 
 bool ScreenOwned() {
@@ -77,14 +78,8 @@ void ShowCursor(bool shown) {
     SdlShowCursor(shown);
 }
 
-bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode, RunRecording *recording) {
-    CommandLineOptions options;
-    *exitCode = ReadCommandLine(argc, argv, options);
+void UseScreenOptions(const ScreenOptions &options) {
     SdlUseOptions(options);
-    recording->record = options.record;
-    recording->replay = options.replay;
-    recording->hashes = options.hashes;
-    return *exitCode < 0;
 }
 
 } // namespace video

@@ -4,8 +4,8 @@
 #include "gdi/gdi_state.h"
 
 #include "control.h"
+#include "memory/written_pages.h"
 #include "pixels/remap.h"
-#include "written_pages.h"
 
 #include <algorithm>
 #include <cstdint>

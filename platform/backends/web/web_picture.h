@@ -1,6 +1,0 @@
-// F10's picture: the frame the canvas shows, downloaded as an indexed PNG.
-#pragma once
-
-// Downloads the frame last put on the canvas, with the palette it was shown through,
-// as brinto-YYYYMMDD-HHMMSS.png (local time); nothing before the first frame.
-void WebSavePicture();
