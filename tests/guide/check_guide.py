@@ -173,12 +173,17 @@ def play(source, tree, work):
     except E2eFailure as failure:
         raise Failure(str(failure))
     finally:
-        if game and game.poll() is None:
-            game.kill()
-            game.wait()
+        end(game)
         if server:
             server.close()
         screen.close()
+
+
+def end(game):
+    """The game's process ended, if it was started and still runs."""
+    if game and game.poll() is None:
+        game.kill()
+        game.wait()
 
 
 def check_heard(found, key):
@@ -236,9 +241,7 @@ def hear_windows(tree, work):
     except E2eFailure as failure:
         raise Failure(str(failure))
     finally:
-        if game and game.poll() is None:
-            game.kill()
-            game.wait()
+        end(game)
         subprocess.run(["bash", script, "stop", state], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         if server:
