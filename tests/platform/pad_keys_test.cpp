@@ -35,9 +35,9 @@ unsigned Buttons(std::initializer_list<int> pressed) {
 
 std::set<int> Keys(unsigned held) {
     std::set<int> keys;
-    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
+    for (int i = 0; i < PadKeyCount(); ++i) {
         if ((held >> i & 1) != 0) {
-            keys.insert(PAD_KEYS[i]);
+            keys.insert(PadKey(i));
         }
     }
     return keys;
