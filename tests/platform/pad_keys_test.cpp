@@ -119,6 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PadCase{"StickWhileAIsDown", Buttons({A}), 0, 1, {VK_SPACE, VK_DOWN}}),
     CaseName());
 
+// The test control's pad is the first pad holder, through the same mapping.
+TEST_F(PlatformTest, TheTestPadHoldsTheTablesKeys) {
+    MakeWindow();
+    TestPad(Buttons({B, UP}));
+    EXPECT_EQ(GetAsyncKeyState('S'), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_UP), static_cast<SHORT>(0x8001));
+    TestPad(0, 0, 1);
+    EXPECT_EQ(GetAsyncKeyState('S'), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_UP), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN), static_cast<SHORT>(0x8001));
+    TestPad(0);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 0);
+}
+
 // Reported, a pad takes and lets go of only the keys whose holding changed, beside
 // the keyboard's.
 TEST_F(PlatformTest, APadReportsOnlyWhatItsKeysDo) {
