@@ -9,8 +9,14 @@ source_dir=${1:?usage: broken_controls.sh SOURCE_DIR WORK_DIR}
 work=${2:?usage: broken_controls.sh SOURCE_DIR WORK_DIR}
 rm -rf "$work"
 mkdir -p "$work/tree"
+# The files git tracks or would, as a clone has them.
 git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-    (cd "$source_dir" && xargs -0 cp --parents -t "$work/tree" 2>/dev/null || true)
+    while IFS= read -r -d '' name; do
+        if [ -f "$source_dir/$name" ]; then
+            mkdir -p "$work/tree/$(dirname "$name")"
+            cp "$source_dir/$name" "$work/tree/$name"
+        fi
+    done
 tree=$work/tree
 table=$tree/assets/controls.txt
 build=$work/build
