@@ -1,6 +1,6 @@
 // The embedded resource table of the platform tests: one 2 x 2 8-bit bitmap named
-// TINY (indices 1 2 / 3 4, colour i = (i, 2i, 3i)), and the game's controls table
-// (assets/controls.txt, its bytes written out by the build) as CONTROLS.
+// TINY (indices 1 2 / 3 4, colour i = (i, 2i, 3i)), and the standard controls table
+// (standard_controls.txt, its bytes written out by the build) as CONTROLS.
 #include "host/embedded_resources.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr unsigned char TINY[] = {
     3, 4, 0, 0, 1, 2, 0, 0};
 
 constexpr unsigned char CONTROLS[] = {
-#include "game_controls.inc"
+#include "standard_controls.inc"
 };
 
 } // namespace

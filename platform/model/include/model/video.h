@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // Provided by the backend.
@@ -30,6 +31,12 @@ bool ScreenOwned();
 // entries of `palette` (from Flip). The memory is only valid during the call.
 void Present(const std::uint8_t *indices, int pitch, int width, int height,
              const PALETTEENTRY *palette);
+
+// Opens the sound device for DirectSoundCreate (the first device made): false when
+// there is none, so the game plays on silent. It mixes 16-bit stereo at *rate frames a
+// second, which it pulls from host::MixSound. CloseSound when the last device goes.
+bool OpenSound(std::uint32_t *rate);
+void CloseSound();
 
 // Turns waiting input into key state and window messages through the core's
 // functions below, without waiting (from PeekMessageA and GetMessageA).
@@ -52,12 +59,22 @@ void ShowCursor(bool shown);
 // How the screen starts: full screen unless a window is asked for.
 enum class StartScreen { Unsaid, FullScreen, Window };
 
+// How the picture is scaled to the screen, where --scaling says it.
+enum class ScalingAsked { Unsaid, Sharp, Whole };
+
 // What the program's command line asks of the screen (program/options.h reads it).
 struct ScreenOptions {
     StartScreen start = StartScreen::Unsaid;
+    ScalingAsked scaling = ScalingAsked::Unsaid;
     int scale = 0;   // each game pixel at most scale x scale screen pixels; 0: as large as fits
     int display = 0; // the display (monitor) the game shows on, counted from 0
 };
+
+// Whether the picture is scaled by whole numbers only: asked for by --scaling whole or
+// by a --scale; otherwise it is scaled sharp.
+inline bool WholeNumbersAsked(const ScreenOptions &options) {
+    return options.scaling == ScalingAsked::Whole || options.scale != 0;
+}
 
 // The screen options of the windows opened from then on, given by the program's start
 // (program/program.h) before WinMain; the defaults until then. Only a backend that a
@@ -124,5 +141,13 @@ void LoseAllSurfaces();
 // Another program took the screen and set its own display mode: every surface is
 // lost, and Restore answers DDERR_WRONGMODE until SetDisplayMode sets the program's.
 void TakeScreen();
+
+// The next `frames` frames of the mix of every playing sound buffer, 16-bit stereo at
+// the rate OpenSound gave, into `out`. A backend may call it from its own audio thread.
+void MixSound(std::int16_t *out, std::size_t frames);
+// The sound device went away (the server stopped): every sound buffer is lost, and
+// Restore answers DSERR_BUFFERLOST until SoundBack says it returned.
+void LoseSound();
+void SoundBack();
 
 } // namespace host

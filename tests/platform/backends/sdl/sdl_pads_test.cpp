@@ -149,8 +149,8 @@ constexpr int SDL_OF_STANDARD[] = {SDL_CONTROLLER_BUTTON_A,
                                    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
                                    SDL_CONTROLLER_BUTTON_GUIDE};
 
-// Whatever the game's controls table says (a maker's added line too): each of its
-// buttons, pressed alone, holds its line's key and nothing else.
+// Each button the controls table names, pressed alone, holds its line's key and
+// nothing else.
 TEST_F(SdlPadTest, EveryButtonOfTheControlsTableHoldsItsKey) {
     ASSERT_NO_FATAL_FAILURE(Plug());
     const controls::Table &table = host::Controls();
