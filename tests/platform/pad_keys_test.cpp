@@ -162,4 +162,20 @@ TEST_F(PlatformTest, APadReportsOnlyWhatItsKeysDo) {
     EXPECT_EQ(posted, expected);
 }
 
+// A program without its controls table holds no pad key, and says why; the table read
+// again gives the standard mapping back.
+TEST_F(PlatformTest, NoControlsTableHoldsNothing) {
+    TestHideResource("CONTROLS");
+    controls::Problem problem{};
+    EXPECT_FALSE(host::ReadControls(&problem));
+    EXPECT_EQ(problem.line, 0);
+    EXPECT_STREQ(problem.reason, "the program holds no controls table (CONTROLS)");
+    EXPECT_EQ(host::Controls().count, 0);
+    EXPECT_EQ(Keys(PadKeys(Buttons({A, B, START}), 0, 0)), std::set<int>{});
+    EXPECT_EQ(Keys(PadKeys(0, 1, 0)), std::set<int>{VK_RIGHT}) << "the stick holds the arrows";
+    TestReset();
+    EXPECT_TRUE(host::ReadControls(&problem));
+    EXPECT_EQ(Keys(PadKeys(Buttons({A}), 0, 0)), std::set<int>{VK_SPACE});
+}
+
 } // namespace
