@@ -1,9 +1,8 @@
 // embed_resources OUTPUT NAME=FILE...: writes a C++ source defining the host's
-// embedded resource table. Each FILE is a BMP file or a WAV file. A BMP file becomes a
-// bitmap resource (type 2) named NAME holding its bytes after the 14-byte file header
-// (a bitmap resource is the bare device-independent bitmap); a WAV file becomes a raw
-// data resource (type 10) holding the whole file, as a resource script's RCDATA does.
-#include <algorithm>
+// embedded resource table. A FILE named .bmp is a BMP file; the resource holds its
+// bytes after the 14-byte file header (a bitmap resource is the bare device-independent
+// bitmap), as a bitmap resource (type 2) named NAME. Any other FILE is held whole as a
+// data resource (type 10, RCDATA) named NAME.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,8 +13,7 @@ namespace {
 
 constexpr std::size_t FILE_HEADER_SIZE = 14;
 constexpr unsigned RESOURCE_TYPE_BITMAP = 2;
-constexpr unsigned RESOURCE_TYPE_RCDATA = 10;
-constexpr std::size_t WAVE_HEADER_SIZE = 12; // "RIFF", the size, "WAVE"
+constexpr unsigned RESOURCE_TYPE_DATA = 10;
 
 struct Entry {
     std::string name;
@@ -23,10 +21,8 @@ struct Entry {
     std::vector<unsigned char> bytes;
 };
 
-bool StartsWith(const std::vector<unsigned char> &file, std::size_t at, const char *tag) {
-    const std::size_t length = std::char_traits<char>::length(tag);
-    return file.size() >= at + length &&
-           std::equal(tag, tag + length, file.begin() + static_cast<std::ptrdiff_t>(at));
+bool IsBitmapFile(const std::string &path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
 }
 
 bool ReadEntry(const std::string &argument, Entry *entry) {
@@ -40,19 +36,22 @@ bool ReadEntry(const std::string &argument, Entry *entry) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    if (in.is_open() && file.size() > FILE_HEADER_SIZE && StartsWith(file, 0, "BM")) {
-        entry->type = RESOURCE_TYPE_BITMAP;
-        entry->bytes.assign(file.begin() + FILE_HEADER_SIZE, file.end());
-        return true;
+    if (!in.is_open()) {
+        std::fprintf(stderr, "embed_resources: '%s' cannot be read\n", path.c_str());
+        return false;
     }
-    if (in.is_open() && file.size() > WAVE_HEADER_SIZE && StartsWith(file, 0, "RIFF") &&
-        StartsWith(file, 8, "WAVE")) {
-        entry->type = RESOURCE_TYPE_RCDATA;
+    if (!IsBitmapFile(path)) {
+        entry->type = RESOURCE_TYPE_DATA;
         entry->bytes = std::move(file);
         return true;
     }
-    std::fprintf(stderr, "embed_resources: '%s' is not a readable BMP or WAV file\n", path.c_str());
-    return false;
+    if (file.size() <= FILE_HEADER_SIZE || file[0] != 'B' || file[1] != 'M') {
+        std::fprintf(stderr, "embed_resources: '%s' is not a readable BMP file\n", path.c_str());
+        return false;
+    }
+    entry->type = RESOURCE_TYPE_BITMAP;
+    entry->bytes.assign(file.begin() + FILE_HEADER_SIZE, file.end());
+    return true;
 }
 
 // Every byte as a three-digit octal escape, so no escape can run into the next byte.
