@@ -26,10 +26,10 @@ export function findChromium() {
 }
 
 // Chromium's sandbox cannot start as root; only then is it turned off.
-function launchArguments() {
+function launchArguments(extra) {
     const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-dev-shm-usage",
                   "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync", "--window-size=800,600"];
+                  "--disable-sync", "--window-size=800,600", ...extra];
     if (process.getuid?.() === 0) {
         args.push("--no-sandbox");
     }
@@ -39,13 +39,13 @@ function launchArguments() {
 // Serves `folder`, starts the browser and gives `work` a session of both: the
 // browser, the page's address, and newPage(), a tab whose console is recorded
 // (page.consoleLines: {type, text, url}, url the script that wrote it). Everything
-// stops when `work` ends.
-export async function withBrowser(folder, work) {
+// stops when `work` ends. `args` are more of the browser's switches.
+export async function withBrowser(folder, work, {args = []} = {}) {
     const {server, url} = await serveFolder(folder);
     let browser = null;
     try {
         browser = await puppeteer.launch({executablePath: findChromium(), headless: true,
-                                          args: launchArguments()});
+                                          args: launchArguments(args)});
         const newPage = async () => {
             const page = await browser.newPage();
             page.consoleLines = [];
