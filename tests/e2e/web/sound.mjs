@@ -4,7 +4,7 @@
 // correlation, at their own level) within a bounded time of the key, and silence before
 // it. `sound` with the context running from the start; `gesture` with it suspended,
 // as a browser that asks for a gesture leaves it: it waits until the key, which starts
-// it and is heard.
+// it and is heard; `wait` with the program asleep while the sound plays.
 //   node sound.mjs --page DIR CHECK
 import {parseArgs} from "node:util";
 
@@ -34,17 +34,17 @@ function expect(condition, what) {
     }
 }
 
-async function heardAfterKey(page) {
+async function heardAfterKey(page, press = () => page.keyboard.press("KeyP")) {
     await page.waitForFunction(() => document.title === "Tone on P", {timeout: 15000});
     await insertTap(page);
     await sleep(300);
-    await page.keyboard.press("KeyP");
+    await press();
     await sleep(MOST_DELAY_MS + 500);
     const tap = await readTap(page);
     const bytes = await page.evaluate(() => Array.from(Module.FS.readFile("/tone.wav")));
     const wave = readWave(Uint8Array.from(bytes));
     const sound = resample(wave.samples, wave.rate, tap.rate);
-    expect(tap.keys.length === 1, `one keydown seen, not ${tap.keys.length}`);
+    expect(tap.keys.length >= 1, "no keydown seen");
     const key = tap.keys[0] - tap.first;
     expect(key >= 0, "the tap kept nothing from before the key");
     const before = tap.left.subarray(0, key);
@@ -79,6 +79,14 @@ const CHECKS = {
         const tap = await heardAfterKey(page);
         expect(tap.state === "running", `the context ${tap.state} after the key`);
     },
+    // W straight after P: the program sleeps while the sound plays, and the queue is
+    // fed from the worklet's reports meanwhile, the sound heard whole.
+    wait: page => heardAfterKey(page, async () => {
+        await page.keyboard.down("KeyP");
+        await page.keyboard.down("KeyW");
+        await page.keyboard.up("KeyP");
+        await page.keyboard.up("KeyW");
+    }),
 };
 
 const check = CHECKS[positionals[0]];

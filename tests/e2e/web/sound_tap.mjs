@@ -44,10 +44,15 @@ export async function insertTap(page) {
 }
 
 // What the tap has kept: the left channel from its first frame on (a quantum the tap
-// was given no input for is silence), the keys' frames, and the context's figures.
-export async function readTap(page) {
-    const kept = await page.evaluate(() => {
+// was given no input for is silence), the keys' frames, and the context's figures;
+// with `clear`, the tap starts keeping afresh.
+export async function readTap(page, {clear = false} = {}) {
+    const kept = await page.evaluate(clear => {
         const {blocks, keys} = globalThis.soundTap;
+        if (clear) {
+            globalThis.soundTap.blocks = [];
+            globalThis.soundTap.keys = [];
+        }
         const {context} = Module.sound;
         return {first: blocks.length > 0 ? blocks[0].frame : 0,
                 blocks: blocks.map(block => ({frame: block.frame,
@@ -55,7 +60,7 @@ export async function readTap(page) {
                 keys, rate: context.sampleRate, state: context.state,
                 baseLatency: context.baseLatency ?? 0, outputLatency: context.outputLatency ?? 0,
                 aheadMs: Module.sound.aheadMs};
-    });
+    }, clear);
     const last = kept.blocks.at(-1);
     const length = last ? last.frame + 128 - kept.first : 0;
     const left = new Float32Array(length);

@@ -1,8 +1,9 @@
 // A page of its own for the sound checks: a black 640 x 480 screen and a sound drawn by
 // code (a rising chirp under a smooth envelope, 16-bit mono at 22,050 frames a second),
-// played once through DirectSound each time P goes down. The sound is also written to
-// the page's files as /tone.wav, for the check to look for in the page's output. Esc
-// ends the program.
+// played once through DirectSound each time P goes down; W makes the program sleep
+// for longer than the sound lasts (SLEEP_MS), as a game's long wait. The sound is also
+// written to the page's files as /tone.wav, for the check to look for in the page's
+// output. Esc ends the program.
 #include <windows.h>
 
 #include <ddraw.h>
@@ -22,6 +23,7 @@ constexpr double LOW_HZ = 300;
 constexpr double HIGH_HZ = 3000;
 constexpr double AMPLITUDE = 16000;
 constexpr double PI = 3.14159265358979323846;
+constexpr DWORD SLEEP_MS = 400;
 
 IDirectDraw7 *directDraw = nullptr;
 IDirectDrawSurface7 *primary = nullptr;
@@ -136,6 +138,8 @@ LRESULT CALLBACK ToneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (wParam == 'P' && (lParam & (1 << 30)) == 0) {
             tone->SetCurrentPosition(0);
             tone->Play(0, 0, 0);
+        } else if (wParam == 'W') {
+            Sleep(SLEEP_MS);
         } else if (wParam == VK_ESCAPE) {
             PostMessageA(window, WM_CLOSE, 0, 0);
         }
