@@ -7,6 +7,7 @@
 #include "model/video.h"
 
 #include "web/web_events.h"
+#include "web/web_fit.h"
 #include "web/web_page.h"
 #include "web/web_present.h"
 #include "web/web_sound.h"
@@ -166,6 +167,10 @@ void ShowCursor(bool shown) {
 }
 
 // The page is the browser's to size: the program's screen options have nothing to choose.
-void UseScreenOptions(const ScreenOptions &) {}
+// The page's room is its own: of the options only the way of scaling counts.
+void UseScreenOptions(const ScreenOptions &options) {
+    WebOfferPictureFit(WholeNumbersAsked(options) ? pixels::Scaling::whole : pixels::Scaling::sharp,
+                       options.scale);
+}
 
 } // namespace video
