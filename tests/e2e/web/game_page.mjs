@@ -42,7 +42,20 @@ export const frame = name => Buffer.from(expected[name], "base64");
 
 export const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
 
-export async function waitFor(condition, what, timeout = 15000) {
+// How long the checks wait, in milliseconds, each kind of wait's budget written once:
+// enough for a machine of two processors with other tests beside it (a wait costs its
+// budget only when what it waits for never comes). A wait that runs out says which it
+// was and how long it waited.
+export const BUDGET = {
+    picture: 30000, // the canvas to show a frame, the character to be seen or to move
+    event: 30000, // the page, a box, a download or a line to show
+    exit: 30000, // the program to end once told to
+    replay: 180000, // the committed run replayed whole (about a minute at 60 Hz)
+};
+
+export const ranOut = (what, timeout) => `waited ${timeout / 1000} s for ${what}: it did not come`;
+
+export async function waitFor(condition, what, timeout = BUDGET.event) {
     const end = Date.now() + timeout;
     for (;;) {
         const value = await condition();
@@ -50,7 +63,7 @@ export async function waitFor(condition, what, timeout = 15000) {
             return value;
         }
         if (Date.now() > end) {
-            throw new Failure(`timed out waiting for ${what}`);
+            throw new Failure(ranOut(what, timeout));
         }
         await sleep(50);
     }
@@ -121,7 +134,7 @@ export function save(name, rgb) {
 }
 
 // Waits until the canvas shows `wanted` outside the frame-rate line.
-export async function expectScreen(page, wanted, what, timeout = 10000) {
+export async function expectScreen(page, wanted, what, timeout = BUDGET.picture) {
     const end = Date.now() + timeout;
     for (;;) {
         const shown = await shownFrame(page);
@@ -132,7 +145,7 @@ export async function expectScreen(page, wanted, what, timeout = 10000) {
         }
         if (Date.now() > end) {
             save("seen", shown);
-            throw new Failure(`${what}: ${count} pixels differ, first ${JSON.stringify(first)}`);
+            throw new Failure(`${ranOut(what, timeout)}: ${count} pixels differ, first ${JSON.stringify(first)}`);
         }
         await sleep(100);
     }
@@ -188,7 +201,7 @@ export async function startToPlay(session) {
     return page;
 }
 
-export async function expectExitZero(page, timeout = 15000) {
+export async function expectExitZero(page, timeout = BUDGET.exit) {
     const code = await waitFor(() => exitCode(page), "the end of the program", timeout);
     if (code !== "0") {
         throw new Failure(`exit code ${code}`);

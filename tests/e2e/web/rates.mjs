@@ -3,8 +3,8 @@
 // page loads).
 //   node rates.mjs --page DIR --notitle-page DIR --expected FILE --python EXE --assets DIR
 //       [--host-frames-tool EXE] [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
-import {Failure, charaX, escapeToExit, expectScreen, frame, presents, readCanvas, readFpsLine,
-        runChecks, shownFrame, sleep, startToTitle, waitFor} from "./game_page.mjs";
+import {BUDGET, Failure, charaX, escapeToExit, expectScreen, frame, presents, readCanvas,
+        readFpsLine, runChecks, shownFrame, sleep, startToTitle, waitFor} from "./game_page.mjs";
 
 // A display refreshing `hz` times a second: requestAnimationFrame replaced before the
 // page loads, its callbacks run at each refresh with that refresh's time.
@@ -41,7 +41,7 @@ async function flipsAtTheModesRate(session, hz) {
     const line = await waitFor(async () => {
         const text = readFpsLine(await shownFrame(page));
         return /^\d{4,} FPS$/.test(text) ? text : null;
-    }, "a frame-rate line that reads as digits and FPS", 5000);
+    }, "a frame-rate line that reads as digits and FPS", BUDGET.picture);
     const count = Number(line.split(" ")[0]);
     if (perSecond < 57 || perSecond > 61 || count < 59 || count > 61) {
         throw new Failure(`at ${hz} Hz: ${perSecond} flips a second, the line reads ${line}`);
@@ -81,7 +81,7 @@ const checks = {
         const line = await waitFor(async () => {
             const text = readFpsLine(await shownFrame(page));
             return /^\d{4,} FPS$/.test(text) ? text : null;
-        }, "a frame-rate line that reads as digits and FPS", 5000);
+        }, "a frame-rate line that reads as digits and FPS", BUDGET.picture);
         // A window's count: at least its last frame, at most every frame shown so far.
         const count = Number(line.split(" ")[0]);
         const shown = await presents(page);

@@ -5,8 +5,9 @@
 //       [--host-frames-tool EXE] [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
 import {readFileSync} from "node:fs";
 
-import {Failure, SKIPPED, escapeToExit, exitCode, expectExitZero, expectHashes, expectScreen,
-        frame, hashLines, options, pageServing, runChecks, sleep, waitFor} from "./game_page.mjs";
+import {BUDGET, Failure, SKIPPED, escapeToExit, exitCode, expectExitZero, expectHashes,
+        expectScreen, frame, hashLines, options, pageServing, ranOut, runChecks, sleep,
+        waitFor} from "./game_page.mjs";
 
 const checks = {
     // The committed run replayed in the page (?replay=URL&hashes): the same frame hashes
@@ -16,7 +17,7 @@ const checks = {
         const want = readFileSync(options.hashes, "utf8").split("\n").filter(Boolean);
         const page = await pageServing(session, "/player.brec", recording);
         await page.goto(`${session.url}?replay=player.brec&hashes`);
-        await waitFor(() => exitCode(page), "the end of the program", 180000);
+        await waitFor(() => exitCode(page), "the end of the program", BUDGET.replay);
         const otherAssets = page.consoleLines.find(line => line.text.includes("with other assets"));
         if (otherAssets) {
             console.log(`SKIP: ${otherAssets.text}: this game's pictures are its own`);
@@ -79,8 +80,8 @@ const checks = {
             document.getElementById("screen").dispatchEvent(
                 new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}));
         }, encoded);
-        const start = await Promise.race([replayLinesStart, sleep(15000).then(() => {
-            throw new Failure("the page did not open again for the dropped recording");
+        const start = await Promise.race([replayLinesStart, sleep(BUDGET.event).then(() => {
+            throw new Failure(ranOut("the page to open again for the dropped recording", BUDGET.event));
         })]);
         await expectExitZero(dropping);
         expectHashes(hashLines({consoleLines: dropping.consoleLines.slice(start)}), recorded,
