@@ -32,7 +32,7 @@ export const {values: options, positionals} = parseArgs({
 
 export class Failure extends Error {}
 
-export const expected = JSON.parse(readFileSync(options.expected, "utf8"));
+const expected = JSON.parse(readFileSync(options.expected, "utf8"));
 export const WIDTH = expected.width;
 export const HEIGHT = expected.height;
 export const LAYOUT = expected.layout;
@@ -153,7 +153,7 @@ export async function expectScreen(page, wanted, what, timeout = BUDGET.picture)
 
 // The program's standard error reaches the console as warnings from its script; the
 // browser's own warnings come from elsewhere.
-export const traceLines = page => page.consoleLines
+const traceLines = page => page.consoleLines
     .filter(line => line.type === "warn" && line.url.endsWith("/brinto.js"))
     .map(line => line.text);
 export const presents = page => page.evaluate(() => Module.frameStats?.frames ?? 0);
@@ -249,7 +249,7 @@ export function readFpsLine(shown) {
 
 // Where the character is, {x, y} of its cell's top-left, where the canvas is exactly
 // the background with the character's cell keyed over it; null when it is not so.
-export function charaAt(shown) {
+function charaAt(shown) {
     const background = frame("background");
     const chara = frame("chara");
     const size = LAYOUT.CHARA_SIZE;
@@ -300,9 +300,9 @@ export function charaX(shown) {
 // down], from two readings a few frames apart: at most MAX_STEP pixels a frame (the
 // play scene's top speed), the character cannot have gone half round the play field,
 // where it wraps, so each step is taken the short way round.
-export const MAX_STEP = 10;
+const MAX_STEP = 10;
 
-export async function drift(page) {
+async function drift(page) {
     const [left, top, right, bottom] = LAYOUT.PLAY_FIELD;
     const spans = [right - left - LAYOUT.CHARA_SIZE + 1, bottom - top - LAYOUT.CHARA_SIZE + 1];
     const step = (from, to, span) => {

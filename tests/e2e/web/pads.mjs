@@ -2,7 +2,6 @@
 // through a navigator.getGamepads replaced before the page loads.
 //   node pads.mjs --page DIR --notitle-page DIR --expected FILE --python EXE --assets DIR
 //       [--host-frames-tool EXE] [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
-
 import {Failure, differences, expectDrift, expectExitZero, expectScreen, frame, runChecks,
         shownFrame, sleep} from "./game_page.mjs";
 
