@@ -170,7 +170,7 @@ const checks = {
     // The desktop page: no touch control, the picture whole-number scaled, the
     // full-screen button, which asks for full screen and there says how to leave.
     async desktop(session) {
-        const page = await startToTitle(session);
+        const page = await startToTitle(session, "?scaling=whole");
         for (const name of TOUCH_CONTROLS) {
             if (await control(page, name)) {
                 throw new Failure(`the desktop page shows the touch control ${name}`);
@@ -289,4 +289,4 @@ const checks = {
     },
 };
 
-await runChecks("desktop.mjs", checks);
+await runChecks(checks);

@@ -1,73 +1,32 @@
-// What every check of the page stands on: the command line, the frames composed from
-// the asset files (expected_frames.py, which also gives the layout numbers, the caption
-// and the start-up trace lines looked for), the canvas read back at its own 640 x 480
-// with getImageData and compared pixel for pixel, the frame-rate line read by the
-// end-to-end runs' own reader (read_fps_line.py), the trace lines and the exit code
-// from the page, the character found on the canvas, the controls found by their
-// accessible names, and runChecks(), which runs the check the command line names.
+// What the game's checks (desktop, touch, pads, replay, rates) stand on, over
+// page_checks.mjs: their command line, the frames composed from the asset files
+// (expected_frames.py, which also gives the layout numbers, the caption and the
+// start-up trace lines looked for), the canvas and the program's frame count read at
+// one moment and compared pixel for pixel, the frame-rate line read by the end-to-end
+// runs' own reader (read_fps_line.py), the trace lines and the exit code from the page,
+// the character found on the canvas, the controls found by their accessible names, and
+// runChecks(), which runs the check the command line names.
 import {spawnSync} from "node:child_process";
-import {mkdirSync, readFileSync, writeFileSync} from "node:fs";
-import {join} from "node:path";
 import {fileURLToPath} from "node:url";
-import {parseArgs} from "node:util";
 
-import {withBrowser} from "./browser.mjs";
+import {BUDGET, Failure, ranOut, readExpected, readOptions, runCheck, saveArtifact, sleep,
+        waitFor} from "./page_checks.mjs";
+
+export {BUDGET, Failure, ranOut, saveArtifact, sleep, waitFor};
 
 export const SKIPPED = 77; // the tests' SKIP_RETURN_CODE
 
-export const {values: options, positionals} = parseArgs({
-    options: {
-        "page": {type: "string"},
-        "notitle-page": {type: "string"},
-        "expected": {type: "string"},
-        "host-frames-tool": {type: "string"},
-        "artifacts": {type: "string"},
-        "recording": {type: "string"},
-        "hashes": {type: "string"},
-        "python": {type: "string"},
-        "assets": {type: "string"},
-    },
-    allowPositionals: true,
-});
+const command = readOptions(["notitle-page", "host-frames-tool", "recording", "hashes", "python",
+                             "assets"]);
+export const {options} = command;
 
-export class Failure extends Error {}
-
-const expected = JSON.parse(readFileSync(options.expected, "utf8"));
+const expected = readExpected(options.expected);
 export const WIDTH = expected.width;
 export const HEIGHT = expected.height;
 export const LAYOUT = expected.layout;
 export const STARTUP_LINES = expected.startupLines;
 export const CAPTION = expected.caption;
-export const frame = name => Buffer.from(expected[name], "base64");
-
-export const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
-
-// How long the checks wait, in milliseconds, each kind of wait's budget written once:
-// enough for a machine of two processors with other tests beside it (a wait costs its
-// budget only when what it waits for never comes). A wait that runs out says which it
-// was and how long it waited.
-export const BUDGET = {
-    picture: 30000, // the canvas to show a frame, the character to be seen or to move
-    event: 30000, // the page, a box, a download or a line to show
-    exit: 30000, // the program to end once told to
-    replay: 180000, // the committed run replayed whole (about a minute at 60 Hz)
-};
-
-export const ranOut = (what, timeout) => `waited ${timeout / 1000} s for ${what}: it did not come`;
-
-export async function waitFor(condition, what, timeout = BUDGET.event) {
-    const end = Date.now() + timeout;
-    for (;;) {
-        const value = await condition();
-        if (value) {
-            return value;
-        }
-        if (Date.now() > end) {
-            throw new Failure(ranOut(what, timeout));
-        }
-        await sleep(50);
-    }
-}
+export const {frame} = expected;
 
 // The canvas as RGB, rows top-down, read at its own size, and how many frames the
 // program had shown then (read at the same moment: the program does not run while the
@@ -127,10 +86,7 @@ export function differences(shown, wanted, include = outsideFpsLine) {
 }
 
 export function save(name, rgb) {
-    if (options.artifacts) {
-        mkdirSync(options.artifacts, {recursive: true});
-        writeFileSync(join(options.artifacts, `${positionals[0]}-${name}.rgb`), rgb);
-    }
+    saveArtifact(options, `${command.name}-${name}.rgb`, rgb);
 }
 
 // Waits until the canvas shows `wanted` outside the frame-rate line.
@@ -186,9 +142,9 @@ export function expectHashes(got, want, what) {
     }
 }
 
-export async function startToTitle(session) {
+export async function startToTitle(session, query = "") {
     const page = await session.newPage();
-    await page.goto(session.url);
+    await page.goto(session.url + query);
     await expectScreen(page, frame("title"), "the title frame");
     return page;
 }
@@ -359,18 +315,6 @@ export function wholeScale(place) {
 
 // Runs the check the command line names, one of `checks`, in a browser of its own
 // serving the page (the check without TITLE is served the page of that build).
-export async function runChecks(script, checks) {
-    const check = checks[positionals[0]];
-    if (!check || positionals.length !== 1 || !options.page) {
-        console.error(`usage: ${script} --page DIR --expected FILE --python EXE --assets DIR [options] ` +
-                      Object.keys(checks).join("|"));
-        process.exit(2);
-    }
-    const folder = positionals[0] === "notitle" ? options["notitle-page"] : options.page;
-    try {
-        await withBrowser(folder, check);
-    } catch (error) {
-        console.error(`FAILED ${positionals[0]}: ${error instanceof Failure ? error.message : error.stack}`);
-        process.exit(1);
-    }
+export async function runChecks(checks) {
+    await runCheck(checks, command, name => name === "notitle" ? options["notitle-page"] : options.page);
 }

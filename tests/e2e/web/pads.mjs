@@ -94,4 +94,4 @@ const checks = {
     },
 };
 
-await runChecks("pads.mjs", checks);
+await runChecks(checks);

@@ -105,4 +105,4 @@ const checks = {
     },
 };
 
-await runChecks("rates.mjs", checks);
+await runChecks(checks);

@@ -91,4 +91,4 @@ const checks = {
     },
 };
 
-await runChecks("replay.mjs", checks);
+await runChecks(checks);

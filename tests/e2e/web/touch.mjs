@@ -3,18 +3,15 @@
 // read as a PNG file.
 //   node touch.mjs --page DIR --notitle-page DIR --expected FILE --python EXE --assets DIR
 //       [--host-frames-tool EXE] [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
-import {mkdirSync, writeFileSync} from "node:fs";
-import {join} from "node:path";
-
 import {readPng, rgbOf} from "./png.mjs";
 import {Failure, HEIGHT, LAYOUT, TOUCH_CONTROLS, WIDTH, canvasPlace, control, escapeToExit,
         exitCode, expectDrift, expectExitZero, expectScreen, frame, options, outsideFpsLine,
-        presents, runChecks, sleep, waitFor, wholeScale} from "./game_page.mjs";
+        presents, runChecks, saveArtifact, sleep, waitFor, wholeScale} from "./game_page.mjs";
 
 // A phone: 390 x 844 CSS pixels upright (or lying), three device pixels to one, touch.
 const PHONE = {upright: {width: 390, height: 844}, lying: {width: 844, height: 390}};
 
-async function phonePage(session, orientation, insets = null) {
+async function phonePage(session, orientation, insets = null, query = "") {
     const page = await session.newPage();
     await page.setViewport({...PHONE[orientation], deviceScaleFactor: 3, isMobile: true,
                             hasTouch: true});
@@ -22,7 +19,7 @@ async function phonePage(session, orientation, insets = null) {
     if (insets) {
         await page.protocol.send("Emulation.setSafeAreaInsetsOverride", {insets});
     }
-    await page.goto(session.url);
+    await page.goto(session.url + query);
     return page;
 }
 
@@ -107,19 +104,12 @@ async function expectHeld(page, wanted, what) {
 
 const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
-function saveScreenshot(name, png) {
-    if (options.artifacts) {
-        mkdirSync(options.artifacts, {recursive: true});
-        writeFileSync(join(options.artifacts, `${name}.png`), png);
-    }
-}
-
 // The phone's page on the title: the picture whole-number scaled, on device pixels and
 // inside the page; every touch control and the full-screen button shown, inside the
 // safe area and off the play field; the screenshot's picture the title frame, each game
 // pixel a square of the scale's device pixels.
 async function checkPhoneLayout(session, orientation, insets) {
-    const page = await phonePage(session, orientation, insets);
+    const page = await phonePage(session, orientation, insets, "?scaling=whole");
     await expectScreen(page, frame("title"), "the title frame");
     const place = await canvasPlace(page);
     const scale = wholeScale(place);
@@ -148,7 +138,7 @@ async function checkPhoneLayout(session, orientation, insets) {
         }
     }
     const screenshot = await page.screenshot({type: "png"});
-    saveScreenshot(`phone-${orientation}`, screenshot);
+    saveArtifact(options, `phone-${orientation}.png`, screenshot);
     const shot = readPng(screenshot);
     const shotRgb = rgbOf(shot);
     const title = frame("title");
@@ -240,4 +230,4 @@ const checks = {
     },
 };
 
-await runChecks("touch.mjs", checks);
+await runChecks(checks);
