@@ -19,6 +19,11 @@ export const SKIPPED = 77; // the tests' SKIP_RETURN_CODE
 const command = readOptions(["notitle-page", "host-frames-tool", "recording", "hashes", "python",
                              "assets"]);
 export const {options} = command;
+if (!options.expected || !options.python || !options.assets) {
+    console.error(`usage: ${process.argv[1]} --page DIR --expected FILE --python EXE --assets DIR ` +
+                  "[options] CHECK");
+    process.exit(2);
+}
 
 const expected = readExpected(options.expected);
 export const WIDTH = expected.width;

@@ -44,11 +44,16 @@ export async function waitFor(condition, what, timeout = BUDGET.event) {
 // The options every check file takes, and `more` of its own (all strings).
 export function readOptions(more = []) {
     const strings = ["page", "expected", "artifacts", ...more];
-    const {values, positionals} = parseArgs({
-        options: Object.fromEntries(strings.map(name => [name, {type: "string"}])),
-        allowPositionals: true,
-    });
-    return {options: values, name: positionals[0], extra: positionals.length !== 1};
+    try {
+        const {values, positionals} = parseArgs({
+            options: Object.fromEntries(strings.map(name => [name, {type: "string"}])),
+            allowPositionals: true,
+        });
+        return {options: values, name: positionals[0], extra: positionals.length !== 1};
+    } catch (error) {
+        console.error(`${process.argv[1]}: ${error.message}`);
+        process.exit(2);
+    }
 }
 
 // The frames and numbers of expected_frames.py: {width, height, fpsRows, fpsColumns,
