@@ -34,6 +34,44 @@ void BM_BusyFrame(benchmark::State &state) {
     }
 }
 
+BENCHMARK(BM_BusyFrame)->UseManualTime();
+
+// The same frames presented sharp into the place SharpFit gives on a screen of
+// range(0) x range(1), beside them presented whole at scale 2 on a 1280 x 960 screen:
+// vs_whole_2 is the sharp frame's time in units of the whole one's.
+void BM_BusySharpFrame(benchmark::State &state) {
+    bench::BringUpGame();
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    bench::BusySharpScreen sharp(width, height);
+    bench::BusyScreen whole2(SCREEN_WIDTH * 2, SCREEN_HEIGHT * 2, 2);
+    int frame = 0;
+    bool drawn = true;
+    int converted = 0;
+    int wholeConverted = 0;
+    auto subject = [&] {
+        drawn = drawn && bench::DrawBusyFrame(++frame);
+        converted = sharp.Present();
+    };
+    auto reference = [&] {
+        drawn = drawn && bench::DrawBusyFrame(++frame);
+        wholeConverted = whole2.Present();
+    };
+    subject();
+    subject();
+    reference();
+    reference();
+    if (!drawn || converted != SCREEN_HEIGHT || wholeConverted != SCREEN_HEIGHT) {
+        state.SkipWithError("a busy frame was not drawn, or not every row changed");
+        return;
+    }
+    bench::MeasureBeside(state, std::int64_t{width} * height * 4, subject,
+                         bench::Floor("vs_whole_2", reference));
+    if (!drawn || converted != SCREEN_HEIGHT || wholeConverted != SCREEN_HEIGHT) {
+        state.SkipWithError("a busy frame was not drawn, or not every row changed");
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_BusyFrame)->UseManualTime();
+BENCHMARK(BM_BusySharpFrame)->Args({1280, 800})->Args({1920, 1080})->UseManualTime();

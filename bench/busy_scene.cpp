@@ -78,4 +78,32 @@ int BusyScreen::Present() {
     return converted;
 }
 
+BusySharpScreen::BusySharpScreen(int width, int height)
+    : width(width), place(pixels::SharpFit(width, height, PICTURE_WIDTH, PICTURE_HEIGHT)),
+      pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+
+int BusySharpScreen::Present() {
+    const Rows picture = RowsOf(backBuffer);
+    const std::vector<PALETTEENTRY> palette = TestPaletteInForce();
+    pixels::BuildArgbLookup(palette.data(), lookup);
+    if (!pixels::KeepSharpTables(tables, PICTURE_WIDTH, PICTURE_HEIGHT, place.width,
+                                 place.height)) {
+        return -1;
+    }
+    int converted = 0;
+    auto convert = [&](int first, int end) {
+        const pixels::RowRange rows = pixels::SharpRowsOf(tables, {first, end});
+        pixels::ConvertIndexedSharp(
+            tables, picture.bits, picture.pitch, lookup,
+            pixels.data() + static_cast<std::ptrdiff_t>(place.y + rows.first) * width + place.x,
+            width * 4, rows);
+        converted += end - first;
+    };
+    if (pixels::TakeFrame(shown, picture.bits, picture.pitch, PICTURE_WIDTH, PICTURE_HEIGHT,
+                          palette.data(), convert)) {
+        convert(0, PICTURE_HEIGHT);
+    }
+    return converted;
+}
+
 } // namespace bench

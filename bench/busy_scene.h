@@ -8,6 +8,8 @@
 #pragma once
 
 #include "pixels/changed_rows.h"
+#include "pixels/picture_fit.h"
+#include "pixels/sharp_scale.h"
 
 #include <windows.h>
 
@@ -45,6 +47,25 @@ class BusyScreen {
     int scale;
     std::vector<std::uint32_t> pixels;
     std::uint32_t lookup[256];
+    pixels::ShownFrame shown;
+};
+
+// A 32-bit screen of `width` x `height` pixels that shows the game's picture scaled
+// sharp into the place SharpFit gives it.
+class BusySharpScreen {
+  public:
+    BusySharpScreen(int width, int height);
+    // Presents the back buffer as BusyScreen::Present does, the destination rows the
+    // changed picture rows reach made by the sharp kernel. Returns how many picture
+    // rows changed; -1 when the sharp tables cannot be made.
+    int Present();
+
+  private:
+    int width;
+    pixels::PictureRect place;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t lookup[256];
+    pixels::SharpTables tables;
     pixels::ShownFrame shown;
 };
 
