@@ -63,6 +63,16 @@ void BuildShares(SharpAxis &axis) {
                 static_cast<std::uint32_t>((weight * WHOLE_SHARE * 2 + source) / (2 * source));
         }
     }
+    axis.inside.assign(static_cast<std::size_t>(axis.source), 0);
+    axis.edgeShare.assign(static_cast<std::size_t>(axis.source), WHOLE_SHARE);
+    for (std::size_t i = 0; i < axis.first.size(); ++i) {
+        const std::size_t first = static_cast<std::size_t>(axis.first[i]);
+        if (axis.count[i] == 1) {
+            ++axis.inside[first];
+        } else {
+            axis.edgeShare[first] = axis.firstShare[i];
+        }
+    }
 }
 
 using Spread = SpreadPixel;
@@ -85,25 +95,27 @@ constexpr std::uint64_t HALF_ONE =
 constexpr std::uint64_t HALF_BOTH =
     std::uint64_t{1} << (2 * SHARE_BITS - 1) | std::uint64_t{1} << (2 * SHARE_BITS - 1 + 32);
 
-// One enlarged destination row inside source row `source`: a column inside one source
-// pixel is its colour, one across an edge mixes the two.
+// One enlarged destination row inside source row `source`, source pixel by source
+// pixel: the destination pixels inside it are its colour, the one across its edge with
+// the next mixes the two.
 void EnlargedRow(const SharpTables &t, const std::uint8_t *source, const std::uint32_t *lookup,
                  std::uint32_t *out) {
     const SharpAxis &across = t.across;
     const Spread *spread = t.spread.data();
-    for (int x = 0; x < across.dest; ++x) {
-        const std::size_t i = static_cast<std::size_t>(x);
-        const std::uint32_t share = across.firstShare[i];
-        const std::uint8_t first = source[across.first[i]];
-        if (share == WHOLE_SHARE) {
-            out[x] = lookup[first];
-            continue;
+    for (int x = 0; x < across.source; ++x) {
+        const std::size_t j = static_cast<std::size_t>(x);
+        const std::uint32_t pixel = lookup[source[x]];
+        for (int n = across.inside[j]; n > 0; --n) {
+            *out++ = pixel;
         }
-        const Spread a = spread[first];
-        const Spread b = spread[source[across.second[i]]];
-        const std::uint32_t rest = WHOLE_SHARE - share;
-        out[x] = Packed(a.low * share + b.low * rest + HALF_ONE,
-                        a.high * share + b.high * rest + HALF_ONE, SHARE_BITS);
+        const std::uint32_t share = across.edgeShare[j];
+        if (share != WHOLE_SHARE) {
+            const Spread a = spread[source[x]];
+            const Spread b = spread[source[x + 1]];
+            const std::uint32_t rest = WHOLE_SHARE - share;
+            *out++ = Packed(a.low * share + b.low * rest + HALF_ONE,
+                            a.high * share + b.high * rest + HALF_ONE, SHARE_BITS);
+        }
     }
 }
 
@@ -121,18 +133,20 @@ void EnlargedEdgeRow(SharpTables &t, const std::uint8_t *top, const std::uint8_t
         mixed[x] = {a.low * topShare + b.low * bottomShare,
                     a.high * topShare + b.high * bottomShare};
     }
-    for (int x = 0; x < across.dest; ++x) {
-        const std::size_t i = static_cast<std::size_t>(x);
-        const std::uint32_t share = across.firstShare[i];
-        const Spread a = mixed[across.first[i]];
-        if (share == WHOLE_SHARE) {
-            out[x] = Packed(a.low + HALF_ONE, a.high + HALF_ONE, SHARE_BITS);
-            continue;
+    for (int x = 0; x < across.source; ++x) {
+        const std::size_t j = static_cast<std::size_t>(x);
+        const Spread a = mixed[x];
+        const std::uint32_t pixel = Packed(a.low + HALF_ONE, a.high + HALF_ONE, SHARE_BITS);
+        for (int n = across.inside[j]; n > 0; --n) {
+            *out++ = pixel;
         }
-        const Spread b = mixed[across.second[i]];
-        const std::uint32_t rest = WHOLE_SHARE - share;
-        out[x] = Packed(a.low * share + b.low * rest + HALF_BOTH,
-                        a.high * share + b.high * rest + HALF_BOTH, 2 * SHARE_BITS);
+        const std::uint32_t share = across.edgeShare[j];
+        if (share != WHOLE_SHARE) {
+            const Spread b = mixed[x + 1];
+            const std::uint32_t rest = WHOLE_SHARE - share;
+            *out++ = Packed(a.low * share + b.low * rest + HALF_BOTH,
+                            a.high * share + b.high * rest + HALF_BOTH, 2 * SHARE_BITS);
+        }
     }
 }
 

@@ -149,6 +149,67 @@ TEST(ConvertIndexedSharp, LosesNoGamePixel) {
     }
 }
 
+// An enlarged destination pixel worked out on its own from the tables, byte by byte:
+// the two source rows under it mixed by their shares in 4096ths, then the two columns,
+// rounded once to the nearest (halves up); a pixel inside one source pixel each way is
+// that pixel's colour. The kernel, which works whole rows at once, makes exactly these
+// bytes.
+std::uint32_t EnlargedPixelAt(const SharpTables &t, const Picture &picture,
+                              const std::uint32_t *lookup, int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(x);
+    const std::size_t j = static_cast<std::size_t>(y);
+    const std::uint64_t across = t.across.firstShare[i];
+    const std::uint64_t down = t.down.firstShare[j];
+    const int columns[2] = {t.across.first[i], t.across.second[i]};
+    const int rows[2] = {t.down.first[j], t.down.second[j]};
+    const bool edgeRow = t.down.count[j] == 2;
+    std::uint32_t pixel = 0;
+    for (int k = 0; k < 4; ++k) {
+        std::uint64_t byteOf[2][2];
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                byteOf[r][c] = lookup[picture.At(columns[c], rows[r])] >> (8 * k) & 0xFF;
+            }
+        }
+        std::uint64_t byte = 0;
+        if (!edgeRow) {
+            byte = (byteOf[0][0] * across + byteOf[0][1] * (4096 - across) + 2048) >> 12;
+        } else {
+            const std::uint64_t left = byteOf[0][0] * down + byteOf[1][0] * (4096 - down);
+            const std::uint64_t right = byteOf[0][1] * down + byteOf[1][1] * (4096 - down);
+            byte = (left * across + right * (4096 - across) + (1u << 23)) >> 24;
+        }
+        pixel |= static_cast<std::uint32_t>(byte) << (8 * k);
+    }
+    return pixel;
+}
+
+// Every enlarged size's every pixel exactly as worked out on its own.
+TEST(ConvertIndexedSharp, EnlargedPixelsAreTheirSharesRounded) {
+    const std::vector<std::uint32_t> lookup = RandomLookup(40);
+    for (const SizeCase &c : sizeCases) {
+        if (c.destWidth < c.sourceWidth || c.destHeight < c.sourceHeight) {
+            continue;
+        }
+        SCOPED_TRACE(CaseName(c));
+        const Picture picture = RandomPicture(c.sourceWidth, c.sourceHeight, 41);
+        SharpTables tables;
+        ASSERT_TRUE(
+            BuildSharpTables(tables, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight));
+        const std::vector<std::uint32_t> out =
+            Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
+        int wrong = 0;
+        for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
+            for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
+                const std::uint32_t want = EnlargedPixelAt(tables, picture, lookup.data(), x, y);
+                const std::uint32_t got = out[std::size_t(y) * c.destWidth + x];
+                wrong += got != want;
+                EXPECT_EQ(got, want) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 // At whole scales, exactly the picture ConvertIndexedScaled makes.
 TEST(ConvertIndexedSharp, WholeScalesAreTheWholeNumberPicture) {
     const std::vector<std::uint32_t> lookup = RandomLookup(32);

@@ -39,6 +39,11 @@ struct SharpAxis {
     // it lies inside one) and the first one's share in 4096ths.
     std::vector<int> second;
     std::vector<std::uint32_t> firstShare;
+    // Enlarged, per source pixel in destination order: how many destination pixels lie
+    // inside it, and the share it has of the one across its edge with the next
+    // (a whole 4096 where no destination pixel crosses that edge).
+    std::vector<int> inside;
+    std::vector<std::uint32_t> edgeShare;
 };
 
 // A pixel's bytes 0 and 2 (low) and 1 and 3 (high) in 32-bit lanes, so that one
