@@ -7,8 +7,10 @@
 // console, the controls found by their accessible names, screenshots and the picture
 // F10 downloads read as PNG files, the exit code from the page once the program has
 // ended.
-//   node e2e.mjs --page DIR --notitle-page DIR --expected FILE [--host-frames-tool EXE]
-//                [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
+// The page's files and what it hands out are named by the program's file name (--game).
+//   node e2e.mjs --page DIR --notitle-page DIR --expected FILE --game FILE_NAME
+//                [--host-frames-tool EXE] [--artifacts DIR] [--recording FILE --hashes FILE]
+//                CHECK
 import {spawnSync} from "node:child_process";
 import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
@@ -23,6 +25,7 @@ const SKIPPED = 77; // the tests' SKIP_RETURN_CODE
 const {values: options, positionals} = parseArgs({
     options: {
         "page": {type: "string"},
+        "game": {type: "string"},
         "notitle-page": {type: "string"},
         "expected": {type: "string"},
         "host-frames-tool": {type: "string"},
@@ -41,6 +44,7 @@ const HEIGHT = expected.height;
 const LAYOUT = expected.layout;
 const STARTUP_LINES = expected.startupLines;
 const CAPTION = expected.caption;
+const GAME = options.game;
 const frame = name => Buffer.from(expected[name], "base64");
 
 const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
@@ -144,7 +148,7 @@ async function expectScreen(page, wanted, what, timeout = 10000) {
 // The program's standard error reaches the console as warnings from its script; the
 // browser's own warnings come from elsewhere.
 const traceLines = page => page.consoleLines
-    .filter(line => line.type === "warn" && line.url.endsWith("/brinto.js"))
+    .filter(line => line.type === "warn" && line.url.endsWith(`/${GAME}.js`))
     .map(line => line.text);
 const presents = page => page.evaluate(() => Module.frameStats?.frames ?? 0);
 const exitCode = page => page.evaluate(() => document.body.dataset.exitCode ?? null);
@@ -634,6 +638,12 @@ const checks = {
         if (title !== CAPTION) {
             throw new Failure(`the page's title is ${JSON.stringify(title)}`);
         }
+        const files = readdirSync(options.page);
+        for (const name of [`${GAME}.js`, `${GAME}.wasm`, "index.html", "page.js"]) {
+            if (!files.includes(name)) {
+                throw new Failure(`the page's folder holds ${files.join(", ")}, without ${name}`);
+            }
+        }
         await escapeToExit(page);
     },
 
@@ -950,7 +960,7 @@ const checks = {
         await checkPhoneLayout(session, "lying", {top: 0, bottom: 21, left: 47, right: 47});
     },
 
-    // F10 downloads brinto-YYYYMMDD-HHMMSS.png, an indexed PNG of the frame shown, one
+    // F10 downloads <game>-YYYYMMDD-HHMMSS.png, an indexed PNG of the frame shown, one
     // a press; the page keeps the key from the browser.
     async picture(session) {
         const folder = mkdtempSync(join(tmpdir(), "brinto-picture-"));
@@ -967,7 +977,9 @@ const checks = {
                     }
                 });
             });
-            const downloaded = () => readdirSync(folder).filter(name => /^brinto-\d{8}-\d{6}\.png$/.test(name));
+            // The file name has letters, digits and hyphens only (the top CMakeLists.txt).
+            const named = new RegExp(`^${GAME}-\\d{8}-\\d{6}\\.png$`);
+            const downloaded = () => readdirSync(folder).filter(name => named.test(name));
             // The frame-rate line may change between two readings: the picture is taken
             // between two equal ones.
             for (let attempt = 0; ; ++attempt) {
@@ -1050,7 +1062,7 @@ const checks = {
             const anchor = document.getElementById("recording");
             return anchor && {download: anchor.download, text: anchor.textContent};
         });
-        if (!link || link.download !== "brinto.brec") {
+        if (!link || link.download !== `${GAME}.brec`) {
             throw new Failure(`the page offers ${JSON.stringify(link)} for download`);
         }
         const encoded = await page.evaluate(async () => {
@@ -1118,7 +1130,7 @@ const checks = {
 };
 
 const check = checks[positionals[0]];
-if (!check || positionals.length !== 1 || !options.page) {
+if (!check || positionals.length !== 1 || !options.page || !options.game) {
     console.error(`usage: e2e.mjs --page DIR --expected FILE [options] ${Object.keys(checks).join("|")}`);
     process.exit(2);
 }
