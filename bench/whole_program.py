@@ -40,7 +40,7 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from brinto_e2e import Failure, assets, fps_line, frames, wine, xscreen  # noqa: E402
-from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
+from brinto_e2e.program import CAPTION, STARTUP_LINES, built_program  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -315,8 +315,8 @@ def spread(values):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux", default=str(ROOT / "build/host/bin/brinto"))
-    parser.add_argument("--exe", default=str(ROOT / "build/windows/bin/brinto.exe"))
+    parser.add_argument("--linux", help="the Linux program (default: the host build's)")
+    parser.add_argument("--exe", help="the Windows program (default: the windows build's)")
     parser.add_argument("--assets", default=str(ROOT / "assets"))
     parser.add_argument("--state", default=str(ROOT / "build/whole-program"),
                         help="where the Wine prefix is kept between runs")
@@ -325,9 +325,11 @@ def main():
     parser.add_argument("--scaling-only", action="store_true",
                         help="only the sharp and whole runs at 1280 x 800")
     args = parser.parse_args()
+    args.linux = args.linux or built_program(ROOT, "host")
     if args.scaling_only:
         compare_scaling(args.linux, args.seconds, args.runs)
         return
+    args.exe = args.exe or built_program(ROOT, "windows", ".exe")
     composed = frames.Frames(assets.Assets(args.assets))
     reader = fps_line.Reader(composed, composed.background)
 
