@@ -7,21 +7,32 @@ the tree made a git repository; then the
 game it made played under Xvfb: its window has the guide's caption, the imported title
 shows (not the skeleton's), Space starts play, P pauses (PAUSED over the play field,
 the frames stop changing, the character stays put) and P again goes on (the character
-moves). A diff that no longer applies fails the script, and this check.
+moves). Then that the renamed tree names every file a player gets by the game's new
+name: the host build's programs, the packages made by `cpack --preset host` (their
+names, fields and files), the menu entry and the page the web preset builds (its
+files, title, manifest and script) hold no file or name of the skeleton's program,
+`brinto`, only the skeleton's own tools (brinto-assets, brinto_replay and the other
+brinto_ programs) keep theirs. A diff that no longer applies fails the script, and
+this check.
 
     check_guide.py SOURCE_DIR WORK_DIR"""
 
+import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import time
 from pathlib import Path
 
 GUIDE = Path("docs/your-own-game.md")
 STEPS = Path("docs/your-own-game/steps.sh")
-CAPTION = "Star Pause"  # the name the guide gives the game
+CAPTION = "Star Pause"  # the name the guide gives the game, and its caption
+GAME_FILE = "star-pause"  # the file name the build makes of it
+SKELETON = "brinto"  # the skeleton's program, whose name no file of the game keeps
+KEPT_TOOLS = {"brinto-assets"}  # the skeleton's tools: these and brinto_<name>
 PAUSE_LABEL = "PAUSED"
 # The script's own lines, which are no step of the guide.
 PROLOGUE = {"set -euo pipefail", 'cd "$(dirname "$0")/../.."'}
@@ -77,12 +88,86 @@ def run_steps(tree, log_path):
                       f"{log_path}:\n" + "\n".join(tail))
 
 
+def skeleton_names(names):
+    """The names among `names` (file names or paths) that are the skeleton's program's:
+    brinto, or brinto and a dot or a hyphen after it (brinto.exe, brinto-1.0.0-...,
+    brinto_1.0.0_amd64.deb), but not the skeleton's tools."""
+    def named(part):
+        return re.fullmatch(rf"{SKELETON}([._-].*)?", part) and part not in KEPT_TOOLS and \
+            not re.fullmatch(rf"{SKELETON}_[a-z_]+", part)
+    return sorted(name for name in names if any(named(part) for part in Path(name).parts))
+
+
+def check_names(tree, log_path):
+    """Every program, package, page and menu file of the renamed game is named for it."""
+    with open(log_path, "ab") as log:
+        for command in (["cpack", "--preset", "host"], ["cmake", "--preset", "web"],
+                        ["cmake", "--build", "--preset", "web", "--target", "brinto"]):
+            done = subprocess.run(command, cwd=tree, stdout=log, stderr=subprocess.STDOUT)
+            if done.returncode != 0:
+                raise Failure(f"{' '.join(command)} failed in the renamed tree: see {log_path}")
+    host, packages, page = tree / "build/host/bin", tree / "build/host/packages", \
+        tree / "build/web/page"
+    debs = sorted(packages.glob("*.deb"))
+    tgzs = sorted(packages.glob("*.tar.gz"))
+    if len(debs) != 1 or not re.fullmatch(rf"{GAME_FILE}_[\d.]+_\w+\.deb", debs[0].name) or \
+            len(tgzs) != 1 or not re.fullmatch(rf"{GAME_FILE}-[\d.]+-Linux\.tar\.gz", tgzs[0].name):
+        raise Failure(f"the packages are {sorted(p.name for p in packages.iterdir())}, not "
+                      f"one .deb and one .tar.gz of {GAME_FILE}")
+    deb = debs[0]
+    listing = subprocess.run(["dpkg-deb", "--contents", str(deb)], capture_output=True,
+                             text=True, check=True).stdout
+    deb_files = [line.split()[-1] for line in listing.splitlines()]
+    with tarfile.open(tgzs[0]) as tar:
+        tgz_files = tar.getnames()
+    package = subprocess.run(["dpkg-deb", "--field", str(deb), "Package"], capture_output=True,
+                             text=True, check=True).stdout.strip()
+    listed = {
+        "the host build's programs": [p.name for p in host.iterdir()],
+        "the packages": [p.name for p in packages.iterdir() if p.is_file()],
+        f"{deb.name}": deb_files,
+        f"{tgzs[0].name}": tgz_files,
+        "the page": [p.name for p in page.iterdir()],
+    }
+    for where, names in listed.items():
+        print(f"{where}: {' '.join(sorted(names))}")
+        found = skeleton_names(names)
+        if found:
+            raise Failure(f"{where} still hold the skeleton's names: {found}")
+    wanted = {
+        "the program": (host / GAME_FILE).is_file(),
+        "the package's name": package == GAME_FILE,
+        "the installed program": f"./usr/games/{GAME_FILE}" in deb_files,
+        "the page's program": (page / f"{GAME_FILE}.wasm").is_file(),
+    }
+    # The menu entry as the .deb holds it, and the page's own names.
+    entry_path = f"./usr/share/applications/{GAME_FILE}.desktop"
+    if entry_path in deb_files:
+        shown = subprocess.run(f"dpkg-deb --fsys-tarfile {deb} | tar -xOf - {entry_path}",
+                               shell=True, capture_output=True, text=True, check=True).stdout
+        entry = dict(line.split("=", 1) for line in shown.splitlines() if "=" in line)
+        wanted["the menu entry"] = (entry.get("Name"), entry.get("Exec"), entry.get("Icon")) == \
+            (CAPTION, GAME_FILE, GAME_FILE)
+    else:
+        wanted["the menu entry"] = False
+    html = (page / "index.html").read_text()
+    wanted["the page's title and script"] = f"<title>{CAPTION}</title>" in html and \
+        f'<script src="{GAME_FILE}.js"></script>' in html and SKELETON not in html.lower()
+    manifest = json.loads((page / "manifest.webmanifest").read_text())
+    wanted["the page's manifest"] = (manifest.get("name"), manifest.get("short_name")) == \
+        (CAPTION, CAPTION)
+    missing = [what for what, right in wanted.items() if not right]
+    if missing:
+        raise Failure(f"not named {CAPTION!r} / {GAME_FILE}: {', '.join(missing)}")
+
+
 def play(source, tree, work):
     """The game the steps made, played under Xvfb with the copy's own e2e package (so
     that its layout is the copy's)."""
     sys.dont_write_bytecode = True
     sys.path.insert(0, str(tree / "tests/e2e"))
     from brinto_e2e import Failure as E2eFailure, assets, frames, layout, xscreen
+    from brinto_e2e.program import built_program
 
     made = frames.Frames(assets.Assets(tree / "assets"))
     skeleton = frames.Frames(assets.Assets(source / "assets"))
@@ -117,7 +202,7 @@ def play(source, tree, work):
     try:
         (work / "cwd").mkdir(exist_ok=True)
         with open(work / "game.stderr", "wb") as errors:
-            game = subprocess.Popen([tree / "build/host/bin/brinto"], cwd=work / "cwd",
+            game = subprocess.Popen([built_program(tree, "host")], cwd=work / "cwd",
                                     env=dict(screen.env, SDL_VIDEODRIVER="x11"),
                                     stdout=subprocess.DEVNULL, stderr=errors)
         screen.find(CAPTION, gone=lambda: game.poll() is not None and
@@ -175,12 +260,14 @@ def main():
         check_guide_text(source)
         copy_tree(source, tree)
         run_steps(tree, work / "steps.log")
+        check_names(tree, work / "steps.log")
         play(source, tree, work)
     except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
     shutil.rmtree(work)
-    print("passed: the guide's steps make a game whose title and pause scene show")
+    print("passed: the guide's steps make a game named for itself whose title and pause "
+          "scene show")
     return 0
 
 
