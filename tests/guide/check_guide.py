@@ -7,13 +7,14 @@ the tree made a git repository; then the
 game it made played under Xvfb: its window has the guide's caption, the imported title
 shows (not the skeleton's), Space starts play, P pauses (PAUSED over the play field,
 the frames stop changing, the character stays put) and P again goes on (the character
-moves). Then that the renamed tree names every file a player gets by the game's new
-name: the host build's programs, the packages made by `cpack --preset host` (their
-names, fields and files), the menu entry and the page the web preset builds (its
-files, title, manifest and script) hold no file or name of the skeleton's program,
-`brinto`, only the skeleton's own tools (brinto-assets, brinto_replay and the other
-brinto_ programs) keep theirs. A diff that no longer applies fails the script, and
-this check.
+moves); and the pad's button the guide's controls line gives P pauses and goes on,
+through the pause scene's own test in the copy run alone. Then that the renamed tree
+names every file a player gets by the game's new name: the host build's programs, the
+packages made by `cpack --preset host` (their names, fields and files), the menu entry
+and the page the web preset builds (its files, title, manifest and script) hold no
+file or name of the skeleton's program, `brinto`, only the skeleton's own tools
+(brinto-assets, brinto_replay and the other brinto_ programs) keep theirs. A diff that
+no longer applies fails the script, and this check.
 
     check_guide.py SOURCE_DIR WORK_DIR"""
 
@@ -34,6 +35,8 @@ GAME_FILE = "star-pause"  # the file name the build makes of it
 SKELETON = "brinto"  # the skeleton's program, whose name no file of the game keeps
 KEPT_TOOLS = {"brinto-assets"}  # the skeleton's tools: these and brinto_<name>
 PAUSE_LABEL = "PAUSED"
+CONTROLS = Path("assets/controls.txt")
+PAD_PAUSE_TEST = "PauseTest.ThePadsYButtonPausesAndGoesOn"
 # The script's own lines, which are no step of the guide.
 PROLOGUE = {"set -euo pipefail", 'cd "$(dirname "$0")/../.."'}
 
@@ -161,6 +164,18 @@ def check_names(tree, log_path):
         raise Failure(f"not named {CAPTION!r} / {GAME_FILE}: {', '.join(missing)}")
 
 
+def check_pad_pauses(tree):
+    """The copy's controls table gives P a pad button and the touch button Pause, and
+    the pause test that presses that button on a pad runs there and passes."""
+    table = (tree / CONTROLS).read_text()
+    if not re.search(r"^P\s*\|\s*Y\s*\|\s*actions\s+Pause\s*$", table, flags=re.M):
+        raise Failure(f"the copy's {CONTROLS} has no line giving P the pad's Y and Pause")
+    done = subprocess.run([tree / "build/host/bin/game_test",
+                           f"--gtest_filter={PAD_PAUSE_TEST}"], capture_output=True, text=True)
+    if done.returncode != 0 or f"[       OK ] {PAD_PAUSE_TEST}" not in done.stdout:
+        raise Failure(f"{PAD_PAUSE_TEST} did not pass in the copy:\n{done.stdout[-2000:]}")
+
+
 def play(source, tree, work):
     """The game the steps made, played under Xvfb with the copy's own e2e package (so
     that its layout is the copy's)."""
@@ -260,6 +275,7 @@ def main():
         check_guide_text(source)
         copy_tree(source, tree)
         run_steps(tree, work / "steps.log")
+        check_pad_pauses(tree)
         check_names(tree, work / "steps.log")
         play(source, tree, work)
     except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
@@ -267,7 +283,7 @@ def main():
         return 1
     shutil.rmtree(work)
     print("passed: the guide's steps make a game named for itself whose title and pause "
-          "scene show")
+          "scene show, paused by P and by the pad's button for it")
     return 0
 
 
