@@ -271,9 +271,9 @@ def run_wine(exe, state, reader, seconds, runs):
                 deadline = time.monotonic() + 30
                 found = []
                 while not found:
-                    found = processes_with("WINEPREFIX", session.prefix, "brinto.exe")
+                    found = processes_with("WINEPREFIX", session.prefix, Path(exe).name)
                     if time.monotonic() > deadline:
-                        raise Failure("no brinto.exe process under Wine")
+                        raise Failure(f"no {Path(exe).name} process under Wine")
                     time.sleep(0.05)
                 helpers = lambda: [pid for pid in processes_with("WINEPREFIX", session.prefix)
                                    if pid not in found and pid != game.pid]
@@ -281,7 +281,7 @@ def run_wine(exe, state, reader, seconds, runs):
                 result = play_and_measure(screen, found[0], desktop, helpers, reader,
                                           seconds if run else 3)
                 if watch.seen_at is None:
-                    raise Failure("no start-up trace line from brinto.exe")
+                    raise Failure(f"no start-up trace line from {Path(exe).name}")
                 result["startup_ms"] = 1000 * (watch.seen_at - began)
                 screen.xdotool("key", "Escape")
                 game.wait(20)
