@@ -7,7 +7,7 @@
 #include "stage.h"
 
 #include "display/display_objects.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "scenes/layout.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/frame.h"
 #include "display/display_objects.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "scenes/game_state.h"
 #include "scenes/layout.h"
 #include "scenes/play_scene.h"

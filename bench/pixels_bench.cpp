@@ -10,7 +10,7 @@
 #include "pixels/blit.h"
 #include "pixels/cpu_features.h"
 #include "pixels/indexed_to_argb.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <vector>
 

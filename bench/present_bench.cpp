@@ -6,7 +6,7 @@
 #include "stage.h"
 
 #include "display/display_objects.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "pixels/indexed_to_argb.h"
 #include "scenes/layout.h"
 

@@ -5,10 +5,10 @@
 #include "beside.h"
 
 #include "game_state_table.h"
-#include "model/replay/session.h"
+#include "host/session.h"
 #include "model/video.h"
 #include "pixels/frame_hash.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
 #include "game_start.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <fcntl.h>
 #include <unistd.h>

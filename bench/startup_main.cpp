@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "asset_file.h"
 #include "display/lifecycle.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // form passed over where it claims a costly size); a decoded bitmap must be whole, and
 // scaling and pixel reads on it must stay in bounds.
 #include "claimed_size.h"
-#include "dib.h"
+#include "dib/dib.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Shared set-up of the platform-level fuzz harnesses.
 #include "fuzz_support.h"
 
-#include "testing.h"
+#include "host/testing.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 
 #include "bitmaps/bitmap_surface.h"
 
-#include "testing.h"
+#include "host/testing.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 #include "palette_oracle.h"
 
-#include "testing.h"
+#include "host/testing.h"
 
 #include <cstddef>
 #include <cstdint>

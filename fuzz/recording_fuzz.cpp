@@ -3,7 +3,7 @@
 // header are read) and once against another. A recording taken must give its steps
 // until its end, as many flips as it said it holds, and the same steps again once
 // written anew by the writer.
-#include "recording.h"
+#include "replay/recording.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the platform's call interceptor only while any is armed), the call log (the recorder,
 // only while recording), resources, and the read-back of the model's own objects. Time,
 // input and what was shown are the headless backend's part.
-#include "testing.h"
+#include "host/testing.h"
 
 #include "control.h"
 #include "ddraw/objects.h"

@@ -1,7 +1,7 @@
 // The host program's embedded resource table holds each committed file's bytes
 // after its file header, as a bitmap resource under the asset's name.
 #include "asset_file.h"
-#include "embedded_resources.h"
+#include "host/embedded_resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Keyboard input on the host: the headless platform's key control.
 #include "tests/conformance/key_input.h"
 
-#include "platform/testing.h"
+#include "host/testing.h"
 
 void PressKey(int vk) {
     TestKeyDown(vk);

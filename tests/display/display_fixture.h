@@ -5,7 +5,7 @@
 
 #include "colors.h"
 #include "display/display_objects.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "display_fixture.h"
 #include "bitmap_bytes.h"
 
-#include "platform/embedded_resources.h"
+#include "host/embedded_resources.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // that frame, "%04d FPS" drawn from band 0 of the glyph sheet, and a failed glyph
 // ending the frame unflipped.
 #include "case_name.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
 #include "app/app_state.h"
 #include "app/frame.h"

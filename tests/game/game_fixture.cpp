@@ -1,5 +1,5 @@
 // The game tests' fixture, asset reading and picture composition.
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
 #include "colors.h"
 #include "display/display_objects.h"

@@ -7,7 +7,7 @@
 #include "asset_file.h"
 #include "case_name.h"
 #include "game_state_table.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "scenes/game_state.h"
 
 #include <gtest/gtest.h>

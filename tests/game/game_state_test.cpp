@@ -1,6 +1,6 @@
 // The game state as the program is loaded: every variable already holds its
 // starting value before anything runs.
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
 #include "app/app_state.h"
 #include "app/frame.h"

@@ -2,7 +2,7 @@
 // counts as held while down and once more after a tap, and frames see the keys as
 // the polls read them.
 #include "case_name.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
 #include "model/video.h"
 #include "scenes/game_state.h"

@@ -3,7 +3,7 @@
 // closing from either scene, the window procedure's answers, and the start-up
 // failures, all with exit code 0.
 #include "case_name.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
 #include "app/app_state.h"
 #include "app/frame.h"

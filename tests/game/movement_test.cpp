@@ -1,7 +1,7 @@
 // How the character moves: drawn where the previous frame left it, velocity by held
 // keys, clamped to -10..10, moved, wrapped onto the opposite bound of the play field.
 #include "case_name.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"

@@ -1,7 +1,7 @@
 // Whole pictures against frames composed here from the asset files themselves: the
 // title screen and the first play frame, pixel for pixel, shown through the
 // palette of BACKIMG.
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 #include "imported.h"
 
 #include "scenes/layout.h"

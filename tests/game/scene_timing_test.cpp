@@ -2,7 +2,7 @@
 // a frame operation taking effect in the next frame, every entry passing through
 // its set-up, and a failed blit holding the scene where it is.
 #include "case_name.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
 #include "display/display_objects.h"
 #include "scenes/game_state.h"

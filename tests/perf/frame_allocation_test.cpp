@@ -10,7 +10,7 @@
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
 #include "game_start.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 #include "scenes/game_state.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The bitmap reader: decoding of every depth, layout and compression from resource and
 // file bytes, short data read as zeros, refusal of what the platform refuses, without
 // reading outside the bytes; nearest-neighbour scaling and pixel reads.
-#include "dib.h"
+#include "dib/dib.h"
 
 #include <gtest/gtest.h>
 

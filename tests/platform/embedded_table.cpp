@@ -1,6 +1,6 @@
 // The embedded resource table of the platform tests: one 2 x 2 8-bit bitmap named
 // TINY (indices 1 2 / 3 4, colour i = (i, 2i, 3i)).
-#include "embedded_resources.h"
+#include "host/embedded_resources.h"
 
 namespace {
 

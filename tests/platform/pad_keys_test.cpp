@@ -1,7 +1,7 @@
 // A standard-layout pad's buttons and left stick to the game's keys: each button's
 // key, the stick's dead zone and its eighths of a turn, buttons and stick together;
 // and a pad reported as a holder.
-#include "model/user/pad_keys.h"
+#include "user/pad_keys.h"
 
 #include "model/video.h"
 #include "platform_fixture.h"

@@ -2,7 +2,7 @@
 // into them while others come and go; a zeroed block is zero even where the memory
 // was written before; requests larger than the region, of no bytes, and too large to
 // be met behave as the C heap's.
-#include "pixel_memory.h"
+#include "memory/pixel_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "recording_window.h"
-#include "testing.h"
+#include "host/testing.h"
 
 #include <gtest/gtest.h>
 

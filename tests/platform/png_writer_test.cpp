@@ -3,7 +3,7 @@
 // refuses to write.
 #include "case_name.h"
 #include "png_read_back.h"
-#include "png_writer.h"
+#include "png/png_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // it went into the writer, merged frames and runs of pumps included; what the writer
 // hands out at a flip is readable on its own up to that flip; a minute of steering at
 // 60 Hz stays small; the header is checked before any record.
-#include "recording.h"
+#include "replay/recording.h"
 
 #include "case_name.h"
 

@@ -6,7 +6,7 @@
 #include "our_programs.h"
 #include "replay_run.h"
 
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "replay_run.h"
 
 #include "game_state_table.h"
-#include "model/replay/session.h"
+#include "host/session.h"
 #include "model/video.h"
 #include "pixels/frame_hash.h"
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // otherwise than the recording holds is stopped as out of step.
 #include "replay_run.h"
 
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The reliability tests' driver of WinMain.
 #include "run_program.h"
 
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <stdexcept>
 

@@ -4,9 +4,9 @@
 // --png writes the frames named as frame-N.png in the current directory; --until
 // stops after frame N. A file that is not a recording this build can replay, or a
 // replay out of step with its recording, ends with one line and exit code 2.
-#include "model/replay/session.h"
+#include "host/session.h"
 #include "model/video.h"
-#include "testing.h"
+#include "host/testing.h"
 
 #include <windows.h>
 

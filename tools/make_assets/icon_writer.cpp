@@ -3,7 +3,7 @@
 #include "icon_writer.h"
 
 #include "palette.h"
-#include "png_writer.h"
+#include "png/png_writer.h"
 
 #include <array>
 #include <cstddef>

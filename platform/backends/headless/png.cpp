@@ -1,6 +1,6 @@
 // Writing 8-bit indices through a palette as an RGB PNG with libpng, so that a
 // failing test can show what it saw.
-#include "testing.h"
+#include "host/testing.h"
 
 #include <png.h>
 

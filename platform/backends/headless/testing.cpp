@@ -1,7 +1,7 @@
 // The headless backend's part of the test control: its clock, input and window events
 // given to the core as a backend gives them, and read-back of what it was shown and
 // told. The model's part is platform/model/testing.cpp.
-#include "testing.h"
+#include "host/testing.h"
 
 #include "headless/headless_state.h"
 #include "model/video.h"

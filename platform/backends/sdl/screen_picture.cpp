@@ -1,14 +1,13 @@
-// The kept frame's PNG file and the file's name.
+// The kept frame's PNG file in a new file of the pictures folder.
 #include "sdl/screen_picture.h"
 
-#include "png_writer.h"
+#include "picture/picture_file.h"
 #include "sdl/pictures_folder.h"
 #include "sdl/shown_frame.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,18 +35,6 @@ bool WriteAll(int descriptor, const std::vector<std::uint8_t> &bytes) {
 }
 
 } // namespace
-
-std::string PictureFileName(const std::tm &when, int attempt) {
-    char name[64];
-    const int length =
-        std::snprintf(name, sizeof name, "brinto-%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900,
-                      when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
-    std::string file(name, static_cast<std::size_t>(std::max(length, 0)));
-    if (attempt > 1) {
-        file += "-" + std::to_string(attempt);
-    }
-    return file + ".png";
-}
 
 std::string WriteNewPicture(const std::string &folder, const std::tm &when,
                             const std::vector<std::uint8_t> &bytes, std::string &problem) {
@@ -87,16 +74,9 @@ void WriteScreenPicture() {
                              "home folder to write it into\n");
         return;
     }
-    std::uint8_t colours[256 * 3];
-    for (int i = 0; i < 256; ++i) {
-        colours[3 * i] = frame.palette[i].peRed;
-        colours[3 * i + 1] = frame.palette[i].peGreen;
-        colours[3 * i + 2] = frame.palette[i].peBlue;
-    }
     const int width = frame.rows.width;
     const std::vector<std::uint8_t> bytes =
-        EncodePng(PngImage{width, frame.height, PngPixels::Indexed, frame.rows.indices.data(),
-                           static_cast<std::size_t>(width), colours, 256});
+        PicturePng(frame.rows.indices.data(), width, frame.height, frame.palette);
     if (bytes.empty()) {
         std::fprintf(stderr, "brinto: no picture of the screen: a frame of %d x %d is too large\n",
                      width, frame.height);

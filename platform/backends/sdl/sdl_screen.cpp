@@ -22,7 +22,7 @@ bool fullScreen = true;
 int pictureWidth = 640;
 int pictureHeight = 480;
 bool cursorShown = true;
-CommandLineOptions options;
+video::ScreenOptions options;
 
 void Fail(const char *what) {
     std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
@@ -149,7 +149,7 @@ bool SdlOpenScreen(const char *title) {
     }
     pictureWidth = 640;
     pictureHeight = 480;
-    fullScreen = options.start != StartScreen::Window;
+    fullScreen = options.start != video::StartScreen::Window;
     if (!fullScreen) {
         ShowAsWindow();
     } else {
@@ -179,7 +179,7 @@ void SdlCloseScreen() {
     }
 }
 
-void SdlUseOptions(const CommandLineOptions &given) {
+void SdlUseOptions(const video::ScreenOptions &given) {
     options = given;
 }
 

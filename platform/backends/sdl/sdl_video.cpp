@@ -1,9 +1,8 @@
 // The SDL backend behind the core's video seam: a real full-screen window, real time,
-// real message boxes, and the program's command line.
+// real message boxes, and the screen options of the program's command line.
 #include "model/video.h"
 
 #include "sdl/sdl_events.h"
-#include "sdl/options.h"
 #include "sdl/sdl_message_box.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
@@ -77,14 +76,8 @@ void ShowCursor(bool shown) {
     SdlShowCursor(shown);
 }
 
-bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode, RunRecording *recording) {
-    CommandLineOptions options;
-    *exitCode = ReadCommandLine(argc, argv, options);
+void UseScreenOptions(const ScreenOptions &options) {
     SdlUseOptions(options);
-    recording->record = options.record;
-    recording->replay = options.replay;
-    recording->hashes = options.hashes;
-    return *exitCode < 0;
 }
 
 } // namespace video

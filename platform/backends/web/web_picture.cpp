@@ -1,9 +1,9 @@
 // The picture of the screen: the indices and palette the canvas's frame was made from
-// (web_present.h), written as an indexed PNG (the platform's writer, png_writer.h) and
-// handed to the browser as a download of a file of that name.
+// (web_present.h), made a PNG file as picture/picture_file.h says and handed to the
+// browser as a download of a file of that name.
 #include "web/web_picture.h"
 
-#include "png_writer.h"
+#include "picture/picture_file.h"
 #include "web/web_present.h"
 
 #include <emscripten/emscripten.h>
@@ -33,24 +33,15 @@ void WebSavePicture() {
     if (frame.width <= 0 || frame.height <= 0) {
         return;
     }
-    std::uint8_t colours[256 * 3];
-    for (int i = 0; i < 256; ++i) {
-        colours[3 * i] = frame.palette[i].peRed;
-        colours[3 * i + 1] = frame.palette[i].peGreen;
-        colours[3 * i + 2] = frame.palette[i].peBlue;
-    }
     const std::vector<std::uint8_t> png =
-        EncodePng(PngImage{frame.width, frame.height, PngPixels::Indexed, frame.indices,
-                           static_cast<std::size_t>(frame.width), colours, 256});
+        PicturePng(frame.indices, frame.width, frame.height, frame.palette);
     if (png.empty()) {
         return;
     }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    char name[64];
-    if (localtime_r(&now, &local) == nullptr ||
-        std::strftime(name, sizeof name, "brinto-%Y%m%d-%H%M%S.png", &local) == 0) {
+    if (localtime_r(&now, &local) == nullptr) {
         return;
     }
-    WebPageDownload(png.data(), static_cast<int>(png.size()), name);
+    WebPageDownload(png.data(), static_cast<int>(png.size()), PictureFileName(local, 1).c_str());
 }

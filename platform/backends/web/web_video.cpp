@@ -9,7 +9,7 @@
 #include "web/web_page.h"
 #include "web/web_present.h"
 
-#include "model/ddraw/flip_pacing.h"
+#include "pacing/flip_pacing.h"
 
 #include <emscripten/emscripten.h>
 
@@ -152,5 +152,8 @@ void ShowCursor(bool shown) {
         WebPageShowCursor(shown);
     }
 }
+
+// The page is the browser's to size: the program's screen options have nothing to choose.
+void UseScreenOptions(const ScreenOptions &) {}
 
 } // namespace video

@@ -5,8 +5,8 @@
 
 #include "control.h"
 #include "user/windows_state.h"
-#include "video.h"
-#include "written_pages.h"
+#include "model/video.h"
+#include "memory/written_pages.h"
 
 #include <algorithm>
 #include <cstring>

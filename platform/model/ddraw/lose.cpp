@@ -2,7 +2,7 @@
 // display mode taken along by another program.
 #include "ddraw/objects.h"
 #include "replay/answers.h"
-#include "video.h"
+#include "model/video.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 
 #include "control.h"
 #include "gdi/gdi_state.h"
-#include "pixel_memory.h"
+#include "memory/pixel_memory.h"
 #include "replay/answers.h"
 
 #include <algorithm>

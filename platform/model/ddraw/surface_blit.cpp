@@ -6,7 +6,7 @@
 #include "control.h"
 #include "pixels/blit.h"
 #include "replay/answers.h"
-#include "video.h"
+#include "model/video.h"
 
 #include <utility>
 

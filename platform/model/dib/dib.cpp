@@ -3,12 +3,12 @@
 // past the end (a file's mapping reads so), and every size is worked out in 64 bits
 // and held to the memory cap before anything is allocated; a bitmap is stored only
 // once it is whole, so a refused input leaves *dib unchanged.
-#include "dib.h"
+#include "dib/dib.h"
 
-#include "dib_bytes.h"
-#include "dib_rle.h"
-#include "pixel_memory.h"
-#include "written_pages.h"
+#include "dib/dib_bytes.h"
+#include "dib/dib_rle.h"
+#include "memory/pixel_memory.h"
+#include "memory/written_pages.h"
 
 #include <bit>
 #include <cmath>

@@ -4,7 +4,7 @@
 // can lead a read outside them; what the platform refuses is refused.
 #pragma once
 
-#include "pixel_memory.h"
+#include "memory/pixel_memory.h"
 
 #include <cstddef>
 #include <cstdint>

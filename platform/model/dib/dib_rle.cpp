@@ -2,7 +2,7 @@
 // data the header announces (biSizeImage): a code that needs bytes beyond it ends
 // the decoding, as do the end of the bitmap and a position past the last row. Data
 // that ends before the end of the bitmap loses the row it was in.
-#include "dib_rle.h"
+#include "dib/dib_rle.h"
 
 #include <cstring>
 

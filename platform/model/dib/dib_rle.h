@@ -3,7 +3,7 @@
 // a delta (0 2 dx dy) or an absolute run (0 n, n indices, padded to 16 bits).
 #pragma once
 
-#include "dib_bytes.h"
+#include "dib/dib_bytes.h"
 
 #include <cstdint>
 

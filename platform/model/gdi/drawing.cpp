@@ -5,7 +5,7 @@
 
 #include "control.h"
 #include "pixels/cpu_features.h"
-#include "written_pages.h"
+#include "memory/written_pages.h"
 
 #ifdef BRINTO_PIXELS_X86
 #include <immintrin.h>

@@ -2,7 +2,7 @@
 // contexts onto DirectDraw surfaces, and the canvas any device context draws on.
 #pragma once
 
-#include "dib.h"
+#include "dib/dib.h"
 #include "gdi/canvas.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // standard error cannot take at once (a full pipe, a reader gone, a full disk) is
 // dropped: a trace line never blocks the program and never ends it.
 #include "control.h"
-#include "video.h"
+#include "model/video.h"
 
 #include <poll.h>
 #include <unistd.h>

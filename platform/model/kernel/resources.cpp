@@ -4,7 +4,7 @@
 #include "kernel/kernel_state.h"
 
 #include "control.h"
-#include "embedded_resources.h"
+#include "host/embedded_resources.h"
 
 #include <strings.h>
 

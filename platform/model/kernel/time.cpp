@@ -2,7 +2,7 @@
 // through the session, which may record or replay it).
 #include "control.h"
 #include "replay/answers.h"
-#include "video.h"
+#include "model/video.h"
 
 extern "C" {
 

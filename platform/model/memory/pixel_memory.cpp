@@ -3,7 +3,7 @@
 // takes the lowest stretch it fits in, so that the memory written before is used again
 // first. Memory above the highest byte ever lent is still as the system gave it, zero,
 // and is not written again for a zeroed request.
-#include "pixel_memory.h"
+#include "memory/pixel_memory.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // as one byte, counts and tick differences as base-128 numbers of at most five bytes).
 // The commonest records have one-byte forms: the loop of a frame, short runs of pumps,
 // ticks a little after the one before, and the repeat of the latest key.
-#include "recording.h"
+#include "replay/recording.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,11 +3,11 @@
 // that followed it, so the core turns it into the same key states, messages and lost
 // surfaces, and the game asks the same questions in the same order.
 #include "replay/answers.h"
-#include "replay/session.h"
+#include "host/session.h"
 
-#include "embedded_resources.h"
+#include "host/embedded_resources.h"
 #include "pixels/frame_hash.h"
-#include "video.h"
+#include "model/video.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -329,15 +329,6 @@ bool StartReplay(const char *path, std::string *error) {
     }
     replayName = path;
     mode = Mode::Replaying;
-    return true;
-}
-
-bool StartSession(const video::RunRecording &run, std::string *error) {
-    if ((run.record != nullptr && !StartRecording(run.record, error)) ||
-        (run.replay != nullptr && !StartReplay(run.replay, error))) {
-        return false;
-    }
-    PrintFrameHashes(run.hashes);
     return true;
 }
 

@@ -2,7 +2,7 @@
 #include "user/windows_state.h"
 
 #include "control.h"
-#include "video.h"
+#include "model/video.h"
 
 namespace {
 

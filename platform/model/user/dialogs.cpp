@@ -1,6 +1,6 @@
 // Message boxes and rectangles.
 #include "control.h"
-#include "video.h"
+#include "model/video.h"
 
 extern "C" {
 

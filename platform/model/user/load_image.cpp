@@ -2,7 +2,7 @@
 // LR_LOADFROMFILE, from a BMP file; a non-zero width or height scales it. The bytes
 // are untrusted and go through the bitmap reader: what it refuses gives no handle.
 #include "control.h"
-#include "dib.h"
+#include "dib/dib.h"
 #include "gdi/gdi_state.h"
 #include "kernel/kernel_state.h"
 

@@ -4,7 +4,7 @@
 
 #include "control.h"
 #include "replay/answers.h"
-#include "video.h"
+#include "model/video.h"
 
 #include <deque>
 

@@ -3,7 +3,7 @@
 #include "user/pad_keys.h"
 
 #include "user/windows_state.h"
-#include "video.h"
+#include "model/video.h"
 
 #include <windows.h>
 

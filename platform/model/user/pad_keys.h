@@ -1,7 +1,7 @@
 // A game pad to the game's keys, for every backend that reads pads: the buttons by
 // the standard layout's numbers (the browser Gamepad API's "standard" mapping, to which
 // a backend translates its own), the d-pad and the left stick holding the arrows, A and
-// Start Space, B S, Back Esc. host::PadInput (video.h) reports them for a holder.
+// Start Space, B S, Back Esc. host::PadInput (model/video.h) reports them for a holder.
 #pragma once
 
 // The standard layout's buttons the game's keys come from.

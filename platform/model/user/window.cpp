@@ -5,7 +5,7 @@
 
 #include "control.h"
 #include "replay/answers.h"
-#include "video.h"
+#include "model/video.h"
 
 #include <strings.h>
 

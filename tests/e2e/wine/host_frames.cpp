@@ -3,7 +3,7 @@
 // Space is pressed, and the frame after the title's reply is the first play frame.
 //   brinto_host_frames DIR   writes DIR/title.rgb and DIR/play.rgb (640 x 480 RGB,
 //                            rows top-down) and PNG pictures of both
-#include "platform/testing.h"
+#include "host/testing.h"
 
 #include <windows.h>
 

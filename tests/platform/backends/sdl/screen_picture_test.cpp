@@ -2,6 +2,7 @@
 // palette it was shown through, read back with libpng; the game never hears the key;
 // names never taken twice; the pictures folder found as the desktop names it.
 #include "case_name.h"
+#include "picture/picture_file.h"
 #include "png_read_back.h"
 #include "saved_environment.h"
 #include "sdl_backend_fixture.h"

@@ -428,7 +428,7 @@ TEST_F(SdlPresentTest, LaterFramesShowTheirChangedRowsAndANewPaletteEverywhere) 
 // window of 1300 x 1000 (where twice the picture fits).
 struct ScreenCase {
     const char *name;
-    CommandLineOptions options;
+    video::ScreenOptions options;
     bool fullScreen;
     int width, height; // the window's
     const char *told;  // on standard error as the screen opens
@@ -437,12 +437,12 @@ struct ScreenCase {
 
 const ScreenCase screenCases[] = {
     {"AsWithoutOptions", {}, true, 1024, 768, "", 2},
-    {"FullScreen", {.start = StartScreen::FullScreen}, true, 1024, 768, "", 2},
-    {"Window", {.start = StartScreen::Window}, false, 640, 480, "", 2},
-    {"WindowAtScaleOne", {.start = StartScreen::Window, .scale = 1}, false, 640, 480, "", 1},
+    {"FullScreen", {.start = video::StartScreen::FullScreen}, true, 1024, 768, "", 2},
+    {"Window", {.start = video::StartScreen::Window}, false, 640, 480, "", 2},
+    {"WindowAtScaleOne", {.start = video::StartScreen::Window, .scale = 1}, false, 640, 480, "", 1},
     {"ScaleOneFullScreen", {.scale = 1}, true, 1024, 768, "", 1},
     {"WindowAtAScaleThatDoesNotFit",
-     {.start = StartScreen::Window, .scale = 2},
+     {.start = video::StartScreen::Window, .scale = 2},
      false,
      640,
      480,
@@ -473,7 +473,7 @@ const ScreenCase screenCases[] = {
      "brinto: there is no display 1, only display 0: showing the game there\n",
      2},
     {"WindowOnADisplayThatIsNotThere",
-     {.start = StartScreen::Window, .display = 7},
+     {.start = video::StartScreen::Window, .display = 7},
      false,
      640,
      480,

@@ -1,7 +1,7 @@
 // The Linux program's command lines: what each one runs with, or the one line that
 // refuses it, and what the program's reading of it prints and ends with.
 #include "case_name.h"
-#include "sdl/options.h"
+#include "program/options.h"
 
 #include <gtest/gtest.h>
 
@@ -25,28 +25,32 @@ constexpr CommandLineOptions DEFAULTS{};
 
 const CommandLineCase commandLineCases[] = {
     {"Nothing", {}, RUNS, "", DEFAULTS},
-    {"Window", {"--window"}, RUNS, "", {.start = StartScreen::Window}},
-    {"FullScreen", {"--fullscreen"}, RUNS, "", {.start = StartScreen::FullScreen}},
-    {"ScaleAsTheNextArgument", {"--scale", "2"}, RUNS, "", {.scale = 2}},
-    {"ScaleAfterEquals", {"--scale=3"}, RUNS, "", {.scale = 3}},
-    {"ScaleOfOne", {"--scale", "1"}, RUNS, "", {.scale = 1}},
-    {"LargestScale", {"--scale", "16"}, RUNS, "", {.scale = 16}},
-    {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", {.scale = 2}},
+    {"Window", {"--window"}, RUNS, "", {.screen = {.start = video::StartScreen::Window}}},
+    {"FullScreen",
+     {"--fullscreen"},
+     RUNS,
+     "",
+     {.screen = {.start = video::StartScreen::FullScreen}}},
+    {"ScaleAsTheNextArgument", {"--scale", "2"}, RUNS, "", {.screen = {.scale = 2}}},
+    {"ScaleAfterEquals", {"--scale=3"}, RUNS, "", {.screen = {.scale = 3}}},
+    {"ScaleOfOne", {"--scale", "1"}, RUNS, "", {.screen = {.scale = 1}}},
+    {"LargestScale", {"--scale", "16"}, RUNS, "", {.screen = {.scale = 16}}},
+    {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", {.screen = {.scale = 2}}},
     {"DisplayZero", {"--display", "0"}, RUNS, "", DEFAULTS},
-    {"SecondDisplay", {"--display=1"}, RUNS, "", {.display = 1}},
-    {"LastDisplayNumber", {"--display", "255"}, RUNS, "", {.display = 255}},
+    {"SecondDisplay", {"--display=1"}, RUNS, "", {.screen = {.display = 1}}},
+    {"LastDisplayNumber", {"--display", "255"}, RUNS, "", {.screen = {.display = 255}}},
     {"AllTogether",
      {"--display", "1", "--window", "--scale", "2"},
      RUNS,
      "",
-     {.start = StartScreen::Window, .scale = 2, .display = 1}},
+     {.screen = {.start = video::StartScreen::Window, .scale = 2, .display = 1}}},
     {"Record", {"--record", "run.brec"}, RUNS, "", {.record = "run.brec"}},
     {"ReplayAfterEquals", {"--replay=bug.brec"}, RUNS, "", {.replay = "bug.brec"}},
     {"RecordInAWindow",
      {"--window", "--record", "run.brec"},
      RUNS,
      "",
-     {.start = StartScreen::Window, .record = "run.brec"}},
+     {.screen = {.start = video::StartScreen::Window}, .record = "run.brec"}},
     {"ReplayWithHashes",
      {"--replay", "bug.brec", "--hashes"},
      RUNS,
@@ -55,7 +59,7 @@ const CommandLineCase commandLineCases[] = {
     {"Help", {"--help"}, 0, "", {.help = true}},
     {"Version", {"--version"}, 0, "", {.version = true}},
     {"HelpBeforeVersion", {"--version", "--help"}, 0, "", {.help = true, .version = true}},
-    {"HelpAfterAScale", {"--scale", "2", "--help"}, 0, "", {.scale = 2, .help = true}},
+    {"HelpAfterAScale", {"--scale", "2", "--help"}, 0, "", {.screen = {.scale = 2}, .help = true}},
     {"UnknownOption", {"--bogus"}, 2, "unknown option --bogus", DEFAULTS},
     {"UnknownOptionWithAValue", {"--speed=9"}, 2, "unknown option --speed", DEFAULTS},
     {"UnknownAfterGoodOnes", {"--window", "--frames"}, 2, "unknown option --frames", DEFAULTS},
@@ -176,9 +180,9 @@ class CommandLineTest : public testing::TestWithParam<CommandLineCase> {
 };
 
 void ExpectOptions(const CommandLineOptions &got, const CommandLineOptions &want) {
-    EXPECT_EQ(got.start, want.start);
-    EXPECT_EQ(got.scale, want.scale);
-    EXPECT_EQ(got.display, want.display);
+    EXPECT_EQ(got.screen.start, want.screen.start);
+    EXPECT_EQ(got.screen.scale, want.screen.scale);
+    EXPECT_EQ(got.screen.display, want.screen.display);
     EXPECT_EQ(got.help, want.help);
     EXPECT_EQ(got.version, want.version);
     EXPECT_STREQ(got.record != nullptr ? got.record : "(none)",
@@ -204,7 +208,7 @@ TEST_P(CommandLineTest, EndsWithItsExitCodeAndPrintsWhatItMust) {
     const CommandLineCase &c = GetParam();
     const std::vector<const char *> argv = Argv();
     CommandLineOptions options;
-    options.scale = 99; // changed only when the game is to run
+    options.screen.scale = 99; // changed only when the game is to run
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int exitCode = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), options);
@@ -217,7 +221,7 @@ TEST_P(CommandLineTest, EndsWithItsExitCodeAndPrintsWhatItMust) {
         EXPECT_EQ(err, "");
         return;
     }
-    EXPECT_EQ(options.scale, 99);
+    EXPECT_EQ(options.screen.scale, 99);
     if (c.exitCode == 2) {
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, "brinto: " + std::string(c.problem) + "\n" + Usage() + "\n");

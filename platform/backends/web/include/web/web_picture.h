@@ -2,5 +2,6 @@
 #pragma once
 
 // Downloads the frame last put on the canvas, with the palette it was shown through,
-// as brinto-YYYYMMDD-HHMMSS.png (local time); nothing before the first frame.
+// as picture/picture_file.h names it (the first name: the browser keeps names apart);
+// nothing before the first frame.
 void WebSavePicture();

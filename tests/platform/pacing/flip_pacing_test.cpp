@@ -4,7 +4,7 @@
 // frames start just before their tick, a frame that overruns shows at the following
 // tick and the margin grows.
 #include "case_name.h"
-#include "model/ddraw/flip_pacing.h"
+#include "pacing/flip_pacing.h"
 
 #include <gtest/gtest.h>
 

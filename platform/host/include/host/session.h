@@ -31,7 +31,9 @@ void SetReplayStop(ReplayStop stop);
 // same run gives the same lines live, recorded and replayed on every backend.
 void PrintFrameHashes(bool on);
 
-// A program starts what its command line asks with host::StartSession, and every run
-// ends with host::EndSession (model/video.h).
+// The end of the run, after WinMain: a recording is written out and closed; a replay
+// whose game ended before its recording did says so on standard error and makes the
+// exit code 2. Otherwise the exit code is the game's.
+int EndSession(int exitCode);
 
 } // namespace host

@@ -1,6 +1,6 @@
 // The flip pacing rule: the mode's clock, the real refresh that shows each flip, and
 // the moment the next frame starts.
-#include "ddraw/flip_pacing.h"
+#include "pacing/flip_pacing.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The PNG file's chunks (length, type, data, CRC-32 of type and data, all numbers
 // big-endian) around a zlib stream of stored blocks and its Adler-32.
-#include "png_writer.h"
+#include "png/png_writer.h"
 
 #include <algorithm>
 #include <array>

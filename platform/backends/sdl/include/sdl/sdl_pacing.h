@@ -1,10 +1,10 @@
-// The SDL backend's side of the flip pacing (ddraw/flip_pacing.h): the monotonic
+// The SDL backend's side of the flip pacing (pacing/flip_pacing.h): the monotonic
 // clock, the real display's refresh period as SDL tells it, and the waits. A present
 // path calls FlipPicked once its picture is ready, shows it at the refresh that
 // returns, and then FlipDone, which waits until the next frame is due to start.
 #pragma once
 
-#include "model/ddraw/flip_pacing.h"
+#include "pacing/flip_pacing.h"
 
 #include <SDL_video.h>
 

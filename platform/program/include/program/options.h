@@ -1,19 +1,17 @@
-// The Linux program's command line, read before WinMain and never seen by the game:
-// one table of options (each with its argument and what it does), from which the
-// parse, the usage line and the help are all made. A wrong command line (an unknown
-// option, a missing or bad value, options that contradict each other) is refused
-// with one line naming what is wrong.
+// The program's command line, read before WinMain and never seen by the game, on
+// Linux and in the page alike (the page's address becomes its arguments): one table of
+// options (each with its argument and what it does), from which the parse, the usage
+// line and the help are all made. A wrong command line (an unknown option, a missing
+// or bad value, options that contradict each other) is refused with one line naming
+// what is wrong.
 #pragma once
+
+#include "model/video.h"
 
 #include <string>
 
-// How the screen starts: full screen unless a window is asked for.
-enum class StartScreen { Unsaid, FullScreen, Window };
-
 struct CommandLineOptions {
-    StartScreen start = StartScreen::Unsaid;
-    int scale = 0;   // each game pixel at most scale x scale screen pixels; 0: as large as fits
-    int display = 0; // the display (monitor) the game shows on, counted from 0
+    video::ScreenOptions screen = {}; // what the backend opens its screen with
     bool help = false;
     bool version = false;
     const char *record = nullptr; // a recording to make (the argument itself)

@@ -2,13 +2,14 @@
 // tests, benchmarks and fuzzers), SDL (the Linux program) or web (the page, in the
 // browser). The backend provides the screen, presenting, input, time and message boxes;
 // the core offers the backend the events it turns input into. One backend is linked
-// into a program; a backend sees of the core only what this header declares.
+// into a program. Of the model a backend can include this header alone (its include
+// path holds no other); besides it, the Win32 headers, the pixel kernels, the PNG writer
+// and F10's picture, and the pacing rule.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 
 // Provided by the backend.
 namespace video {
@@ -46,20 +47,21 @@ void DebugText(const char *text);
 // Whether the cursor is shown over the window (from SetCursor).
 void ShowCursor(bool shown);
 
-// What the command line asks of the core: a recording to make, or one to replay
-// instead of live input and time (either null), and whether each frame shown prints
-// its hash.
-struct RunRecording {
-    const char *record = nullptr;
-    const char *replay = nullptr;
-    bool hashes = false;
+// How the screen starts: full screen unless a window is asked for.
+enum class StartScreen { Unsaid, FullScreen, Window };
+
+// What the program's command line asks of the screen (program/options.h reads it).
+struct ScreenOptions {
+    StartScreen start = StartScreen::Unsaid;
+    int scale = 0;   // each game pixel at most scale x scale screen pixels; 0: as large as fits
+    int display = 0; // the display (monitor) the game shows on, counted from 0
 };
 
-// The host program's command line, read by its backend from the host main before
-// WinMain (the game never sees it). False when the program is to end at once with
-// `*exitCode`: 0 once the help or the version is printed, 2 for a wrong command line
-// (said on standard error).
-bool ReadProgramOptions(int argc, const char *const *argv, int *exitCode, RunRecording *recording);
+// The screen options of the windows opened from then on, given by the program's start
+// (program/program.h) before WinMain; the defaults until then. Only a backend that a
+// program runs on provides it (not the headless one); one without such choices ignores
+// them.
+void UseScreenOptions(const ScreenOptions &options);
 
 } // namespace video
 
@@ -101,15 +103,6 @@ int GenericVirtualKey(int vk);
 // Whether the program has asked for the key's state (GetAsyncKeyState) since the
 // platform started: the keys it reads, whose system actions a backend may hold back.
 bool KeyPolled(int vk);
-
-// Starts the run a command line asked for (video::RunRecording): a recording made or
-// one replayed, and each frame's hash printed. False, with one line naming the file
-// in *error, when the recording cannot be made or is not one this build can replay.
-bool StartSession(const video::RunRecording &run, std::string *error);
-// The end of the run, after WinMain: a recording is written out and closed; a replay
-// whose game ended before its recording did says so on standard error and makes the
-// exit code 2. Otherwise the exit code is the game's.
-int EndSession(int exitCode);
 
 // Sends WM_ACTIVATE to the window at once (active, or minimised).
 void Activate(bool minimized);

@@ -5,7 +5,7 @@
 // that suits the machine.
 #pragma once
 
-#include "sdl/options.h"
+#include "model/video.h"
 
 #include <windows.h>
 
@@ -21,7 +21,7 @@ SDL_Window *SdlWindow(); // null while no window is open
 
 // What the command line asks of the windows opened from then on: a window or full
 // screen, the largest scale of the picture, the display. The defaults until then.
-void SdlUseOptions(const CommandLineOptions &options);
+void SdlUseOptions(const video::ScreenOptions &options);
 
 // Shows width x height palette indices (rows pitch bytes apart) through the
 // 256-entry palette.

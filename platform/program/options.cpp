@@ -1,6 +1,6 @@
 // The command line from the table of options: a new option is one row (its name, the
 // name of its value or none, what it does, and how it is taken into the options).
-#include "sdl/options.h"
+#include "program/options.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,12 +41,12 @@ bool TakeNumber(const char *option, const char *value, int least, int most, int 
     return true;
 }
 
-bool TakeStart(StartScreen start, CommandLineOptions &options, std::string &problem) {
-    if (options.start != StartScreen::Unsaid) {
+bool TakeStart(video::StartScreen start, CommandLineOptions &options, std::string &problem) {
+    if (options.screen.start != video::StartScreen::Unsaid) {
         problem = "--window and --fullscreen cannot go together";
         return false;
     }
-    options.start = start;
+    options.screen.start = start;
     return true;
 }
 
@@ -68,19 +68,19 @@ bool TakeRecording(const char *option, const char *value, const char *&file,
 constexpr Option OPTIONS[] = {
     {"--window", nullptr, "start in a window (Alt+Enter switches)",
      [](const char *, CommandLineOptions &options, std::string &problem) {
-         return TakeStart(StartScreen::Window, options, problem);
+         return TakeStart(video::StartScreen::Window, options, problem);
      }},
     {"--fullscreen", nullptr, "start full screen (as without either)",
      [](const char *, CommandLineOptions &options, std::string &problem) {
-         return TakeStart(StartScreen::FullScreen, options, problem);
+         return TakeStart(video::StartScreen::FullScreen, options, problem);
      }},
     {"--scale", "N", "each game pixel N x N screen pixels, where they fit (1 to 16)",
      [](const char *value, CommandLineOptions &options, std::string &problem) {
-         return TakeNumber("--scale", value, 1, LARGEST_SCALE, options.scale, problem);
+         return TakeNumber("--scale", value, 1, LARGEST_SCALE, options.screen.scale, problem);
      }},
     {"--display", "N", "show the game on display N, counted from 0 (the first)",
      [](const char *value, CommandLineOptions &options, std::string &problem) {
-         return TakeNumber("--display", value, 0, 255, options.display, problem);
+         return TakeNumber("--display", value, 0, 255, options.screen.display, problem);
      }},
     {"--record", "FILE", "write what the game is given to FILE, to replay it",
      [](const char *value, CommandLineOptions &options, std::string &problem) {
