@@ -65,7 +65,7 @@ bool ConvertRows(const std::uint8_t *indices, int pitch, int width, int first, i
 
 } // namespace
 
-bool TexturePresentOpen(SDL_Window *window) {
+bool TexturePresentOpen(SDL_Window *window, int width, int height) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
@@ -75,7 +75,7 @@ bool TexturePresentOpen(SDL_Window *window) {
         Fail("no renderer");
         return false;
     }
-    if (!FitTexture(640, 480)) {
+    if (!FitTexture(width, height)) {
         TexturePresentClose();
         return false;
     }

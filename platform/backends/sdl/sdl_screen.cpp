@@ -13,14 +13,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
+bool videoStarted = false;
+std::string windowTitle;
 SDL_Window *window = nullptr;
 PresentPath path = PresentPath::WindowSurface;
 bool fullScreen = true;
-int pictureWidth = 640;
-int pictureHeight = 480;
+// The mode's size (SetMode's), which the window and the present path are opened for;
+// then each frame's.
+int pictureWidth = 0;
+int pictureHeight = 0;
 bool cursorShown = true;
 video::ScreenOptions options;
 
@@ -60,7 +65,7 @@ bool OpenPresentPath() {
         std::fprintf(stderr, "brinto: presenting through a texture instead\n");
         path = PresentPath::Texture;
     }
-    return TexturePresentOpen(window);
+    return TexturePresentOpen(window, pictureWidth, pictureHeight);
 }
 
 // The whole number the picture is shown at in an area: the one asked for where it
@@ -133,22 +138,34 @@ bool SdlOpenScreen(const char *title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    videoStarted = true;
+    windowTitle = title;
+    return true;
+}
+
+bool SdlSetMode(int width, int height) {
+    if (!videoStarted) {
+        return false;
+    }
+    pictureWidth = width;
+    pictureHeight = height;
+    if (window) {
+        return true;
+    }
     // Shown only once the present path is open: a renderer may replace the window it
     // is made for, and a window replaced while shown can miss its full-screen state.
     // Made the size of its display's screen at its corner; full screen asked for only
     // where a window manager would answer (on a bare X server the window already is it).
     const int display = ChosenDisplay();
-    SDL_Rect screen{0, 0, 640, 480};
+    SDL_Rect screen{0, 0, width, height};
     SDL_GetDisplayBounds(display, &screen);
-    window = SDL_CreateWindow(title, screen.x, screen.y, screen.w, screen.h,
+    window = SDL_CreateWindow(windowTitle.c_str(), screen.x, screen.y, screen.w, screen.h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         Fail("no window");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlCloseScreen();
         return false;
     }
-    pictureWidth = 640;
-    pictureHeight = 480;
     fullScreen = options.start != video::StartScreen::Window;
     if (!fullScreen) {
         ShowAsWindow();
@@ -175,8 +192,15 @@ void SdlCloseScreen() {
     if (window) {
         SDL_DestroyWindow(window);
         window = nullptr;
+    }
+    if (videoStarted) {
+        videoStarted = false;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool SdlScreenStarted() {
+    return videoStarted;
 }
 
 void SdlUseOptions(const video::ScreenOptions &given) {

@@ -15,7 +15,7 @@
 namespace video {
 
 bool OpenScreen(HWND window) {
-    if (SdlWindow() != nullptr) {
+    if (SdlScreenStarted()) {
         return true;
     }
     SdlResetEvents();
@@ -31,9 +31,11 @@ void CloseScreen() {
     SdlCloseScreen();
 }
 
-// Full-screen desktop shows any size scaled to fit; the pictures are 8-bit.
+// Full-screen desktop shows any size scaled to fit; the pictures are 8-bit. The window
+// opens at the first mode, the size of its picture.
 bool SetMode(int width, int height, int bitsPerPixel) {
-    return SdlWindow() != nullptr && width > 0 && height > 0 && bitsPerPixel == 8;
+    return SdlScreenStarted() && width > 0 && height > 0 && bitsPerPixel == 8 &&
+           SdlSetMode(width, height);
 }
 
 bool ScreenOwned() {

@@ -535,6 +535,56 @@ TEST_P(SdlScreenOptionsTest, OpensAsTheCommandLineAsksAndShowsThePictureAtItsSca
 INSTANTIATE_TEST_SUITE_P(CommandLines, SdlScreenOptionsTest, testing::ValuesIn(screenCases),
                          CaseName());
 
+// The window opens at the first mode, for its picture: a window of that size times
+// the scale, or the display's whole screen; no window before it.
+struct ModeCase {
+    const char *name;
+    int width, height; // the mode's
+    video::ScreenOptions options;
+    int windowWidth, windowHeight;
+};
+
+const ModeCase modeCases[] = {
+    {"TheGamesMode", 640, 480, {.start = video::StartScreen::Window, .scale = 1}, 640, 480},
+    {"SmallerInAWindow", 320, 200, {.start = video::StartScreen::Window, .scale = 1}, 320, 200},
+    {"SmallerAtTheLargestScale", 320, 200, {.start = video::StartScreen::Window}, 960, 600},
+    {"LargerInAWindow", 800, 600, {.start = video::StartScreen::Window}, 800, 600},
+    {"FullScreen", 320, 200, {}, 1024, 768},
+};
+
+class SdlModeTest : public testing::TestWithParam<ModeCase> {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SdlUseOptions(GetParam().options);
+    }
+    void TearDown() override {
+        SdlCloseScreen();
+        SdlUseOptions({});
+    }
+};
+
+TEST_P(SdlModeTest, OpensTheWindowForTheModesPicture) {
+    const ModeCase &c = GetParam();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(SdlOpenScreen("2D Game Brinto"));
+    EXPECT_EQ(SdlWindow(), nullptr) << "a window before the mode";
+    ASSERT_TRUE(SdlSetMode(c.width, c.height));
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(SdlWindow(), nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SdlWindow(), &width, &height);
+    EXPECT_EQ(width, c.windowWidth);
+    EXPECT_EQ(height, c.windowHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SdlModeTest, testing::ValuesIn(modeCases), CaseName());
+
+TEST(SdlScreen, NoModeWithoutTheScreenStarted) {
+    EXPECT_FALSE(SdlSetMode(640, 480));
+    EXPECT_EQ(SdlWindow(), nullptr);
+}
+
 // Without a display the program says what it looked for and what to set.
 TEST(SdlScreen, WithoutADisplaySaysWhatWasLookedForAndWhatToSet) {
     SavedEnvironment environment{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

@@ -13,8 +13,9 @@
 
 #include <cstdint>
 
-// False (and the reason on standard error) where no renderer can be made.
-bool TexturePresentOpen(SDL_Window *window);
+// Opens the renderer and a texture for a picture of width x height; false (and the
+// reason on standard error) where either cannot be made.
+bool TexturePresentOpen(SDL_Window *window, int width, int height);
 void TexturePresentClose();
 
 // The picture as FitPicture places it, scaled by largestScale at most (0: no limit);

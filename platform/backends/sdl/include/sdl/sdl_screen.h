@@ -13,10 +13,15 @@
 
 #include <cstdint>
 
-// Starts SDL's video and opens the window with the title; false (and the reason on
-// standard error) when there is no display to open it on.
+// Starts SDL's video for a window with the title; false (and the reason on standard
+// error) when there is no display to open it on. The window opens at the first mode.
 bool SdlOpenScreen(const char *title);
+// The mode's picture size (SetMode's): the first opens the window and its present path
+// for it, false (said on standard error, and the screen closed) where they cannot be
+// opened; a later one is the size the next frames come in.
+bool SdlSetMode(int width, int height);
 void SdlCloseScreen();
+bool SdlScreenStarted(); // from SdlOpenScreen until SdlCloseScreen
 SDL_Window *SdlWindow(); // null while no window is open
 
 // What the command line asks of the windows opened from then on: a window or full
