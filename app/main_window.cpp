@@ -2,14 +2,13 @@
 #include "app/main_window.h"
 
 #include "app/app_state.h"
+#include "display/display_mode.h"
+#include "display/game_title.h"
 #include "display/lifecycle.h"
 
 namespace {
 
 constexpr const char *WINDOW_CLASS_NAME = "Brinto";
-constexpr const char *WINDOW_TITLE = "2D Game Brinto";
-constexpr int WINDOW_WIDTH = 640;
-constexpr int WINDOW_HEIGHT = 480;
 
 } // namespace
 
@@ -30,8 +29,8 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand) {
     }
 
     HWND window =
-        CreateWindowExA(WS_EX_TOPMOST, WINDOW_CLASS_NAME, WINDOW_TITLE, WS_OVERLAPPEDWINDOW, 0, 0,
-                        WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+        CreateWindowExA(WS_EX_TOPMOST, WINDOW_CLASS_NAME, GAME_TITLE, WS_OVERLAPPEDWINDOW, 0, 0,
+                        SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         return nullptr;
     }

@@ -1,5 +1,5 @@
-// The main window: its class "Brinto", a top-most 640 x 480 window titled
-// "2D Game Brinto", and its window procedure (active flag, hidden cursor, Esc and
+// The main window: its class "Brinto", a top-most window of the screen's size titled
+// GAME_TITLE, and its window procedure (active flag, hidden cursor, Esc and
 // F12 close, teardown on destruction).
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "display/display_objects.h"
 #include "host/testing.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 
 #include <cstring>
 
@@ -110,13 +111,13 @@ void BM_Blit(benchmark::State &state, IDirectDrawSurface7 **sourceVariable, RECT
     }
 }
 
-// The title scene's fill of the whole back buffer with index 128.
+// The title scene's fill of the whole back buffer with TITLE_FILL_INDEX.
 void BM_ColorFill(benchmark::State &state) {
     bench::BringUpGame();
     IDirectDrawSurface7 *destination = backBuffer;
     DDBLTFX effects{};
     effects.dwSize = sizeof effects;
-    effects.dwFillColor = 128;
+    effects.dwFillColor = TITLE_FILL_INDEX;
     auto subject = [&] {
         return destination->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &effects);
     };
@@ -128,8 +129,8 @@ void BM_ColorFill(benchmark::State &state) {
     bench::SdlSurface sdlScreen = bench::SdlScreen();
     bench::MeasureBeside(
         state, std::int64_t{to.rowBytes} * to.rows, subject,
-        Floor("vs_memset", [&] { bench::FillFloor(to, 128); }),
-        Peer("faster_than_sdl", [&] { SDL_FillRect(sdlScreen.get(), nullptr, 128); }));
+        Floor("vs_memset", [&] { bench::FillFloor(to, TITLE_FILL_INDEX); }),
+        Peer("faster_than_sdl", [&] { SDL_FillRect(sdlScreen.get(), nullptr, TITLE_FILL_INDEX); }));
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 
 #include "app/app_state.h"
 #include "app/frame.h"
+#include "display/display_mode.h"
 #include "display/display_objects.h"
 #include "host/testing.h"
 #include "scenes/game_state.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
 
@@ -23,8 +25,8 @@ using bench::Floor;
 using bench::Peer;
 using bench::Rows;
 
-constexpr int WIDTH = 640;
-constexpr int HEIGHT = 480;
+constexpr int WIDTH = SCREEN_WIDTH;
+constexpr int HEIGHT = SCREEN_HEIGHT;
 
 // The game up in `scene`'s set-up code, one frame run a second after the start so
 // that the frame-rate line holds its eight characters; later frames keep the tick,
@@ -94,7 +96,7 @@ void BM_TitleFrame(benchmark::State &state) {
     const std::vector<Cell> cells = LineCells();
     Present present;
     auto floor = [&] {
-        bench::FillFloor(back, 128);
+        bench::FillFloor(back, TITLE_FILL_INDEX);
         bench::CopyFloor(bench::Part(back, Placed(titleLogoRect, TITLE_LOGO_X, TITLE_LOGO_Y)),
                          bench::Part(title, titleLogoRect));
         bench::CopyFloor(bench::Part(back, Placed(titlePromptRect, TITLE_PROMPT_X, TITLE_PROMPT_Y)),
@@ -109,7 +111,7 @@ void BM_TitleFrame(benchmark::State &state) {
     bench::SdlSurface sdlScreen = bench::SdlScreen();
     const Rows sdlRows = bench::RowsOf(sdlScreen.get());
     auto sdl = [&] {
-        SDL_FillRect(sdlScreen.get(), nullptr, 128);
+        SDL_FillRect(sdlScreen.get(), nullptr, TITLE_FILL_INDEX);
         SdlBlit(sdlTitle.get(), titleLogoRect, sdlScreen.get(), TITLE_LOGO_X, TITLE_LOGO_Y);
         SdlBlit(sdlTitle.get(), titlePromptRect, sdlScreen.get(), TITLE_PROMPT_X, TITLE_PROMPT_Y);
         for (const Cell &cell : cells) {

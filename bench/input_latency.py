@@ -29,9 +29,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-from brinto_e2e import wine, x_damage, xvfb  # noqa: E402
+from brinto_e2e import frames, layout, wine, x_damage, xvfb  # noqa: E402
 
-ROW = (0, 400, 640, 8)  # the character's rows on the play field
+# The character's rows on the play field: (x, y, width, height).
+ROW = (0, layout.CHARA_START_Y, frames.WIDTH, layout.CHARA_SIZE)
 FRAME_MS = 1000 / 60
 
 
@@ -113,7 +114,7 @@ def late_wakeups(seconds):
 
 def run_linux(brinto, path, presses, seconds):
     """The Linux game on `path`, on a 640 x 480 Xvfb screen of its own."""
-    process, display = xvfb.start(640, 480, subprocess.DEVNULL)
+    process, display = xvfb.start(frames.WIDTH, frames.HEIGHT, subprocess.DEVNULL)
     if display is None:
         raise Failure("Xvfb did not start")
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", BRINTO_PRESENT=path)
@@ -131,7 +132,7 @@ def run_linux(brinto, path, presses, seconds):
 
 def run_wine(exe, state, presses, seconds):
     """brinto.exe under Wine in a session of its own (a 640 x 480 virtual desktop)."""
-    session = wine.start(state, 640, 480)
+    session = wine.start(state, frames.WIDTH, frames.HEIGHT)
     work = tempfile.TemporaryDirectory(prefix="brinto-latency-wine-")
     try:
         with wine.Game(session, str(Path(exe).resolve()), work.name) as game:

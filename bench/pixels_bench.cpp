@@ -11,6 +11,7 @@
 #include "pixels/cpu_features.h"
 #include "pixels/indexed_to_argb.h"
 #include "host/testing.h"
+#include "scenes/layout.h"
 
 #include <vector>
 
@@ -54,12 +55,13 @@ void BM_PortableKeyedCopy(benchmark::State &state, IDirectDrawSurface7 **source,
     });
 }
 
+// The glyph cell of the digit 0, which the frame-rate line draws.
+constexpr RECT ZERO_GLYPH = {GLYPH_WIDTH * ('0' - FIRST_GLYPH_CODE), GLYPH_TOP,
+                             GLYPH_WIDTH *('0' - FIRST_GLYPH_CODE + 1), GLYPH_BOTTOM};
+
 } // namespace
 
 BENCHMARK(BM_PortableConversion)->UseManualTime();
-BENCHMARK_CAPTURE(BM_PortableKeyedCopy, TitleLogo, &titleSurface, RECT{0, 0, 640, 100})
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_PortableKeyedCopy, Sprite, &charaSurface, RECT{0, 104, 8, 112})
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_PortableKeyedCopy, Glyph, &stringsSurface, RECT{128, 0, 136, 16})
-    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_PortableKeyedCopy, TitleLogo, &titleSurface, TITLE_LOGO_RECT)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PortableKeyedCopy, Sprite, &charaSurface, CHARA_SRC_RECT)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PortableKeyedCopy, Glyph, &stringsSurface, ZERO_GLYPH)->UseManualTime();

@@ -5,10 +5,9 @@
 #include "beside.h"
 #include "stage.h"
 
-#include "display/display_objects.h"
+#include "display/display_mode.h"
 #include "host/testing.h"
 #include "pixels/indexed_to_argb.h"
-#include "scenes/layout.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,17 +41,10 @@ void WidenRow(const std::uint8_t *indices, std::uint32_t *out, int width) {
 }
 
 void BM_PresentConversion(benchmark::State &state) {
-    bench::BringUpGame();
-    // The back buffer holds the background, a picture of every shade.
-    RECT whole = BACKGROUND_RECT;
-    if (backBuffer->BltFast(0, 0, backImageSurface, &whole, DDBLTFAST_NOCOLORKEY) != DD_OK) {
-        state.SkipWithError("BltFast failed");
-        return;
-    }
-    const bench::Rows indices = bench::RowsOf(backBuffer);
+    const bench::Rows indices = bench::BackgroundInBackBuffer();
     const std::vector<PALETTEENTRY> palette = TestPaletteInForce();
-    constexpr int WIDTH = 640;
-    constexpr int HEIGHT = 480;
+    constexpr int WIDTH = SCREEN_WIDTH;
+    constexpr int HEIGHT = SCREEN_HEIGHT;
     constexpr int ARGB_PITCH = WIDTH * 4;
     std::vector<std::uint32_t> lookup(256);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(WIDTH) * HEIGHT);

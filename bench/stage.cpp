@@ -1,10 +1,12 @@
 // Bringing the game up headless for the benchmarks, the floors, and the SDL twins.
 #include "stage.h"
 
+#include "display/display_mode.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
 #include "game_start.h"
 #include "host/testing.h"
+#include "scenes/layout.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,6 +49,15 @@ Rows RowsOf(IDirectDrawSurface7 *surface) {
     const int bytesPerPixel = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
     return {static_cast<std::uint8_t *>(desc.lpSurface), static_cast<int>(desc.lPitch),
             static_cast<int>(desc.dwWidth) * bytesPerPixel, static_cast<int>(desc.dwHeight)};
+}
+
+Rows BackgroundInBackBuffer() {
+    BringUpGame();
+    RECT whole = BACKGROUND_RECT;
+    if (backBuffer->BltFast(0, 0, backImageSurface, &whole, DDBLTFAST_NOCOLORKEY) != DD_OK) {
+        Die("the background could not be copied into the back buffer");
+    }
+    return RowsOf(backBuffer);
 }
 
 Rows RowsOf(SDL_Surface *surface) {
@@ -164,7 +175,7 @@ SdlSurface SdlRleCell(IDirectDrawSurface7 *surface, const RECT &rect) {
 }
 
 SdlSurface SdlScreen() {
-    return EightBitSurface(640, 480);
+    return EightBitSurface(SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 QuietStderr::QuietStderr() : saved(dup(STDERR_FILENO)) {

@@ -26,6 +26,10 @@ struct Rows {
     int rowBytes;
     int rows;
 };
+// The game brought up (BringUpGame) with its back buffer holding the background, a
+// picture of every shade, whose every row differs from the title's: the back buffer's
+// rows. Ends the process when the copy fails.
+Rows BackgroundInBackBuffer();
 Rows RowsOf(IDirectDrawSurface7 *surface);
 Rows RowsOf(SDL_Surface *surface); // an 8-bit one
 // The part of `rows` that `rect` covers (8-bit pixels).

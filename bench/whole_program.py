@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The whole programs in play, side by side in one run: the Linux game `brinto` and
 `brinto.exe` under Wine, each on its own 640 x 480 Xvfb screen for the same seconds,
-and the Linux game full screen (as it starts) on a 1920 x 1080 one. For each: CPU milliseconds per
+and the Linux game full screen (as it starts, scaled by whole numbers) on a 1920 x 1080
+one; then the Linux game full screen on a 1280 x 800 screen scaled sharp beside the
+same scaled by whole numbers (--scaling whole), the character gliding, its frames
+counted by the numbers --hashes prints. For each: CPU milliseconds per
 frame (the program's user and system time from /proc over frames counted by its own
 frame-rate line), frames per second, peak resident memory (VmHWM), and the start-up:
 from starting the program to its last start-up trace line, after which the first
@@ -10,6 +13,9 @@ Medians over the repetitions, with the spread, then the ratios against the targe
 
     python3 bench/whole_program.py [--seconds 10] [--runs 3]
         [--linux build/host/bin/brinto] [--exe build/windows/bin/brinto.exe]
+        [--scaling-only]
+
+--scaling-only: the sharp and whole runs at 1280 x 800 alone.
 
 Needs Xvfb, xdotool, ImageMagick's import and Wine. The CPU of the X server (and,
 under Wine, of wineserver and the desktop process) is shown beside the program's own.
@@ -17,6 +23,7 @@ This is a benchmark, not a test: nothing here fails on a missed target.
 """
 
 import argparse
+import contextlib
 import ctypes
 import os
 import re
@@ -64,18 +71,6 @@ def processes_with(variable, value, name=None):
         if f"{variable}={value}".encode() in environ and (name is None or comm == name):
             found.append(int(entry.name))
     return found
-
-
-def window_area(screen, name, timeout=30):
-    """(id, x, y, width, height) of the first window named `name`."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for window in screen.windows(name):
-            geometry = screen.geometry(window)
-            if geometry:
-                return (window, *geometry)
-        time.sleep(0.1)
-    raise Failure(f"no window named {name!r} within {timeout} s")
 
 
 def frame_rate(reader, shot, screen_width, area):
@@ -142,36 +137,20 @@ def play_and_measure(screen, process, area_of, pids_of_helpers, reader, seconds)
     }
 
 
-def run_linux(program, reader, seconds, width, height, full_screen):
+@contextlib.contextmanager
+def linux_game(command, width, height, stdout, stderr):
+    """(screen, game, when it was started): `command` started on a width x height Xvfb
+    screen of its own in an empty folder; killed where it has not ended by the end of
+    the block."""
     screen = xscreen.start(width, height)
     work = tempfile.TemporaryDirectory(prefix="brinto-whole-")
     try:
-        env = dict(screen.env, SDL_VIDEODRIVER="x11")
         began = time.monotonic()
-        game = subprocess.Popen([program], cwd=work.name, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
+        game = subprocess.Popen(command, cwd=work.name,
+                                env=dict(screen.env, SDL_VIDEODRIVER="x11"),
+                                stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr)
         try:
-            window = window_area(screen, CAPTION)
-            area_of = lambda: window_area(screen, CAPTION)
-            if full_screen:
-                # The game starts full screen: its window covers the whole screen, the
-                # picture scaled and centred on it.
-                deadline = time.monotonic() + 10
-                while window_area(screen, CAPTION)[1:] != (0, 0, width, height):
-                    if time.monotonic() > deadline:
-                        raise Failure(f"the window does not cover the screen: {window[1:]}")
-                    time.sleep(0.1)
-                area_of = lambda: (window_area(screen, CAPTION)[0], 0, 0, width, height)
-            result = play_and_measure(screen, game.pid, area_of, lambda: [], reader, seconds)
-            if watch.seen_at is None:
-                raise Failure("no start-up trace line from the Linux program")
-            result["startup_ms"] = 1000 * (watch.seen_at - began)
-            result["path"] = next((line.strip() for line in watch.text
-                                   if "presenting through" in line), "")
-            screen.xdotool("key", "Escape")
-            game.wait(10)
-            return result
+            yield screen, game, began
         finally:
             if game.poll() is None:
                 game.kill()
@@ -179,6 +158,96 @@ def run_linux(program, reader, seconds, width, height, full_screen):
     finally:
         screen.close()
         work.cleanup()
+
+
+def run_linux(program, reader, seconds, width, height, full_screen):
+    """The Linux game scaled by whole numbers, its frame rate read off its own line."""
+    with linux_game([program, "--scaling", "whole"], width, height, subprocess.DEVNULL,
+                    subprocess.PIPE) as (screen, game, began):
+        watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
+        gone = lambda: game.poll() is not None and f"brinto ended ({game.returncode})"
+        area_of = lambda: screen.find_placed(CAPTION, 30, gone)
+        window = area_of()
+        if full_screen:
+            # The game starts full screen: its window covers the whole screen, the
+            # picture scaled and centred on it.
+            deadline = time.monotonic() + 10
+            while area_of()[1:] != (0, 0, width, height):
+                if time.monotonic() > deadline:
+                    raise Failure(f"the window does not cover the screen: {window[1:]}")
+                time.sleep(0.1)
+            area_of = lambda: (screen.find_placed(CAPTION, 30, gone)[0], 0, 0, width, height)
+        result = play_and_measure(screen, game.pid, area_of, lambda: [], reader, seconds)
+        if watch.seen_at is None:
+            raise Failure("no start-up trace line from the Linux program")
+        result["startup_ms"] = 1000 * (watch.seen_at - began)
+        result["path"] = next((line.strip() for line in watch.text
+                               if "presenting through" in line), "")
+        screen.xdotool("key", "Escape")
+        game.wait(10)
+        return result
+
+
+class FrameNumbers:
+    """Reads --hashes' lines as they come, keeping the latest frame number."""
+
+    def __init__(self, stream):
+        self.latest = None
+        self.thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self.thread.start()
+
+    def _read(self, stream):
+        for line in iter(stream.readline, b""):
+            number = re.match(rb"\s*(\d+)", line)
+            if number:
+                self.latest = int(number.group(1))
+
+
+def run_linux_scaled(program, seconds, width, height, scaling):
+    """The Linux game full screen with --scaling `scaling`: Space, Right held briefly
+    (the character glides on), a second to settle, then `seconds` of play: CPU
+    milliseconds per frame and frames a second, the frames counted by --hashes."""
+    # Line by line, so that each frame's number arrives as it is shown.
+    with linux_game(["stdbuf", "-oL", program, "--scaling", scaling, "--hashes"], width, height,
+                    subprocess.PIPE, subprocess.DEVNULL) as (screen, game, _):
+        numbers = FrameNumbers(game.stdout)
+        gone = lambda: game.poll() is not None and f"brinto ended ({game.returncode})"
+        window = screen.find_placed(CAPTION, 30, gone)
+        screen.xdotool("windowfocus", "--sync", window[0])
+        screen.xdotool("key", "space")
+        screen.xdotool("keydown", "Right")
+        time.sleep(0.3)
+        screen.xdotool("keyup", "Right")
+        time.sleep(1.0)
+        start, first, cpu_start = time.monotonic(), numbers.latest, cpu_seconds(game.pid)
+        time.sleep(seconds)
+        elapsed, last = time.monotonic() - start, numbers.latest
+        cpu = cpu_seconds(game.pid) - cpu_start
+        if first is None or last is None or last <= first:
+            raise Failure(f"--hashes counted no frames ({first} to {last})")
+        screen.xdotool("key", "Escape")
+        game.wait(10)
+        return {"cpu_ms_per_frame": 1000 * cpu / (last - first),
+                "fps": (last - first) / elapsed}
+
+
+def compare_scaling(program, seconds, runs):
+    """Sharp against whole at 1280 x 800, turn about in each run."""
+    sharp, whole = [], []
+    for run in range(runs):
+        print(f"run {run + 1} of {runs}: 1280 x 800 sharp, then whole", flush=True)
+        sharp.append(run_linux_scaled(program, seconds, 1280, 800, "sharp"))
+        whole.append(run_linux_scaled(program, seconds, 1280, 800, "whole"))
+    print(f"\nMedians over {runs} runs of {seconds:g} s in play (min - max):\n")
+    print("| brinto full screen, 1280 x 800 | CPU ms / frame | frames / s |\n|---|---:|---:|")
+    for name, results in (("--scaling sharp", sharp), ("--scaling whole", whole)):
+        print(f"| {name} | {spread([r['cpu_ms_per_frame'] for r in results])} |"
+              f" {spread([r['fps'] for r in results])} |")
+    ratio = (statistics.median(r["cpu_ms_per_frame"] for r in sharp) /
+             statistics.median(r["cpu_ms_per_frame"] for r in whole))
+    print("\n| ratio | median | target | |\n|---|---:|---:|---|")
+    print(f"| CPU per frame, sharp / whole, 1280 x 800 | {ratio:.2f} | <= 1.3 |"
+          f" {'met' if ratio <= 1.3 else 'missed'} |")
 
 
 def run_wine(exe, state, reader, seconds, runs):
@@ -198,7 +267,7 @@ def run_wine(exe, state, reader, seconds, runs):
                                     stderr=subprocess.PIPE)
             watch = StderrWatch(game.stderr, STARTUP_LINES[-1])
             try:
-                window_area(screen, wine.DESKTOP)
+                screen.find_placed(wine.DESKTOP, 30)
                 deadline = time.monotonic() + 30
                 found = []
                 while not found:
@@ -208,7 +277,7 @@ def run_wine(exe, state, reader, seconds, runs):
                     time.sleep(0.05)
                 helpers = lambda: [pid for pid in processes_with("WINEPREFIX", session.prefix)
                                    if pid not in found and pid != game.pid]
-                desktop = lambda: window_area(screen, wine.DESKTOP)
+                desktop = lambda: screen.find_placed(wine.DESKTOP, 30)
                 result = play_and_measure(screen, found[0], desktop, helpers, reader,
                                           seconds if run else 3)
                 if watch.seen_at is None:
@@ -253,7 +322,12 @@ def main():
                         help="where the Wine prefix is kept between runs")
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--scaling-only", action="store_true",
+                        help="only the sharp and whole runs at 1280 x 800")
     args = parser.parse_args()
+    if args.scaling_only:
+        compare_scaling(args.linux, args.seconds, args.runs)
+        return
     composed = frames.Frames(assets.Assets(args.assets))
     reader = fps_line.Reader(composed, composed.background)
 
@@ -298,6 +372,8 @@ def main():
     for what, value, bound, target in ratios:
         met = {">=": value >= target, "<": value < target, "<=": value <= target}[bound]
         print(f"| {what} | {value:.2f} | {bound} {target} | {'met' if met else 'missed'} |")
+    print()
+    compare_scaling(args.linux, args.seconds, args.runs)
 
 
 if __name__ == "__main__":

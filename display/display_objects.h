@@ -9,7 +9,8 @@
 #include <ddraw.h>
 
 // Source colour key of the STRINGS, TITLE and CHARA surfaces, and the colour of
-// every transparent pixel in those bitmaps (palette index 145).
+// every transparent pixel in those bitmaps (TRANSPARENT_INDEX of
+// scenes/palette_indices.h).
 constexpr COLORREF TRANSPARENT_COLOR = RGB(21, 141, 91);
 
 extern LPDIRECTDRAW7 directDraw;

@@ -6,7 +6,9 @@
 #include "bitmaps/bitmap_surface.h"
 #include "bitmaps/color_key.h"
 #include "bitmaps/palette.h"
+#include "display/display_mode.h"
 #include "display/display_objects.h"
+#include "display/game_title.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -31,9 +33,9 @@ constexpr AssetSurface ASSET_SURFACES[] = {
     {&charaSurface, "CHARA", "DDLoadBitmap Chara OK\n", "DDLoadBitmap Chara FAILED", true},
 };
 
-// The game's display mode: 640 x 480, 8 bits per pixel, the default refresh rate.
+// The game's display mode, at the default refresh rate.
 HRESULT SetGameDisplayMode() {
-    return directDraw->SetDisplayMode(640, 480, 8, 0, 0);
+    return directDraw->SetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS, 0, 0);
 }
 
 template <typename Interface> void ReleaseAndClear(Interface *&object) {
@@ -134,7 +136,7 @@ int ReportFatalError(HWND window, HRESULT code, const char *format, ...) {
     va_end(arguments);
 
     ReleaseDisplay();
-    MessageBoxA(window, message, "2D Game Brinto", MB_OK);
+    MessageBoxA(window, message, GAME_TITLE, MB_OK);
     DestroyWindow(window);
     return code;
 }

@@ -5,9 +5,10 @@
 #include <windows.h>
 #include <ddraw.h>
 
-// Takes the screen for `window` at 640 x 480 x 8 with one back buffer, sets the
-// palette from BACKIMG and loads the four asset surfaces. Writes one trace line
-// per step; the first failing step goes through ReportFatalError. 0 when up.
+// Takes the screen for `window` in the game's display mode (display_mode.h) with one
+// back buffer, sets the palette from BACKIMG and loads the four asset surfaces. Writes
+// one trace line per step; the first failing step goes through ReportFatalError. 0
+// when up.
 int InitDisplay(HWND window);
 
 // Releases every DirectDraw object and nulls its variable, so that a second call
@@ -16,7 +17,8 @@ int InitDisplay(HWND window);
 void ReleaseDisplay();
 
 // Formats the message (bounded to 128 characters), releases the display, shows the
-// message box captioned "2D Game Brinto", destroys the window and returns `code`.
+// message box captioned GAME_TITLE (game_title.h), destroys the window and returns
+// `code`.
 int ReportFatalError(HWND window, HRESULT code, const char *format, ...);
 
 // Restores the primary surface, then restores and reloads each asset surface.

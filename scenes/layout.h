@@ -1,7 +1,11 @@
 // The game's layout: where each picture is taken from in its bitmap and where it is
-// drawn on the 640 x 480 back buffer, in pixels. Rectangles are {left, top, right,
-// bottom} with right and bottom exclusive. Each value is written once, here, as a
-// literal on a line of its own, so that tools outside the C++ build can read them.
+// drawn on the back buffer (display/display_mode.h), in pixels. Rectangles are {left,
+// top, right, bottom} with right and bottom exclusive. Each value is written once,
+// here, as a literal on a line of its own: the game, the asset generator and tool, the
+// tests and the benchmarks use the names, and tools outside the C++ build read the
+// literals (tests/e2e/brinto_e2e/layout.py). tests/game/layout_test.cpp states the
+// numbers again, as the check of this header; the asset tests' tables and the asset
+// tool's expected messages name pixels of the pictures by number.
 #pragma once
 
 #include <windows.h>

@@ -7,18 +7,12 @@
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 
 #include <cstring>
 
 RECT titleLogoRect = {0, 0, 0, 0};
 RECT titlePromptRect = {0, 0, 0, 0};
-
-namespace {
-
-// Palette index of the dark navy fill.
-constexpr DWORD TITLE_FILL_COLOR = 128;
-
-} // namespace
 
 void TitleSceneInit() {
     SetRect(&titleLogoRect, TITLE_LOGO_RECT.left, TITLE_LOGO_RECT.top, TITLE_LOGO_RECT.right,
@@ -32,7 +26,7 @@ void TitleSceneFrame() {
     DDBLTFX fill;
     std::memset(&fill, 0, sizeof fill);
     fill.dwSize = sizeof fill;
-    fill.dwFillColor = TITLE_FILL_COLOR;
+    fill.dwFillColor = TITLE_FILL_INDEX;
     // The fill's result is not examined: the bands and Space follow regardless.
     backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
 

@@ -12,6 +12,6 @@ extern RECT titlePromptRect;
 // Sets the two band rectangles and stores SCENE_TITLE.
 void TitleSceneInit();
 
-// Fills the back buffer with index 128, draws both bands, and on Space stores
+// Fills the back buffer with TITLE_FILL_INDEX, draws both bands, and on Space stores
 // SCENE_PLAY_INIT. A failed band blit ends the call before the key is read.
 void TitleSceneFrame();

@@ -8,20 +8,26 @@
 // frame interval's jitter (standard deviation) and the refreshes missed.
 //   node bench/web/latency.mjs [PAGE_DIR] [PRESSES] [SECONDS]
 //   (default build/web/page, 200 presses, 60 s)
+import {execFileSync} from "node:child_process";
+import {fileURLToPath} from "node:url";
 import {withBrowser} from "../../tests/e2e/web/browser.mjs";
 
 const folder = process.argv[2] ?? "build/web/page";
 const presses = Number(process.argv[3] ?? 200);
 const seconds = Number(process.argv[4] ?? 60);
 const FRAME_MS = 1000 / 60;
-const ROW = 400; // the character's first row on the play field
+// The character's rows on the play field, from the game's layout header through the
+// end-to-end package's reader.
+const {CHARA_START_Y, CHARA_SIZE} = JSON.parse(execFileSync(
+    "python3", ["-B", "-m", "brinto_e2e.layout", "CHARA_START_Y", "CHARA_SIZE"],
+    {cwd: fileURLToPath(new URL("../../tests/e2e", import.meta.url)), encoding: "utf8"}));
 
 const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
 
 // Before the page loads: every putImageData is timed, with its frame's character row
 // kept, and the time of the latest that changed that row; and every keydown's time.
 // The page puts only the rows a frame changed, none while nothing moves.
-function watchFrames(row) {
+function watchFrames(row, rows) {
     window.shownFrames = [];
     window.keysDown = [];
     window.bandChangedAt = 0;
@@ -29,7 +35,7 @@ function watchFrames(row) {
     CanvasRenderingContext2D.prototype.putImageData = function(image, ...rest) {
         put.call(this, image, ...rest);
         const width = image.width * 4;
-        const band = image.data.slice(row * width, (row + 8) * width);
+        const band = image.data.slice(row * width, (row + rows) * width);
         const last = window.shownFrames[window.shownFrames.length - 1];
         if (!last || band.some((value, i) => value !== last.band[i])) {
             window.bandChangedAt = performance.now();
@@ -47,7 +53,7 @@ function watchFrames(row) {
 
 async function measure(session) {
     const page = await session.newPage();
-    await page.evaluateOnNewDocument(watchFrames, ROW);
+    await page.evaluateOnNewDocument(watchFrames, CHARA_START_Y, CHARA_SIZE);
     await page.goto(session.url);
     await page.waitForFunction(() => Module.frameStats?.frames > 30);
     await page.keyboard.press("Space");

@@ -50,6 +50,27 @@ bool TakeStart(video::StartScreen start, CommandLineOptions &options, std::strin
     return true;
 }
 
+// --scale N scales by whole numbers: it goes with --scaling whole or alone.
+constexpr const char *SHARP_AND_SCALE =
+    "--scale N scales by whole numbers: it cannot go with --scaling sharp";
+
+bool TakeScaling(const char *value, CommandLineOptions &options, std::string &problem) {
+    const std::string_view name(value);
+    if (name == "sharp") {
+        options.screen.scaling = video::ScalingAsked::Sharp;
+    } else if (name == "whole") {
+        options.screen.scaling = video::ScalingAsked::Whole;
+    } else {
+        problem = std::string("--scaling takes sharp or whole, not '") + value + "'";
+        return false;
+    }
+    if (options.screen.scale != 0 && options.screen.scaling == video::ScalingAsked::Sharp) {
+        problem = SHARP_AND_SCALE;
+        return false;
+    }
+    return true;
+}
+
 // A file to record to or replay from: not empty, and not both.
 bool TakeRecording(const char *option, const char *value, const char *&file,
                    const CommandLineOptions &options, std::string &problem) {
@@ -74,8 +95,14 @@ constexpr Option OPTIONS[] = {
      [](const char *, CommandLineOptions &options, std::string &problem) {
          return TakeStart(video::StartScreen::FullScreen, options, problem);
      }},
-    {"--scale", "N", "each game pixel N x N screen pixels, where they fit (1 to 16)",
+    {"--scaling", "WAY", "sharp (the default: as large as fits, edges mixed) or whole",
+     TakeScaling},
+    {"--scale", "N", "whole scaling, each game pixel N x N screen pixels (1 to 16)",
      [](const char *value, CommandLineOptions &options, std::string &problem) {
+         if (options.screen.scaling == video::ScalingAsked::Sharp) {
+             problem = SHARP_AND_SCALE;
+             return false;
+         }
          return TakeNumber("--scale", value, 1, LARGEST_SCALE, options.screen.scale, problem);
      }},
     {"--display", "N", "show the game on display N, counted from 0 (the first)",

@@ -3,12 +3,10 @@
 #pragma once
 
 #include "asset_file.h"
+#include "scenes/palette_indices.h"
 
 #include <cstdint>
 #include <set>
-
-// The index of every transparent pixel of STRINGS, TITLE and CHARA.
-inline constexpr std::uint8_t TRANSPARENT_INDEX = 145;
 
 // A rectangle of pixels, right and bottom exclusive.
 struct Area {

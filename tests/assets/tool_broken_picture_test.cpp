@@ -5,6 +5,8 @@
 #include "case_name.h"
 #include "tool_runs.h"
 
+#include "scenes/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -176,32 +178,35 @@ TEST(ToolPicture, PartsNeverDrawnAreFree) {
     } pictures[] = {
         {"TITLE",
          [](Picture &p, const AssetFile &b) {
-             for (int y = 135; y < 480; ++y) {
-                 for (int x = 0; x < 640; ++x) {
+             for (int y = TITLE_PROMPT_RECT.bottom; y < p.height; ++y) {
+                 for (int x = 0; x < p.width; ++x) {
                      p.At(x, y) = Opaque(b.Color((x + y) % 256));
                  }
              }
          }},
         {"BACKIMG",
          [](Picture &p, const AssetFile &) {
-             for (int y = 480; y < 640; ++y) {
-                 for (int x = 0; x < 640; ++x) {
+             for (int y = BACKGROUND_RECT.bottom; y < p.height; ++y) {
+                 for (int x = 0; x < p.width; ++x) {
                      p.At(x, y) = CLEAR;
                  }
              }
          }},
         {"CHARA",
          [](Picture &p, const AssetFile &) {
-             for (int y = 0; y < 112; ++y) {
-                 for (int x = 0; x < 192; ++x) {
-                     p.At(x, y) = x < 8 && y >= 104 ? p.At(x, y) : CLEAR;
+             const RECT &cell = CHARA_SRC_RECT;
+             for (int y = 0; y < p.height; ++y) {
+                 for (int x = 0; x < p.width; ++x) {
+                     const bool drawn =
+                         x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
+                     p.At(x, y) = drawn ? p.At(x, y) : CLEAR;
                  }
              }
          }},
         {"STRINGS",
          [](Picture &p, const AssetFile &b) {
-             for (int y = 17; y < 96; ++y) {
-                 for (int x = 0; x < 600; ++x) {
+             for (int y = 17; y < p.height; ++y) {
+                 for (int x = 0; x < p.width; ++x) {
                      const bool kept = y % 16 == 0 || (y < 80 && (x < 8 || x >= 504));
                      p.At(x, y) = kept ? p.At(x, y) : Opaque(b.Color(x % 256));
                  }

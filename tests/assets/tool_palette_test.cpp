@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int KEPT[] = {0, 128, TRANSPARENT_INDEX, 255};
+constexpr int KEPT[] = {0, TITLE_FILL_INDEX, TRANSPARENT_INDEX, 255};
 
 // Made-up colour number i (0 to 511), none of them a colour of the generator's kept
 // entries (checked below).

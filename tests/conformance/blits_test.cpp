@@ -4,6 +4,7 @@
 #include "bitmaps/color_key.h"
 #include "display/display_objects.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 #include "tests/conformance/display_session.h"
 #include "tests/conformance/pictures.h"
 
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr int FILL = 128;
+// The back buffer under the copies holds the title's fill.
+constexpr int FILL = TITLE_FILL_INDEX;
 
 HRESULT Fill(LPDIRECTDRAWSURFACE7 surface, DWORD index) {
     DDBLTFX effects{};
@@ -81,7 +83,7 @@ TEST(BltFast, CopiesTheRectangleAndSkipsKeyedPixelsOnlyWhenAsked) {
                 const int sy = y - copy.y;
                 if (sx >= 0 && sx < width && sy >= 0 && sy < height) {
                     const int index = picture.At(copy.source.left + sx, copy.source.top + sy);
-                    if (copy.flags == DDBLTFAST_NOCOLORKEY || index != 145) {
+                    if (copy.flags == DDBLTFAST_NOCOLORKEY || index != TRANSPARENT_INDEX) {
                         expected = index;
                     }
                 }

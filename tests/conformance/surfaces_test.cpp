@@ -5,6 +5,7 @@
 #include "bitmaps/color_key.h"
 #include "display/display_objects.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 #include "tests/conformance/display_session.h"
 #include "tests/conformance/pictures.h"
 
@@ -35,7 +36,7 @@ TEST(Surfaces, RestoreOfASurfaceNotLostSucceedsAndKeepsTheColourKey) {
     EXPECT_EQ(chara->Restore(), DD_OK);
 
     // The ball's corners are keyed: after the restores they still let the fill through.
-    ASSERT_EQ(Fill(Display().backBuffer, 128), DD_OK);
+    ASSERT_EQ(Fill(Display().backBuffer, TITLE_FILL_INDEX), DD_OK);
     RECT ball = CHARA_SRC_RECT;
     ASSERT_EQ(Display().backBuffer->BltFast(0, 0, chara, &ball, DDBLTFAST_SRCCOLORKEY), DD_OK);
     const Indices shown = ReadSurface(Display().backBuffer);
@@ -43,7 +44,8 @@ TEST(Surfaces, RestoreOfASurfaceNotLostSucceedsAndKeepsTheColourKey) {
     for (int y = 0; y < CHARA_SIZE; ++y) {
         for (int x = 0; x < CHARA_SIZE; ++x) {
             const int index = source.At(CHARA_SRC_RECT.left + x, CHARA_SRC_RECT.top + y);
-            EXPECT_EQ(shown.At(x, y), index == 145 ? 128 : index) << x << "," << y;
+            EXPECT_EQ(shown.At(x, y), index == TRANSPARENT_INDEX ? TITLE_FILL_INDEX : index)
+                << x << "," << y;
         }
     }
     chara->Release();

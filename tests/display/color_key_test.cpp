@@ -3,6 +3,7 @@
 #include "case_name.h"
 #include "bitmaps/color_key.h"
 #include "display_fixture.h"
+#include "scenes/palette_indices.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ TEST_P(ColorMatchTest, ReadsTheFirstPixelAndPutsItBack) {
 INSTANTIATE_TEST_SUITE_P(
     ColorKeys, ColorMatchTest,
     ::testing::Values(
-        MatchCase{"TransparentColour", 8, {7, 0xFF, 0xFF, 0xFF}, TRANSPARENT_COLOR, 145, 2},
+        MatchCase{
+            "TransparentColour", 8, {7, 0xFF, 0xFF, 0xFF}, TRANSPARENT_COLOR, TRANSPARENT_INDEX, 2},
         MatchCase{"InvalidColourReadsTheTopLeftPixel", 8, {7, 0xFF, 0xFF, 0xFF}, CLR_INVALID, 7, 0},
         MatchCase{"OnePixelWideSurface", 1, {9}, CLR_INVALID, 9, 0},
         MatchCase{"OnePixelWideSurfaceWithColour", 1, {9}, RGB(7, 4, 48), 128, 2}),
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Lock",
                   DDERR_WASSTILLDRAWING,
                   2,
-                  145,
+                  TRANSPARENT_INDEX,
                   {"GetDC", "Lock", "Lock", "Lock", "Unlock", "GetDC"}},
         // Nothing was written, so the value is the pixel already there.
         FaultCase{"GetDCFails", "GetDC", DDERR_SURFACELOST, 1, 7, {"GetDC", "Lock", "Unlock"}}),
@@ -111,7 +113,7 @@ TEST_F(ColorKeyTest, ApplyColorKeySetsOneValueForBothBounds) {
     const struct {
         LPDIRECTDRAWSURFACE7 surface;
         DWORD value;
-    } expected[] = {{surface, 145}, {unlockable, CLR_INVALID}};
+    } expected[] = {{surface, TRANSPARENT_INDEX}, {unlockable, CLR_INVALID}};
     for (const auto &keyed : expected) {
         DDCOLORKEY key{};
         ASSERT_TRUE(TestSurfaceColorKey(keyed.surface, &key));

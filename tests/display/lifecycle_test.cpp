@@ -1,9 +1,11 @@
 // Display lifecycle: start-up with its trace lines and keys, each start-up step
 // failing in turn, teardown order, the fatal report and restoring after a loss.
 #include "case_name.h"
+#include "display/game_title.h"
 #include "display/lifecycle.h"
 #include "display_fixture.h"
 #include "bitmap_bytes.h"
+#include "scenes/palette_indices.h"
 
 #include <algorithm>
 #include <array>
@@ -76,8 +78,8 @@ TEST_F(LifecycleTest, StartUpTracesElevenStepsAndKeysThreeSurfaces) {
         DDCOLORKEY key{};
         ASSERT_EQ(TestSurfaceColorKey(expected.surface, &key), expected.keyed);
         if (expected.keyed) {
-            EXPECT_EQ(key.dwColorSpaceLowValue, 145u);
-            EXPECT_EQ(key.dwColorSpaceHighValue, 145u);
+            EXPECT_EQ(key.dwColorSpaceLowValue, DWORD{TRANSPARENT_INDEX});
+            EXPECT_EQ(key.dwColorSpaceHighValue, DWORD{TRANSPARENT_INDEX});
         }
     }
     // The palette is in force before the first bitmap, each key follows its load.
@@ -85,7 +87,7 @@ TEST_F(LifecycleTest, StartUpTracesElevenStepsAndKeysThreeSurfaces) {
               (std::vector<std::string>{"CreatePalette", "SetPalette", "LoadImageA", "LoadImageA",
                                         "SetColorKey", "LoadImageA", "SetColorKey", "LoadImageA",
                                         "SetColorKey"}));
-    PALETTEENTRY transparent = TestPaletteInForce()[145];
+    PALETTEENTRY transparent = TestPaletteInForce()[TRANSPARENT_INDEX];
     EXPECT_EQ(Describe(transparent), Describe({21, 141, 91, 0}));
 }
 
@@ -124,7 +126,7 @@ TEST_P(StartUpFailureTest, ReleasesWhatExistsShowsTheBoxAndDestroysTheWindow) {
 
     ASSERT_EQ(TestMessageBoxes().size(), 1u);
     EXPECT_EQ(TestMessageBoxes()[0].text, failure.text);
-    EXPECT_EQ(TestMessageBoxes()[0].caption, "2D Game Brinto");
+    EXPECT_EQ(TestMessageBoxes()[0].caption, GAME_TITLE);
     std::vector<const void *> released;
     for (Object object : failure.released) {
         released.push_back(existing[object]);
@@ -257,7 +259,7 @@ TEST_P(FatalReportTest, ReleasesShowsTheBoxDestroysTheWindowAndReturnsTheCode) {
 
     ASSERT_EQ(TestMessageBoxes().size(), 1u);
     EXPECT_EQ(TestMessageBoxes()[0].text, report.text);
-    EXPECT_EQ(TestMessageBoxes()[0].caption, "2D Game Brinto");
+    EXPECT_EQ(TestMessageBoxes()[0].caption, GAME_TITLE);
     EXPECT_EQ(TestCallsOf("Release").size(), 7u);
     EXPECT_TRUE(ReleasedBeforeTheBox());
     EXPECT_TRUE(OnlyBackBufferLeft());

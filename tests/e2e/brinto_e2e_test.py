@@ -17,7 +17,7 @@ from pathlib import Path
 # The package sits beside this file: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from brinto_e2e import Failure, assets, fps_line, frames, layout  # noqa: E402
+from brinto_e2e import Failure, assets, fps_line, frames, layout, palette_indices  # noqa: E402
 
 ASSETS = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "assets")
 
@@ -78,7 +78,9 @@ class BitmapTest(unittest.TestCase):
 
 
 class LayoutTest(unittest.TestCase):
-    # (a header line, the name it declares, its value or None where it is refused).
+    UNSEEN = "not a declaration the reader takes"
+    # (a header line, the name it declares, its value, None where it is refused, or
+    # UNSEEN).
     LINES = [
         ("constexpr int SPEED = 10;", "SPEED", 10),
         ("constexpr int LEFT_OF_ZERO = -3;", "LEFT_OF_ZERO", -3),
@@ -88,6 +90,11 @@ class LayoutTest(unittest.TestCase):
         ("constexpr int SUM = BASE + 1;", "SUM", None),
         ("constexpr RECT FROM_CALL = MakeRect(1, 2, 3, 4);", "FROM_CALL", None),
         ("constexpr int SPLIT =", "SPLIT", None),
+        ('constexpr const char *TITLE = "2D Game";', "TITLE", "2D Game"),
+        ('  constexpr const char* CLOSE="x" ; // a comment', "CLOSE", "x"),
+        ('constexpr const char *ESCAPED = "a\\"b";', "ESCAPED", None),
+        ('constexpr const char *JOINED = "a" "b";', "JOINED", None),
+        ("constexpr integer WIDE = 3;", "WIDE", UNSEEN),
     ]
 
     def test_literals_read_and_others_refused(self):
@@ -98,16 +105,56 @@ class LayoutTest(unittest.TestCase):
             values, other = layout.read(header)
         for line, name, value in self.LINES:
             with self.subTest(line):
-                if value is None:
+                if value is self.UNSEEN:
+                    self.assertNotIn(name, other)
+                    self.assertNotIn(name, values)
+                elif value is None:
                     self.assertIn(name, other)
                     self.assertNotIn(name, values)
                 else:
                     self.assertEqual(values[name], value)
-        self.assertEqual(len(values) + len(other), len(self.LINES))
+        self.assertEqual(len(values) + len(other),
+                         sum(value is not self.UNSEEN for _, _, value in self.LINES))
 
     def test_unknown_name_is_a_failure(self):
-        with self.assertRaisesRegex(Failure, "gives no NO_SUCH_NAME"):
-            layout.NO_SUCH_NAME
+        for module in (layout, palette_indices):
+            with self.subTest(module.__name__):
+                with self.assertRaisesRegex(Failure, f"{module.HEADER.name} gives no NO_SUCH_NAME"):
+                    module.NO_SUCH_NAME
+
+    def test_each_header_read_on_its_own(self):
+        # Two headers read through names(): each gives its own names and none of the
+        # other's, whichever is asked first.
+        with tempfile.TemporaryDirectory() as folder:
+            first, second = Path(folder) / "first.h", Path(folder) / "second.h"
+            first.write_text("constexpr int ONE = 1;\n")
+            second.write_text("constexpr RECT TWO = {0, 0, 2, 2};\n")
+            one, two = layout.names(first), layout.names(second)
+            self.assertEqual(two("TWO"), (0, 0, 2, 2))
+            self.assertEqual(one("ONE"), 1)
+            with self.assertRaisesRegex(Failure, "second.h gives no ONE"):
+                two("ONE")
+            with self.assertRaisesRegex(Failure, "first.h gives no TWO"):
+                one("TWO")
+
+    def test_run_as_a_program_prints_the_values(self):
+        # (names asked, exit code, what standard output or error holds).
+        runs = [(["CHARA_START_Y", "PLAY_FIELD"], 0,
+                 f'{{"CHARA_START_Y": {layout.CHARA_START_Y}, "PLAY_FIELD": '
+                 f'[{", ".join(map(str, layout.PLAY_FIELD))}]}}'),
+                (["CHARA_SIZE", "NO_SUCH_NAME"], 1, "layout.h gives no NO_SUCH_NAME")]
+        for asked, code, told in runs:
+            with self.subTest(asked):
+                done = subprocess.run([sys.executable, "-B", "-m", "brinto_e2e.layout", *asked],
+                                      cwd=Path(__file__).resolve().parent, capture_output=True,
+                                      text=True)
+                self.assertEqual(done.returncode, code)
+                self.assertIn(told, done.stdout if code == 0 else done.stderr)
+
+    def test_missing_header_is_a_failure(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with self.assertRaisesRegex(Failure, "cannot read the game's header: .*gone.h"):
+                layout.names(Path(folder) / "gone.h")("ANY")
 
 
 class FramesTest(unittest.TestCase):

@@ -7,6 +7,7 @@
 #include "game_start.h"
 #include "scenes/game_state.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 #include "app/frame.h"
 
 #include <cstring>
@@ -80,7 +81,7 @@ void Picture::Draw(const AssetFile &source, RECT rect, int x, int y, bool keyed)
 
 Picture TitlePicture() {
     Picture picture;
-    picture.indices.assign(picture.indices.size(), 128);
+    picture.indices.assign(picture.indices.size(), TITLE_FILL_INDEX);
     picture.Draw(Asset("TITLE"), TITLE_LOGO_RECT, TITLE_LOGO_X, TITLE_LOGO_Y, true);
     picture.Draw(Asset("TITLE"), TITLE_PROMPT_RECT, TITLE_PROMPT_X, TITLE_PROMPT_Y, true);
     return picture;

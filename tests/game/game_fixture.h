@@ -6,6 +6,7 @@
 
 #include "asset_file.h"
 #include "case_name.h"
+#include "display/display_mode.h"
 #include "game_state_table.h"
 #include "host/testing.h"
 #include "scenes/game_state.h"
@@ -29,11 +30,11 @@ std::uint8_t KeyIndex();
 // tie): every other index stays as it is.
 std::uint8_t SurfaceIndex(std::uint8_t assetIndex);
 
-// A 640 x 480 picture of palette indices composed in a test; Draw puts asset pixels
+// A picture of the screen's palette indices composed in a test; Draw puts asset pixels
 // in as SurfaceIndex gives them.
 struct Picture {
-    static constexpr int WIDTH = 640;
-    static constexpr int HEIGHT = 480;
+    static constexpr int WIDTH = SCREEN_WIDTH;
+    static constexpr int HEIGHT = SCREEN_HEIGHT;
     std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(WIDTH * HEIGHT, 0);
     std::uint8_t &At(int x, int y) {
         return indices[static_cast<std::size_t>(y) * WIDTH + x];

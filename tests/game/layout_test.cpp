@@ -1,9 +1,12 @@
 // The game's layout constants hold the places its pictures are taken from and drawn
-// at. This table states each of them once more, independently, as numbers; every
-// other test and benchmark uses the names.
+// at, its palette indices the entries its pictures and its fill agree on, and its
+// display mode the size of every frame. These tables state each of them once more,
+// independently, as numbers; every other test, tool and benchmark uses the names.
 #include "case_name.h"
 
+#include "display/display_mode.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"GlyphWidth", GLYPH_WIDTH, 8}, PlaceCase{"GlyphTop", GLYPH_TOP, 0},
         PlaceCase{"GlyphBottom", GLYPH_BOTTOM, 16},
         PlaceCase{"FirstGlyphCode", FIRST_GLYPH_CODE, 32}, PlaceCase{"FpsLineX", FPS_LINE_X, 0},
-        PlaceCase{"FpsLineY", FPS_LINE_Y, 0}),
+        PlaceCase{"FpsLineY", FPS_LINE_Y, 0}, PlaceCase{"TitleFillIndex", TITLE_FILL_INDEX, 128},
+        PlaceCase{"TransparentIndex", TRANSPARENT_INDEX, 145},
+        PlaceCase{"ScreenWidth", SCREEN_WIDTH, 640}, PlaceCase{"ScreenHeight", SCREEN_HEIGHT, 480},
+        PlaceCase{"ScreenBits", SCREEN_BITS, 8}),
     CaseName());
 
 struct RectCase {

@@ -9,6 +9,7 @@
 #include "app/frame.h"
 #include "app/main_window.h"
 #include "display/display_objects.h"
+#include "display/game_title.h"
 #include "scenes/game_state.h"
 
 #include <functional>
@@ -272,7 +273,7 @@ TEST_P(StartFailureTest, ShowsOneBoxAndRunsNoFrame) {
     EXPECT_EQ(RunGame(), 0);
     ASSERT_EQ(TestMessageBoxes().size(), 1u);
     EXPECT_EQ(TestMessageBoxes()[0].text, c.text);
-    EXPECT_EQ(TestMessageBoxes()[0].caption, "2D Game Brinto");
+    EXPECT_EQ(TestMessageBoxes()[0].caption, GAME_TITLE);
     EXPECT_EQ(frames, 0);
     // Every failed bring-up answers non-zero: WinMain returns before the loop.
     EXPECT_EQ(peeks, 0);

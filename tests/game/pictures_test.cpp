@@ -5,6 +5,7 @@
 #include "imported.h"
 
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 
 namespace {
 
@@ -31,8 +32,11 @@ TEST_F(PicturesTest, TitleFrameIsTheNavyFillWithBothBandsKeyedOverIt) {
     const int promptRows = TITLE_PROMPT_RECT.bottom - TITLE_PROMPT_RECT.top;
     // Where the generator's lettering starts; a maker's title has its own.
     if (!Imported("TITLE")) {
-        EXPECT_EQ(FirstInkRow(Presented(), TITLE_LOGO_Y, TITLE_LOGO_Y + logoRows, 128), 109);
-        EXPECT_EQ(FirstInkRow(Presented(), TITLE_PROMPT_Y, TITLE_PROMPT_Y + promptRows, 128), 353);
+        EXPECT_EQ(FirstInkRow(Presented(), TITLE_LOGO_Y, TITLE_LOGO_Y + logoRows, TITLE_FILL_INDEX),
+                  109);
+        EXPECT_EQ(
+            FirstInkRow(Presented(), TITLE_PROMPT_Y, TITLE_PROMPT_Y + promptRows, TITLE_FILL_INDEX),
+            353);
     }
 
     // Later title frames are drawn anew, with the line now at the top left.

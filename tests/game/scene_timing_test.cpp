@@ -8,17 +8,27 @@
 #include "scenes/game_state.h"
 #include "scenes/keyboard.h"
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 #include "scenes/play_scene.h"
 #include "scenes/title_scene.h"
 
 namespace {
 
-// Column 10 is the fill (128) in a title frame and the slate band (140) in a play frame.
+// A point left of the play field, between the title's two bands: the fill in a title
+// frame, BACKIMG's side band in a play frame.
+constexpr int PROBE_X = PLAY_FIELD.left / 2;
+constexpr int PROBE_Y =
+    (TITLE_LOGO_Y + TITLE_LOGO_RECT.bottom - TITLE_LOGO_RECT.top + TITLE_PROMPT_Y) / 2;
+
+BYTE Probed(const TestPixels &frame) {
+    return frame.bytes[static_cast<std::size_t>(PROBE_Y) * frame.width + PROBE_X];
+}
 bool ShowsTitle(const TestPixels &frame) {
-    return frame.bytes[240 * frame.width + 10] == 128;
+    return Probed(frame) == TITLE_FILL_INDEX;
 }
 bool ShowsPlay(const TestPixels &frame) {
-    return frame.bytes[240 * frame.width + 10] == 140;
+    return Probed(frame) == SurfaceIndex(Asset("BACKIMG").Pixel(BACKGROUND_RECT.left + PROBE_X,
+                                                                BACKGROUND_RECT.top + PROBE_Y));
 }
 
 using SceneTimingTest = GameTest;

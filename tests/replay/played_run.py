@@ -31,7 +31,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from brinto_e2e import Failure, xscreen  # noqa: E402
+from brinto_e2e import Failure, frames, xscreen  # noqa: E402
 from brinto_e2e.program import CAPTION  # noqa: E402
 
 LEAST_FRAMES = 3000
@@ -103,7 +103,7 @@ def play(screen, window):
 
 def record(brinto, out):
     out.mkdir(parents=True, exist_ok=True)
-    screen = xscreen.start(640, 480, out / "xvfb.log", window_manager=True)
+    screen = xscreen.start(frames.WIDTH, frames.HEIGHT, out / "xvfb.log", window_manager=True)
     try:
         with open(out / "player.hashes", "wb") as hashes, open(out / "brinto.stderr",
                                                                "wb") as errors:
@@ -169,7 +169,7 @@ def check_headless(replay, recording, hashes, work):
 def check_linux(brinto, replay, recording, hashes, work):
     """`brinto`, `replay`: each program and what runs it."""
     work.mkdir(parents=True, exist_ok=True)
-    screen = xscreen.start(640, 480, work / "xvfb.log")
+    screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
     try:
         done = subprocess.run([*brinto, "--replay", recording, "--hashes"],
                               env=dict(screen.env, SDL_VIDEODRIVER="x11"),

@@ -34,15 +34,6 @@ std::uint32_t Get32(const std::vector<std::uint8_t> &bytes, std::size_t offset) 
 
 } // namespace
 
-const AssetShape *FindAssetShape(std::string_view name) {
-    for (const AssetShape &shape : ASSET_SHAPES) {
-        if (name == shape.name) {
-            return &shape;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<std::uint8_t> EncodeBmp(const Canvas &canvas, const ColorTable &colors) {
     const auto width = static_cast<std::uint32_t>(canvas.width);
     const auto height = static_cast<std::uint32_t>(canvas.height);

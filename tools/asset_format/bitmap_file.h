@@ -24,9 +24,6 @@ inline std::uint32_t Packed(Rgb c) {
 // The colour table every bitmap shares, by index.
 using ColorTable = std::array<Rgb, 256>;
 
-// The index of every transparent pixel: the colour key of STRINGS, TITLE and CHARA.
-inline constexpr std::uint8_t TRANSPARENT_INDEX = 145;
-
 // An 8-bit picture: palette indices, row 0 at the top.
 struct Canvas {
     int width = 0;
@@ -44,8 +41,21 @@ struct AssetShape {
 inline constexpr std::array<AssetShape, 4> ASSET_SHAPES = {
     {{"BACKIMG", 640, 640}, {"STRINGS", 600, 96}, {"TITLE", 640, 480}, {"CHARA", 192, 112}}};
 
+// STRINGS' glyph set: each of its first GLYPH_SET_BANDS bands of glyph cells holds the
+// character codes from the game's first glyph code (FIRST_GLYPH_CODE, scenes/layout.h)
+// to LAST_GLYPH_CODE.
+inline constexpr int GLYPH_SET_BANDS = 5;
+inline constexpr int LAST_GLYPH_CODE = 94;
+
 // The shape of the bitmap called `name`; null for any other name.
-const AssetShape *FindAssetShape(std::string_view name);
+constexpr const AssetShape *FindAssetShape(std::string_view name) {
+    for (const AssetShape &shape : ASSET_SHAPES) {
+        if (name == shape.name) {
+            return &shape;
+        }
+    }
+    return nullptr;
+}
 
 std::vector<std::uint8_t> EncodeBmp(const Canvas &canvas, const ColorTable &colors);
 

@@ -4,6 +4,7 @@
 #include "new_palette.h"
 #include "png_file.h"
 #include "rules.h"
+#include "scenes/palette_indices.h"
 #include "tree_files.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bitmap_file.h"
+#include "scenes/palette_indices.h"
 
 #include <array>
 #include <string>
@@ -12,7 +13,8 @@
 // Kept with their colours at their indices: the reserved first and last entries (a
 // palette shows them black and white on a display that reserves them), the title
 // screen's fill and the transparent index.
-inline constexpr std::array<std::uint8_t, 4> KEPT_INDICES = {0, 128, TRANSPARENT_INDEX, 255};
+inline constexpr std::array<std::uint8_t, 4> KEPT_INDICES = {0, TITLE_FILL_INDEX, TRANSPARENT_INDEX,
+                                                             255};
 
 struct ColorSource {
     std::string name;

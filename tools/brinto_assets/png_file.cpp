@@ -4,6 +4,8 @@
 // destructor.
 #include "png_file.h"
 
+#include "scenes/palette_indices.h"
+
 #include <png.h>
 
 #include <cstdio>

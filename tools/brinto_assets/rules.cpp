@@ -2,6 +2,7 @@
 #include "rules.h"
 
 #include "scenes/layout.h"
+#include "scenes/palette_indices.h"
 
 #include <cstdio>
 #include <set>
@@ -15,8 +16,6 @@ constexpr RECT TITLE_PROMPT_INK = {138, 103, 488, 128};
 // STRINGS: bands of glyph cells one cell high; the first five hold the glyph set,
 // codes FIRST_GLYPH_CODE to LAST_GLYPH_CODE, and the cells after it are empty.
 constexpr int CELL_HEIGHT = GLYPH_BOTTOM - GLYPH_TOP;
-constexpr int GLYPH_SET_BANDS = 5;
-constexpr int LAST_GLYPH_CODE = 94;
 // Every character the frame-rate line can show, other than the space.
 constexpr const char *FRAME_RATE_CHARACTERS = "0123456789FPS";
 

@@ -1,11 +1,12 @@
-// The play-field background, 640 x 640: slate bands on columns 0 to 149 and 630 to
-// 639, and between them a space scene rendered in colour and then matched to the
+// The play-field background, BACKIMG: slate bands left and right of the play field's
+// columns, and across them a space scene rendered in colour and then matched to the
 // space colours of the table: near-black sky, red, blue and violet nebula clouds
 // of layered value noise, scattered stars, and one bright star with a glare.
 #include "artwork.h"
 
 #include "palette.h"
 #include "random.h"
+#include "scenes/layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,12 @@
 
 namespace {
 
-constexpr int SIZE = 640;
-constexpr int SPACE_LEFT = 150;
-constexpr int SPACE_RIGHT = 630; // exclusive
+constexpr AssetShape SHAPE = *FindAssetShape("BACKIMG");
+constexpr int WIDTH = SHAPE.width;
+constexpr int HEIGHT = SHAPE.height;
+// The space scene fills the columns the character moves in.
+constexpr int SPACE_LEFT = PLAY_FIELD.left;
+constexpr int SPACE_RIGHT = PLAY_FIELD.right; // exclusive
 constexpr double BRIGHT_STAR_X = 492.0;
 constexpr double BRIGHT_STAR_Y = 128.0;
 
@@ -122,17 +126,17 @@ void AddStars(std::vector<Color> &light) {
                            {120, 150, 255}, {255, 255, 150}};
     Random random{640480u};
     auto add = [&](int x, int y, const Color &c, double strength) {
-        if (x < SPACE_LEFT || x >= SPACE_RIGHT || y < 0 || y >= SIZE) {
+        if (x < SPACE_LEFT || x >= SPACE_RIGHT || y < 0 || y >= HEIGHT) {
             return;
         }
-        Color &p = light[static_cast<std::size_t>(y) * SIZE + x];
+        Color &p = light[static_cast<std::size_t>(y) * WIDTH + x];
         p.r += c.r * strength;
         p.g += c.g * strength;
         p.b += c.b * strength;
     };
     for (int k = 0; k < 1400; ++k) {
         const int x = SPACE_LEFT + random.Next(SPACE_RIGHT - SPACE_LEFT);
-        const int y = random.Next(SIZE);
+        const int y = random.Next(HEIGHT);
         const Color &tint = tints[random.Next(10)];
         const int kind = random.Next(100);
         if (kind < 62) {
@@ -155,19 +159,19 @@ constexpr int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 
 } // namespace
 
 Canvas DrawBackImg() {
-    Canvas canvas = MakeCanvas(SIZE, SIZE, INDEX_SLATE);
-    std::vector<Color> light(static_cast<std::size_t>(SIZE) * SIZE);
-    for (int y = 0; y < SIZE; ++y) {
+    Canvas canvas = MakeCanvas(WIDTH, HEIGHT, INDEX_SLATE);
+    std::vector<Color> light(static_cast<std::size_t>(WIDTH) * HEIGHT);
+    for (int y = 0; y < HEIGHT; ++y) {
         for (int x = SPACE_LEFT; x < SPACE_RIGHT; ++x) {
             const Color n = NebulaLight(x, y), g = Glare(x, y);
-            light[static_cast<std::size_t>(y) * SIZE + x] = {n.r + g.r, n.g + g.g, n.b + g.b};
+            light[static_cast<std::size_t>(y) * WIDTH + x] = {n.r + g.r, n.g + g.g, n.b + g.b};
         }
     }
     AddStars(light);
     const Rgb sky = Palette().colors[INDEX_SKY];
-    for (int y = 0; y < SIZE; ++y) {
+    for (int y = 0; y < HEIGHT; ++y) {
         for (int x = SPACE_LEFT; x < SPACE_RIGHT; ++x) {
-            const Color &c = light[static_cast<std::size_t>(y) * SIZE + x];
+            const Color &c = light[static_cast<std::size_t>(y) * WIDTH + x];
             if (c.r + c.g + c.b < 20.0) {
                 Put(canvas, x, y, INDEX_SKY);
                 continue;

@@ -1,11 +1,13 @@
-// The sprite sheet, 192 x 112: four rows of block tiles (plain, cracked, crumbling,
+// The sprite sheet, CHARA: four rows of block tiles (plain, cracked, crumbling,
 // brick), lettered tokens and spark frames, bars, paddles, and 24 balls in four
-// colour-changing groups. The game draws only the first ball, cell {0, 104, 8, 112}.
+// colour-changing groups in a row from the character's cell (CHARA_SRC_RECT), the only
+// one the game draws.
 #include "artwork.h"
 
 #include "font.h"
 #include "palette.h"
 #include "random.h"
+#include "scenes/layout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -221,7 +223,8 @@ void Ball(Canvas &canvas, int left, int top, std::uint8_t light, std::uint8_t ba
 
 Canvas DrawChara() {
     const AssetPalette &p = Palette();
-    Canvas canvas = MakeCanvas(192, 112, INDEX_TRANSPARENT);
+    constexpr AssetShape SHAPE = *FindAssetShape("CHARA");
+    Canvas canvas = MakeCanvas(SHAPE.width, SHAPE.height, INDEX_TRANSPARENT);
     Tiles(canvas);
     const char letters[6] = {'S', 'W', 'M', 'L', 'B', 'P'};
     for (int k = 0; k < 6; ++k) {
@@ -241,7 +244,8 @@ Canvas DrawChara() {
     }
     for (int k = 0; k < 24; ++k) {
         const auto g = static_cast<std::size_t>(k / 6), s = static_cast<std::size_t>(k % 6);
-        Ball(canvas, 8 * k, 104, p.ballLight[g], p.ballBase[g][s], p.ballDark[g][s]);
+        Ball(canvas, CHARA_SRC_RECT.left + CHARA_SIZE * k, CHARA_SRC_RECT.top, p.ballLight[g],
+             p.ballBase[g][s], p.ballDark[g][s]);
     }
     return canvas;
 }

@@ -1,4 +1,4 @@
-// The title picture, 640 x 480, transparent except for: the "BRINTO" logo (rows 9 to
+// The title picture, TITLE, transparent except for: the "BRINTO" logo (rows 9 to
 // 86, one colour, rounded block letters with an inset groove and cut stripes), the
 // yellow prompt line from row 103, and below row 134 a green copy of the prompt and
 // a small menu of labels that the game never shows.
@@ -6,6 +6,7 @@
 
 #include "font.h"
 #include "palette.h"
+#include "scenes/layout.h"
 
 #include <algorithm>
 #include <array>
@@ -117,10 +118,10 @@ std::vector<int> LogoMask(int width, int height, bool squareOnly) {
 // Chamfer distance (3 per straight step, 4 per diagonal) from each pixel to the
 // nearest pixel where `mask` is `target`; two passes over the picture.
 std::vector<int> Distance(const std::vector<int> &mask, int width, int height, int target) {
-    constexpr int FAR = 1 << 20;
+    constexpr int FAR_AWAY = 1 << 20;
     std::vector<int> d(mask.size());
     for (std::size_t k = 0; k < mask.size(); ++k) {
-        d[k] = mask[k] == target ? 0 : FAR;
+        d[k] = mask[k] == target ? 0 : FAR_AWAY;
     }
     auto relax = [&](int x, int y, int dx, int dy, int cost) {
         const int nx = x + dx, ny = y + dy;
@@ -144,7 +145,7 @@ std::vector<int> Distance(const std::vector<int> &mask, int width, int height, i
 }
 
 void DrawLogo(Canvas &canvas) {
-    const int width = canvas.width, height = 100;
+    const int width = canvas.width, height = TITLE_LOGO_RECT.bottom;
     std::vector<int> mask = LogoMask(width, height, false);
     const std::vector<int> square = LogoMask(width, height, true);
     // Round the outer corners: shrink the letters by a radius and grow them back.
@@ -201,7 +202,8 @@ void DrawMenu(Canvas &canvas) {
 } // namespace
 
 Canvas DrawTitle() {
-    Canvas canvas = MakeCanvas(640, 480, INDEX_TRANSPARENT);
+    constexpr AssetShape SHAPE = *FindAssetShape("TITLE");
+    Canvas canvas = MakeCanvas(SHAPE.width, SHAPE.height, INDEX_TRANSPARENT);
     DrawLogo(canvas);
     DrawText(canvas, PROMPT_LEFT, PROMPT_TOP, PROMPT, 3, 3, 17, INDEX_YELLOW);
     DrawText(canvas, PROMPT_LEFT, SHADOW_PROMPT_TOP, PROMPT, 3, 3, 17, Palette().green);

@@ -5,7 +5,7 @@ namespace {
 
 using Glyph = const char *[GLYPH_ROWS];
 
-const Glyph GLYPHS[LAST_GLYPH - FIRST_GLYPH + 1] = {
+const Glyph GLYPHS[LAST_GLYPH_CODE - FIRST_GLYPH_CODE + 1] = {
     {".....", ".....", ".....", ".....", ".....", ".....", "....."}, // space
     {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."}, // !
     {".#.#.", ".#.#.", ".#.#.", ".....", ".....", ".....", "....."}, // "
@@ -74,11 +74,11 @@ const Glyph GLYPHS[LAST_GLYPH - FIRST_GLYPH + 1] = {
 } // namespace
 
 bool GlyphInk(int code, int column, int row) {
-    if (code < FIRST_GLYPH || code > LAST_GLYPH || column < 0 || column >= GLYPH_COLUMNS ||
-        row < 0 || row >= GLYPH_ROWS) {
+    if (code < FIRST_GLYPH_CODE || code > LAST_GLYPH_CODE || column < 0 ||
+        column >= GLYPH_COLUMNS || row < 0 || row >= GLYPH_ROWS) {
         return false;
     }
-    return GLYPHS[code - FIRST_GLYPH][row][column] == '#';
+    return GLYPHS[code - FIRST_GLYPH_CODE][row][column] == '#';
 }
 
 void DrawText(Canvas &canvas, int x, int y, const char *text, int scaleX, int scaleY, int advance,

@@ -1,16 +1,16 @@
-// Our glyph design for character codes 32 to 94 (digits, upper-case letters and
-// punctuation, a yen sign at 92), drawn on a 5 x 7 grid and scaled up by the
-// drawing code: the glyph sheet uses 1 x 2 with a bold stroke, the title larger.
+// Our glyph design for the glyph set's character codes, FIRST_GLYPH_CODE to
+// LAST_GLYPH_CODE (digits, upper-case letters and punctuation, a yen sign at 92),
+// drawn on a 5 x 7 grid and scaled up by the drawing code: the glyph sheet uses 1 x 2
+// with a bold stroke, the title larger.
 #pragma once
 
 #include "canvas.h"
+#include "scenes/layout.h"
 
 #include <cstdint>
 
 inline constexpr int GLYPH_COLUMNS = 5;
 inline constexpr int GLYPH_ROWS = 7;
-inline constexpr int FIRST_GLYPH = 32;
-inline constexpr int LAST_GLYPH = 94;
 
 // Whether grid cell (column, row) of the glyph for `code` is ink; false outside the set.
 bool GlyphInk(int code, int column, int row);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bitmap_file.h"
+#include "scenes/palette_indices.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 inline constexpr std::uint8_t INDEX_SKY = 0;                         // near-black space
 inline constexpr std::uint8_t INDEX_LOGO = 25;                       // title lettering
 inline constexpr std::uint8_t INDEX_RED = 112;                       // the player's red ball
-inline constexpr std::uint8_t INDEX_NAVY = 128;                      // title screen fill
+inline constexpr std::uint8_t INDEX_NAVY = TITLE_FILL_INDEX;         // title screen fill
 inline constexpr std::uint8_t INDEX_SLATE = 140;                     // side bands of the background
 inline constexpr std::uint8_t INDEX_TRANSPARENT = TRANSPARENT_INDEX; // colour-keyed pixels
 inline constexpr std::uint8_t INDEX_YELLOW = 240;                    // title prompt

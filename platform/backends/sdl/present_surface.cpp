@@ -6,7 +6,8 @@
 #include "sdl/present_surface.h"
 
 #include "pixels/indexed_to_argb.h"
-#include "sdl/picture_fit.h"
+#include "pixels/picture_fit.h"
+#include "pixels/sharp_scale.h"
 #include "sdl/sdl_pacing.h"
 
 #include <SDL.h>
@@ -24,7 +25,7 @@ struct Shown {
     void *pixels = nullptr;
     int surfaceWidth = 0;
     int surfaceHeight = 0;
-    PictureRect place{};
+    pixels::PictureRect place{};
 };
 
 Shown shown;
@@ -32,6 +33,8 @@ Shown shown;
 // present did not reach it.
 bool repaint = true;
 std::uint32_t lookup[256];
+// The sharp scaling's weights for the picture's size and its place's.
+pixels::SharpTables sharpTables;
 std::vector<SDL_Rect> changed; // the rectangles of one present's changed rows
 // The refreshes of this path's own clock, which no vertical blank tells: they count
 // from when the path was opened.
@@ -49,13 +52,13 @@ SDL_Surface *WindowSurface(SDL_Window *window) {
 
 // The whole number by which the picture is scaled into `place`, or 0 where it is
 // resized some other way (a screen smaller than the picture).
-int WholeScaleOf(const PictureRect &place, int width, int height) {
+int WholeScaleOf(const pixels::PictureRect &place, int width, int height) {
     const int scale = place.width / width;
     return place.width == width * scale && place.height == height * scale ? scale : 0;
 }
 
 // The black bars around the picture.
-void PaintBars(SDL_Surface *surface, const PictureRect &place) {
+void PaintBars(SDL_Surface *surface, const pixels::PictureRect &place) {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const int right = place.x + place.width;
     const int bottom = place.y + place.height;
@@ -71,7 +74,7 @@ void PaintBars(SDL_Surface *surface, const PictureRect &place) {
 }
 
 // Source rows [first, end) into the surface, at the whole-number scale.
-void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
+void ConvertRows(SDL_Surface *surface, const pixels::PictureRect &place, int scale,
                  const std::uint8_t *indices, int pitch, int width, int first, int end) {
     auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(place.y + first * scale) * surface->pitch +
@@ -82,9 +85,20 @@ void ConvertRows(SDL_Surface *surface, const PictureRect &place, int scale,
         SDL_Rect{place.x, place.y + first * scale, place.width, (end - first) * scale});
 }
 
+// Source rows [first, end) into the surface by the sharp rule: the screen rows they
+// are under, which mix in the rows beside them too.
+void ConvertSharpRows(SDL_Surface *surface, const pixels::PictureRect &place,
+                      const std::uint8_t *indices, int pitch, int first, int end) {
+    const pixels::RowRange rows = pixels::SharpRowsOf(sharpTables, {first, end});
+    auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(place.y + rows.first) * surface->pitch + place.x * 4;
+    pixels::ConvertIndexedSharp(sharpTables, indices, pitch, lookup, pixels, surface->pitch, rows);
+    changed.push_back(SDL_Rect{place.x, place.y + rows.first, place.width, rows.end - rows.first});
+}
+
 // The whole picture, resized to a place of another shape.
-void ConvertResized(SDL_Surface *surface, const PictureRect &place, const std::uint8_t *indices,
-                    int pitch, int width, int height) {
+void ConvertResized(SDL_Surface *surface, const pixels::PictureRect &place,
+                    const std::uint8_t *indices, int pitch, int width, int height) {
     auto *pixels = static_cast<std::uint8_t *>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * 4;
     pixels::ConvertIndexedResized(indices, pitch, lookup, pixels, surface->pitch, width, height,
@@ -117,10 +131,11 @@ void SurfacePresentRepaint() {
 
 void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
                     int height, const PALETTEENTRY *palette, const FrameChange &change,
-                    int largestScale) {
+                    pixels::Scaling scaling, int largestScale) {
     SDL_Surface *surface = WindowSurface(window);
-    const PictureRect place =
-        surface ? FitPicture(surface->w, surface->h, width, height, largestScale) : PictureRect{};
+    const pixels::PictureRect place =
+        surface ? pixels::PlacePicture(scaling, surface->w, surface->h, width, height, largestScale)
+                : pixels::PictureRect{};
     if (place.width <= 0 || place.height <= 0) {
         repaint = true;
         return;
@@ -139,6 +154,9 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
     }
     changed.clear();
     const int scale = WholeScaleOf(place, width, height);
+    const bool sharp =
+        scale == 0 && scaling == pixels::Scaling::sharp &&
+        pixels::KeepSharpTables(sharpTables, width, height, place.width, place.height);
     if (whole) {
         for (int i = 0; i < 256; ++i) {
             lookup[i] = SDL_MapRGB(surface->format, palette[i].peRed, palette[i].peGreen,
@@ -147,7 +165,13 @@ void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, 
         changed.reserve(static_cast<std::size_t>(height));
         shown.place = place;
     }
-    if (scale == 0) {
+    if (sharp && whole) {
+        ConvertSharpRows(surface, place, indices, pitch, 0, height);
+    } else if (sharp) {
+        for (const pixels::RowRange &run : change.runs) {
+            ConvertSharpRows(surface, place, indices, pitch, run.first, run.end);
+        }
+    } else if (scale == 0) {
         ConvertResized(surface, place, indices, pitch, width, height);
     } else if (whole) {
         ConvertRows(surface, place, scale, indices, pitch, width, 0, height);

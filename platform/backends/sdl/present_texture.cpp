@@ -2,7 +2,8 @@
 #include "sdl/present_texture.h"
 
 #include "pixels/indexed_to_argb.h"
-#include "sdl/picture_fit.h"
+#include "pixels/picture_fit.h"
+#include "pixels/sharp_scale.h"
 #include "sdl/sdl_pacing.h"
 
 #include <SDL.h>
@@ -19,6 +20,9 @@ int textureHeight = 0;
 // false while it is new or a present did not reach it.
 bool textureKept = false;
 std::uint32_t argbLookup[256];
+// The sharp scaling's weights, while the texture holds the picture scaled sharp.
+pixels::SharpTables sharpTables;
+bool sharp = false;
 // Whether presents wait for the display's vertical blank, and the latest blank one
 // was seen to wait for (the display's refreshes count from there).
 bool vsync = false;
@@ -48,17 +52,25 @@ bool FitTexture(int width, int height) {
     return true;
 }
 
-// Rows [first, end) of the picture into the texture. Only the rows locked are sent to
-// the GPU, and the texture keeps the others.
+// Rows [first, end) of the picture into the texture: as they are, or sharp the texture's
+// rows they are under. Only the rows locked are sent to the GPU, and the texture keeps
+// the others.
 bool ConvertRows(const std::uint8_t *indices, int pitch, int width, int first, int end) {
-    const SDL_Rect rows{0, first, width, end - first};
+    const pixels::RowRange under =
+        sharp ? pixels::SharpRowsOf(sharpTables, {first, end}) : pixels::RowRange{first, end};
+    const SDL_Rect rows{0, under.first, textureWidth, under.end - under.first};
     void *pixels = nullptr;
     int texturePitch = 0;
     if (SDL_LockTexture(texture, &rows, &pixels, &texturePitch) != 0) {
         return false;
     }
-    pixels::ConvertIndexedToArgb(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch,
-                                 argbLookup, pixels, texturePitch, width, end - first);
+    if (sharp) {
+        pixels::ConvertIndexedSharp(sharpTables, indices, pitch, argbLookup, pixels, texturePitch,
+                                    under);
+    } else {
+        pixels::ConvertIndexedToArgb(indices + static_cast<std::ptrdiff_t>(first) * pitch, pitch,
+                                     argbLookup, pixels, texturePitch, width, end - first);
+    }
     SDL_UnlockTexture(texture);
     return true;
 }
@@ -98,8 +110,25 @@ void TexturePresentClose() {
 }
 
 void TexturePresent(const std::uint8_t *indices, int pitch, int width, int height,
-                    const PALETTEENTRY *palette, const FrameChange &change, int largestScale) {
-    if (!renderer || !FitTexture(width, height)) {
+                    const PALETTEENTRY *palette, const FrameChange &change, pixels::Scaling scaling,
+                    int largestScale) {
+    if (!renderer) {
+        return;
+    }
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const pixels::PictureRect place =
+        pixels::PlacePicture(scaling, outputWidth, outputHeight, width, height, largestScale);
+    if (place.width <= 0 || place.height <= 0) {
+        return;
+    }
+    // Sharp where no whole number gives the place.
+    const bool wholeScale = place.width % width == 0 && place.height % height == 0 &&
+                            place.width / width == place.height / height;
+    sharp = scaling == pixels::Scaling::sharp && !wholeScale &&
+            pixels::KeepSharpTables(sharpTables, width, height, place.width, place.height);
+    if (!FitTexture(sharp ? place.width : width, sharp ? place.height : height)) {
         return;
     }
     bool converted = true;
@@ -115,10 +144,6 @@ void TexturePresent(const std::uint8_t *indices, int pitch, int width, int heigh
     if (!converted) {
         return;
     }
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    const PictureRect place = FitPicture(outputWidth, outputHeight, width, height, largestScale);
     const SDL_Rect rect{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

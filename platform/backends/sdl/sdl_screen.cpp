@@ -1,7 +1,7 @@
 // Window life, full screen and window, and the present path's dispatch.
 #include "sdl/sdl_screen.h"
 
-#include "sdl/picture_fit.h"
+#include "pixels/picture_fit.h"
 #include "sdl/present_choice.h"
 #include "sdl/present_surface.h"
 #include "sdl/present_texture.h"
@@ -68,10 +68,15 @@ bool OpenPresentPath() {
     return TexturePresentOpen(window, pictureWidth, pictureHeight);
 }
 
+// The scaling the command line asked for.
+pixels::Scaling Scaling() {
+    return video::WholeNumbersAsked(options) ? pixels::Scaling::whole : pixels::Scaling::sharp;
+}
+
 // The whole number the picture is shown at in an area: the one asked for where it
 // fits, else the largest that fits (said, since it is not what was asked for).
 int ScaleFor(int areaWidth, int areaHeight, int display, const char *area) {
-    const int fits = WholeScale(areaWidth, areaHeight, pictureWidth, pictureHeight);
+    const int fits = pixels::WholeScale(areaWidth, areaHeight, pictureWidth, pictureHeight);
     if (options.scale == 0) {
         return fits;
     }
@@ -220,9 +225,10 @@ void SdlPresent(const std::uint8_t *indices, int pitch, int width, int height,
     pictureHeight = height;
     const FrameChange &change = TakeShownFrame(indices, pitch, width, height, palette);
     if (path == PresentPath::WindowSurface) {
-        SurfacePresent(window, indices, pitch, width, height, palette, change, options.scale);
+        SurfacePresent(window, indices, pitch, width, height, palette, change, Scaling(),
+                       options.scale);
     } else {
-        TexturePresent(indices, pitch, width, height, palette, change, options.scale);
+        TexturePresent(indices, pitch, width, height, palette, change, Scaling(), options.scale);
     }
 }
 

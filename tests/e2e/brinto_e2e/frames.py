@@ -1,6 +1,6 @@
 """The frames the game should show, composed from the asset files (assets.py) where
-the game's layout (layout.py) puts their parts, in the RGB the screen shows: 640 x 480,
-rows top-down, three bytes a pixel. Also their comparison with a picture read back,
+the game's layout (layout.py) puts their parts, in the RGB the screen shows: WIDTH x
+HEIGHT (the game's display mode), rows top-down, three bytes a pixel. Also their comparison with a picture read back,
 the game's picture found in a larger screenshot, and PNG files of either for a look."""
 
 import re
@@ -8,21 +8,23 @@ import struct
 import zlib
 from pathlib import Path
 
-from . import Failure, layout
+from . import Failure, layout, palette_indices
+from .layout import names
 
-WIDTH, HEIGHT = 640, 480
-KEY = 145  # the transparent index of STRINGS, TITLE and CHARA
-TITLE_FILL = 128
-# The frame-rate line's corner, left out of whole-frame comparisons.
-FPS_ROWS, FPS_COLUMNS = 16, 80
+# The game's display mode, the size of every frame.
+_mode = names(Path(__file__).resolve().parents[3] / "display" / "display_mode.h")
+WIDTH, HEIGHT = _mode("SCREEN_WIDTH"), _mode("SCREEN_HEIGHT")
+# The frame-rate line's corner, room for ten glyphs, left out of whole-frame comparisons.
+FPS_ROWS = layout.FPS_LINE_Y + layout.GLYPH_BOTTOM - layout.GLYPH_TOP
+FPS_COLUMNS = layout.FPS_LINE_X + 10 * layout.GLYPH_WIDTH
 
-_OPAQUE = re.compile(b"[^" + re.escape(bytes([KEY])) + b"]+")
+_OPAQUE = re.compile(b"[^" + re.escape(bytes([palette_indices.TRANSPARENT_INDEX])) + b"]+")
 
 
 class Sprite:
     """A rectangle of a bitmap as its surface shows it: each row's RGB, and the runs of
     it (start, end) that a copy draws: the whole row, or with the colour key the
-    pixels that are not KEY."""
+    pixels that are not the transparent index."""
 
     def __init__(self, assets, bitmap, rect, keyed):
         if not (0 <= rect.left < rect.right <= bitmap.width
@@ -66,7 +68,7 @@ class Frames:
     def __init__(self, assets):
         self.assets = assets
         self.chara = Sprite(assets, assets.chara, layout.CHARA_SRC_RECT, True)
-        title = bytearray(bytes(assets.palette[TITLE_FILL]) * (WIDTH * HEIGHT))
+        title = bytearray(bytes(assets.palette[palette_indices.TITLE_FILL_INDEX]) * (WIDTH * HEIGHT))
         draw(title, Sprite(assets, assets.title, layout.TITLE_LOGO_RECT, True),
              layout.TITLE_LOGO_X, layout.TITLE_LOGO_Y)
         draw(title, Sprite(assets, assets.title, layout.TITLE_PROMPT_RECT, True),

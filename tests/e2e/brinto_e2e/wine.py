@@ -33,12 +33,8 @@ class Session:
 
     def sized(self, name):
         """(id, width, height) of each window named exactly `name`."""
-        found = []
-        for window in self.screen.windows(name):
-            geometry = self.screen.geometry(window)
-            if geometry:
-                found.append((window, *geometry[2:]))
-        return found
+        return [(window, width, height)
+                for window, _, _, width, height in self.screen.placed(name)]
 
     def desktop(self):
         for window, width, height in self.sized(DESKTOP):

@@ -41,12 +41,30 @@ class Screen:
         size = re.search(r"Geometry: (\d+)x(\d+)", told)
         return (*map(int, at.groups()), *map(int, size.groups())) if at and size else None
 
+    def placed(self, name):
+        """(id, x, y, width, height) of each window named exactly `name` whose geometry
+        can be told."""
+        found = []
+        for window in self.windows(name):
+            geometry = self.geometry(window)
+            if geometry:
+                found.append((window, *geometry))
+        return found
+
     def find(self, name, timeout=20, gone=None):
         """The first window named `name`, waited for; `gone` tells why there will be
         none (the program has ended), or None while there may be."""
+        return self._first(self.windows, name, timeout, gone)
+
+    def find_placed(self, name, timeout=20, gone=None):
+        """(id, x, y, width, height) of the first window named `name` whose geometry can
+        be told, waited for as find() waits."""
+        return self._first(self.placed, name, timeout, gone)
+
+    def _first(self, candidates, name, timeout, gone):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            found = self.windows(name)
+            found = candidates(name)
             if found:
                 return found[0]
             why = gone() if gone else None

@@ -16,7 +16,8 @@ stdin-closed, stdout-closed, stderr-closed: started with that descriptor closed;
 stderr-reader-gone: standard output and error into a pipe whose reader is gone at
 once (as `brinto 2>&1 | head -1`); stderr-full: standard error on a full disk
 (/dev/full); each: title, Esc (exit code 0).
-window (1920 x 1080 with a window manager): the title full screen at twice its size
+window (1920 x 1080 with a window manager, `--scaling whole`): the title full screen at
+twice its size
 between bars, Alt+Enter (a 1280 x 960 window, the title in it), Space and Right, another
 program taking the focus (the window stays, the character glides on, the frames whole),
 a minimise and restore of the window (whole again), Alt+Enter (full screen again), S,
@@ -30,6 +31,11 @@ window-scale-2 (2560 x 1440 with a window manager, where 3 would fit): `--window
 large; Esc.
 scale-1 (1920 x 1080): `--scale 1` shows the title full screen at its own size,
 centred between black bars; Esc.
+sharp-1280x800 (the handhelds' panel), sharp-1366x768 (the laptops'): without options
+the title full screen by the sharp scaling, as large as the screen allows between
+black bars, against the composed title scaled by the rule there (sharp.py): exact
+inside game pixels, within a level at edges on the window surface and within 8 on the
+texture path; Space, the first play frame the same way; Esc (exit code 0).
 display-missing (640 x 480, one screen): `--display 1` says that there is no display 1
 and shows the title on display 0; Esc.
 picture (640 x 480): the title, F10 (one brinto-YYYYMMDD-HHMMSS.png in the pictures
@@ -51,7 +57,7 @@ from pathlib import Path
 # The shared package sits one folder up: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from brinto_e2e import Failure, assets, frames, layout, x_damage, xscreen  # noqa: E402
+from brinto_e2e import Failure, assets, frames, layout, sharp, x_damage, xscreen  # noqa: E402
 from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
 
@@ -385,6 +391,45 @@ def scale_1(game, composed):
     close_from_title(game, composed, "Escape", take=lambda: full_screen_at(game, 1))
 
 
+def wait_until_sharp(game, what, expected, tolerance, timeout=15):
+    """Screenshots until one shows `expected` (a sharp.Scaled) by the sharp rule; on
+    timeout the last one and the expected picture are saved and the differences told."""
+    screen = game.screen
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = screen.screenshot()
+        if shot is not None:
+            count, first = sharp.differences(shot, screen.width, screen.height, expected,
+                                             tolerance)
+            if not count:
+                return
+        if time.monotonic() > deadline:
+            if shot is None:
+                raise Failure(f"{what}: no screenshot could be read")
+            seen = game.album.save("seen", shot, screen.width, screen.height)
+            wanted = game.album.save("expected", expected.rgb, expected.columns, expected.rows)
+            x, y, shown, should = first[0]
+            raise Failure(f"{what}: {count} pixels differ, the first at ({x}, {y}): {shown} "
+                          f"instead of {should}; seen in {seen}, expected (the picture "
+                          f"alone) in {wanted}")
+        time.sleep(0.2)
+
+
+def sharp_full_screen(game, composed):
+    screen = game.screen
+    _, _, columns, rows = sharp.place(screen.width, screen.height)
+    # The window surface mixes exactly by the rule; a renderer may round otherwise.
+    tolerance = 1 if os.environ.get("BRINTO_PRESENT") == "surface" else 8
+    wait_until_sharp(game, "title", sharp.Scaled(composed.title, columns, rows), tolerance)
+    screen.key("space")
+    wait_until_sharp(game, "first play frame", sharp.Scaled(composed.play, columns, rows),
+                     tolerance)
+    screen.key("Escape")
+    code = game.wait_exit()
+    if code != 0:
+        raise Failure(f"Esc: exit code {code}")
+
+
 def picture(game, composed):
     game.wait_for("title", composed.title)
     game.screen.key("F10")
@@ -405,10 +450,11 @@ def picture(game, composed):
     # ImageMagick reads the file apart from the program: a palette picture of the title.
     kind = subprocess.run(["/usr/bin/identify", "-format", "%m %w x %h %[type]", str(files[0])],
                           capture_output=True, text=True)
-    if kind.returncode != 0 or kind.stdout.split()[:4] != ["PNG", "640", "x", "480"] or \
+    size = [str(frames.WIDTH), "x", str(frames.HEIGHT)]
+    if kind.returncode != 0 or kind.stdout.split()[:4] != ["PNG", *size] or \
             "Palette" not in kind.stdout:
         raise Failure(f"the picture is {kind.stdout!r} {kind.stderr.strip()!r}, not a "
-                      f"640 x 480 palette PNG")
+                      f"{' '.join(size)} palette PNG")
     rgb = subprocess.run(["/usr/bin/convert", str(files[0]), "-depth", "8", "rgb:-"],
                          capture_output=True, check=True).stdout
     count, first = frames.differences(rgb, composed.title)
@@ -434,9 +480,12 @@ REFUSED = [
     (["--display", "-1"], "brinto: --display takes a whole number from 0 to 255, not '-1'"),
     (["--window", "--display"], "brinto: --display needs a value: --display N"),
     (["--version=2"], "brinto: --version takes no value"),
+    (["--scaling", "smooth"], "brinto: --scaling takes sharp or whole, not 'smooth'"),
+    (["--scaling=sharp", "--scale", "2"],
+     "brinto: --scale N scales by whole numbers: it cannot go with --scaling sharp"),
     (["level2"], "brinto: unexpected argument 'level2'"),
 ]
-OPTIONS = ["--window", "--fullscreen", "--scale N", "--display N", "--help", "--version"]
+OPTIONS = ["--window", "--fullscreen", "--scaling WAY", "--scale N", "--display N", "--help", "--version"]
 
 
 def usage_problems(lines):
@@ -498,10 +547,12 @@ SCENARIOS = {
     "stderr-closed": (title_then_escape, {"closed": 2}, GAME_SCREEN),
     "stderr-reader-gone": (title_then_escape, {"reader_gone": True}, GAME_SCREEN),
     "stderr-full": (title_then_escape, {"full": True}, GAME_SCREEN),
-    "window": (window, {}, DESKTOP),
+    "window": (window, {"arguments": ["--scaling", "whole"]}, DESKTOP),
     "window-scale-2": (window_scale_2, {"arguments": ["--window", "--scale", "2"]},
                        (2560, 1440, True)),
     "scale-1": (scale_1, {"arguments": ["--scale", "1"]}, (1920, 1080, False)),
+    "sharp-1280x800": (sharp_full_screen, {}, (1280, 800, False)),
+    "sharp-1366x768": (sharp_full_screen, {}, (1366, 768, False)),
     "display-missing": (display_missing, {"arguments": ["--display", "1"]}, GAME_SCREEN),
     "picture": (picture, {}, GAME_SCREEN),
     "flips": (flips, {}, GAME_SCREEN),

@@ -36,6 +36,26 @@ const CommandLineCase commandLineCases[] = {
     {"ScaleOfOne", {"--scale", "1"}, RUNS, "", {.screen = {.scale = 1}}},
     {"LargestScale", {"--scale", "16"}, RUNS, "", {.screen = {.scale = 16}}},
     {"ScaleWithALeadingZero", {"--scale", "02"}, RUNS, "", {.screen = {.scale = 2}}},
+    {"ScalingSharp",
+     {"--scaling", "sharp"},
+     RUNS,
+     "",
+     {.screen = {.scaling = video::ScalingAsked::Sharp}}},
+    {"ScalingWhole",
+     {"--scaling=whole"},
+     RUNS,
+     "",
+     {.screen = {.scaling = video::ScalingAsked::Whole}}},
+    {"ScaleWithScalingWhole",
+     {"--scale", "2", "--scaling", "whole"},
+     RUNS,
+     "",
+     {.screen = {.scaling = video::ScalingAsked::Whole, .scale = 2}}},
+    {"ScalingWholeThenScale",
+     {"--scaling", "whole", "--scale=3"},
+     RUNS,
+     "",
+     {.screen = {.scaling = video::ScalingAsked::Whole, .scale = 3}}},
     {"DisplayZero", {"--display", "0"}, RUNS, "", DEFAULTS},
     {"SecondDisplay", {"--display=1"}, RUNS, "", {.screen = {.display = 1}}},
     {"LastDisplayNumber", {"--display", "255"}, RUNS, "", {.screen = {.display = 255}}},
@@ -142,6 +162,37 @@ const CommandLineCase commandLineCases[] = {
      DEFAULTS},
     {"ValueForAnOptionWithout", {"--window=yes"}, 2, "--window takes no value", DEFAULTS},
     {"ValueForHelp", {"--help=all"}, 2, "--help takes no value", DEFAULTS},
+    {"ScalingOfAnotherName",
+     {"--scaling", "smooth"},
+     2,
+     "--scaling takes sharp or whole, not 'smooth'",
+     DEFAULTS},
+    {"ScalingInCapitals",
+     {"--scaling=Sharp"},
+     2,
+     "--scaling takes sharp or whole, not 'Sharp'",
+     DEFAULTS},
+    {"EmptyScaling", {"--scaling="}, 2, "--scaling takes sharp or whole, not ''", DEFAULTS},
+    {"ScalingWithoutItsValue",
+     {"--scaling"},
+     2,
+     "--scaling needs a value: --scaling WAY",
+     DEFAULTS},
+    {"ScalingTwice",
+     {"--scaling", "whole", "--scaling", "whole"},
+     2,
+     "--scaling is given twice",
+     DEFAULTS},
+    {"ScalingSharpThenScale",
+     {"--scaling", "sharp", "--scale", "2"},
+     2,
+     "--scale N scales by whole numbers: it cannot go with --scaling sharp",
+     DEFAULTS},
+    {"ScaleThenScalingSharp",
+     {"--scale", "2", "--scaling=sharp"},
+     2,
+     "--scale N scales by whole numbers: it cannot go with --scaling sharp",
+     DEFAULTS},
     {"WindowAndFullScreen",
      {"--window", "--fullscreen"},
      2,
@@ -181,6 +232,7 @@ class CommandLineTest : public testing::TestWithParam<CommandLineCase> {
 
 void ExpectOptions(const CommandLineOptions &got, const CommandLineOptions &want) {
     EXPECT_EQ(got.screen.start, want.screen.start);
+    EXPECT_EQ(got.screen.scaling, want.screen.scaling);
     EXPECT_EQ(got.screen.scale, want.screen.scale);
     EXPECT_EQ(got.screen.display, want.screen.display);
     EXPECT_EQ(got.help, want.help);
@@ -241,8 +293,8 @@ TEST(CommandLineHelp, NamesEveryOptionOnLinesThatFitATerminal) {
     const std::string help = HelpText();
     EXPECT_EQ(usage.rfind("usage: brinto [", 0), 0u) << usage;
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
-    for (const char *option :
-         {"--window", "--fullscreen", "--scale N", "--display N", "--help", "--version"}) {
+    for (const char *option : {"--window", "--fullscreen", "--scaling WAY", "--scale N",
+                               "--display N", "--help", "--version"}) {
         EXPECT_NE(usage.find("[" + std::string(option) + "]"), std::string::npos) << option;
         EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
@@ -251,6 +303,27 @@ TEST(CommandLineHelp, NamesEveryOptionOnLinesThatFitATerminal) {
         for (std::string line; std::getline(lines, line);) {
             EXPECT_LE(line.size(), 80u) << line;
         }
+    }
+}
+
+struct ScalingCase {
+    const char *name;
+    video::ScreenOptions options;
+    bool whole;
+};
+
+const ScalingCase scalingCases[] = {
+    {"nothing said: sharp", {}, false},
+    {"sharp asked for", {.scaling = video::ScalingAsked::Sharp}, false},
+    {"whole asked for", {.scaling = video::ScalingAsked::Whole}, true},
+    {"a scale alone: whole", {.scale = 2}, true},
+    {"a scale and whole", {.scaling = video::ScalingAsked::Whole, .scale = 1}, true},
+};
+
+TEST(WholeNumbersAsked, IsSharpUnlessWholeNumbersAreAskedFor) {
+    for (const ScalingCase &c : scalingCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(video::WholeNumbersAsked(c.options), c.whole);
     }
 }
 

@@ -50,12 +50,22 @@ void ShowCursor(bool shown);
 // How the screen starts: full screen unless a window is asked for.
 enum class StartScreen { Unsaid, FullScreen, Window };
 
+// How the picture is scaled to the screen, where --scaling says it.
+enum class ScalingAsked { Unsaid, Sharp, Whole };
+
 // What the program's command line asks of the screen (program/options.h reads it).
 struct ScreenOptions {
     StartScreen start = StartScreen::Unsaid;
+    ScalingAsked scaling = ScalingAsked::Unsaid;
     int scale = 0;   // each game pixel at most scale x scale screen pixels; 0: as large as fits
     int display = 0; // the display (monitor) the game shows on, counted from 0
 };
+
+// Whether the picture is scaled by whole numbers only: asked for by --scaling whole or
+// by a --scale; otherwise it is scaled sharp.
+inline bool WholeNumbersAsked(const ScreenOptions &options) {
+    return options.scaling == ScalingAsked::Whole || options.scale != 0;
+}
 
 // The screen options of the windows opened from then on, given by the program's start
 // (program/program.h) before WinMain; the defaults until then. Only a backend that a

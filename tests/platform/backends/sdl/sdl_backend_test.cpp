@@ -1,5 +1,6 @@
 // The SDL backend under the platform core, on SDL's dummy video driver: SDL events
 // in, window messages, key state, surface loss and presented pixels out.
+#include "area_rule.h"
 #include "case_name.h"
 #include "saved_environment.h"
 #include "sdl_backend_fixture.h"
@@ -335,9 +336,23 @@ class SdlPresentTest : public SdlBackendTest {
 
 constexpr Uint32 BLACK = 0xFF000000;
 
+// The pictures of today's whole-number scaling, asked for with --scaling whole.
+class SdlWholePresentTest : public SdlPresentTest {
+  protected:
+    void SetUp() override {
+        SdlUseOptions({.scaling = video::ScalingAsked::Whole});
+        SdlPresentTest::SetUp();
+    }
+
+    void TearDown() override {
+        SdlUseOptions({});
+        SdlPresentTest::TearDown();
+    }
+};
+
 // The dummy display's 1024 x 768 shows the 640 x 480 picture at its own size: 1.6
 // is no whole number.
-TEST_F(SdlPresentTest, FullScreenShowsTheBackBufferThroughThePaletteByWholeNumbers) {
+TEST_F(SdlWholePresentTest, FullScreenShowsTheBackBufferThroughThePaletteByWholeNumbers) {
     FlipHalves();
     ExpectPixels({{191, 300, BLACK},
                   {192, 300, LEFT},
@@ -351,7 +366,7 @@ TEST_F(SdlPresentTest, FullScreenShowsTheBackBufferThroughThePaletteByWholeNumbe
 
 // A window twice the picture and a little more: each game pixel a 2 x 2 square,
 // between bars.
-TEST_F(SdlPresentTest, AWindowWithRoomForTwiceThePictureShowsItTwiceAsLarge) {
+TEST_F(SdlWholePresentTest, AWindowWithRoomForTwiceThePictureShowsItTwiceAsLarge) {
     ShowInWindowOf(1300, 1000);
     FlipHalves();
     ExpectPixels({{9, 500, BLACK},
@@ -366,7 +381,7 @@ TEST_F(SdlPresentTest, AWindowWithRoomForTwiceThePictureShowsItTwiceAsLarge) {
 }
 
 // A window smaller than the picture shrinks it, its aspect kept.
-TEST_F(SdlPresentTest, AWindowSmallerThanThePictureShrinksIt) {
+TEST_F(SdlWholePresentTest, AWindowSmallerThanThePictureShrinksIt) {
     ShowInWindowOf(320, 400);
     FlipHalves();
     ExpectPixels({{100, 79, BLACK},
@@ -378,7 +393,7 @@ TEST_F(SdlPresentTest, AWindowSmallerThanThePictureShrinksIt) {
 }
 
 // Back to a smaller window after a larger one: no picture is left in the new bars.
-TEST_F(SdlPresentTest, BarsAreBlackAgainAfterTheWindowShrinks) {
+TEST_F(SdlWholePresentTest, BarsAreBlackAgainAfterTheWindowShrinks) {
     ShowInWindowOf(1300, 1000);
     FlipHalves();
     ShowInWindowOf(800, 480);
@@ -393,7 +408,7 @@ TEST_F(SdlPresentTest, BarsAreBlackAgainAfterTheWindowShrinks) {
 
 // Frames after the first change a few rows, then only the palette: each frame shows
 // exactly its own rows through its own palette, the rows that did not change kept.
-TEST_F(SdlPresentTest, LaterFramesShowTheirChangedRowsAndANewPaletteEverywhere) {
+TEST_F(SdlWholePresentTest, LaterFramesShowTheirChangedRowsAndANewPaletteEverywhere) {
     ShowInWindowOf(1300, 1000);
     FlipHalves();
     FlipHalvesWith({{100, 103, 0, 2}});                     // game rows 100-102 all RIGHT
@@ -423,6 +438,111 @@ TEST_F(SdlPresentTest, LaterFramesShowTheirChangedRowsAndANewPaletteEverywhere) 
                   {1290, 979, BLACK}});
 }
 
+// A test pattern of many colours: a checkerboard of single game pixels in the middle
+// rows, stripes two pixels wide and blocks elsewhere, every edge between two colours.
+std::uint8_t PatternAt(int x, int y) {
+    if (y >= 200 && y < 280) {
+        return std::uint8_t(1 + (x + y) % 2);
+    }
+    if (y < 200) {
+        return std::uint8_t(3 + x / 2 % 5);
+    }
+    return std::uint8_t(10 + (x / 7 + y / 5) % 20);
+}
+
+PALETTEENTRY PatternColour(int index) {
+    return {std::uint8_t(index * 37 % 256), std::uint8_t(255 - index * 53 % 256),
+            std::uint8_t(index * 91 % 256), 0};
+}
+
+// The picture by the sharp rule (the default) in windows the player resized, full
+// screen and smaller than the picture: its place, black bars around it, and each pixel
+// by the rule (the window surface to the nearest level, from shares in 4096ths of a
+// pixel, the texture path within 8 at edges); exact inside game pixels on both.
+struct SharpCase {
+    const char *name;
+    int width, height; // the window's; 0 for full screen (the dummy display's 1024 x 768)
+    int x, y, pictureWidth, pictureHeight;
+};
+
+const SharpCase sharpCases[] = {
+    {"FullScreen", 0, 0, 0, 0, 1024, 768},
+    {"Handheld", 1280, 800, 106, 0, 1067, 800},
+    {"Laptop", 1366, 768, 171, 0, 1024, 768},
+    {"TallWindow", 700, 900, 0, 187, 700, 525},
+    {"SmallerThanThePicture", 500, 300, 50, 0, 400, 300},
+    {"TwiceThePicture", 1280, 960, 0, 0, 1280, 960},
+};
+
+class SdlSharpPresentTest : public SdlPresentTest, public testing::WithParamInterface<SharpCase> {
+  protected:
+    void FlipPattern() {
+        PALETTEENTRY entries[256] = {};
+        for (int i = 0; i < 256; ++i) {
+            entries[i] = PatternColour(i);
+        }
+        ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+        ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+        ASSERT_NO_FATAL_FAILURE(FillBack(PatternAt));
+        ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    }
+
+    // The whole window as ARGB8888 pixels.
+    std::vector<Uint32> ShownWindow(int width, int height) {
+        std::vector<Uint32> pixels(std::size_t(width) * height);
+        if (SDL_Renderer *renderer = SDL_GetRenderer(SdlWindow())) {
+            EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           pixels.data(), width * 4),
+                      0);
+            return pixels;
+        }
+        SDL_Surface *surface = SDL_GetWindowSurface(SdlWindow());
+        EXPECT_NE(surface, nullptr);
+        if (surface) {
+            EXPECT_EQ(SDL_ConvertPixels(width, height, surface->format->format, surface->pixels,
+                                        surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                        width * 4),
+                      0);
+        }
+        return pixels;
+    }
+};
+
+TEST_P(SdlSharpPresentTest, ShowsThePictureByTheRuleWhereverItIs) {
+    const SharpCase &c = GetParam();
+    int width = 1024, height = 768;
+    if (c.width > 0) {
+        ShowInWindowOf(c.width, c.height);
+        width = c.width;
+        height = c.height;
+    }
+    FlipPattern();
+    const bool texture = SDL_GetRenderer(SdlWindow()) != nullptr;
+    const std::vector<Uint32> shown = ShownWindow(width, height);
+    int wrong = 0;
+    for (int y = 0; y < height && wrong < 10; ++y) {
+        for (int x = 0; x < width && wrong < 10; ++x) {
+            const Uint32 got = shown[std::size_t(y) * width + x];
+            const int px = x - c.x, py = y - c.y;
+            std::string departure;
+            if (px < 0 || py < 0 || px >= c.pictureWidth || py >= c.pictureHeight) {
+                departure = (got & 0xFFFFFF) == 0 ? "" : "not black in the bars";
+            } else {
+                const area_rule::Mix mix = area_rule::MixAt(
+                    px, py, 640, 480, c.pictureWidth, c.pictureHeight, [](int i, int j) {
+                        const PALETTEENTRY e = PatternColour(PatternAt(i, j));
+                        return Uint32{e.peRed} << 16 | Uint32{e.peGreen} << 8 | e.peBlue;
+                    });
+                departure = area_rule::Departure(mix, got, texture ? 8 : 0.5 + 1.0 / 16, 0x7);
+            }
+            wrong += !departure.empty();
+            EXPECT_EQ(departure, "") << "at " << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlSharpPresentTest, testing::ValuesIn(sharpCases), CaseName());
+
 // How the screen opens for what the command line asks: full screen or a window, of
 // what size, what is said about it, and the scale the picture is then shown at in a
 // window of 1300 x 1000 (where twice the picture fits).
@@ -435,10 +555,23 @@ struct ScreenCase {
     int scaleIn1300x1000;
 };
 
+// Each with whole-number scaling (--scaling whole) where it asks for no scale.
 const ScreenCase screenCases[] = {
-    {"AsWithoutOptions", {}, true, 1024, 768, "", 2},
-    {"FullScreen", {.start = video::StartScreen::FullScreen}, true, 1024, 768, "", 2},
-    {"Window", {.start = video::StartScreen::Window}, false, 640, 480, "", 2},
+    {"AsWithoutOptions", {.scaling = video::ScalingAsked::Whole}, true, 1024, 768, "", 2},
+    {"FullScreen",
+     {.start = video::StartScreen::FullScreen, .scaling = video::ScalingAsked::Whole},
+     true,
+     1024,
+     768,
+     "",
+     2},
+    {"Window",
+     {.start = video::StartScreen::Window, .scaling = video::ScalingAsked::Whole},
+     false,
+     640,
+     480,
+     "",
+     2},
     {"WindowAtScaleOne", {.start = video::StartScreen::Window, .scale = 1}, false, 640, 480, "", 1},
     {"ScaleOneFullScreen", {.scale = 1}, true, 1024, 768, "", 1},
     {"WindowAtAScaleThatDoesNotFit",
@@ -466,14 +599,14 @@ const ScreenCase screenCases[] = {
      "at scale 1\n",
      2},
     {"DisplayThatIsNotThere",
-     {.display = 1},
+     {.scaling = video::ScalingAsked::Whole, .display = 1},
      true,
      1024,
      768,
      "brinto: there is no display 1, only display 0: showing the game there\n",
      2},
     {"WindowOnADisplayThatIsNotThere",
-     {.start = video::StartScreen::Window, .display = 7},
+     {.start = video::StartScreen::Window, .scaling = video::ScalingAsked::Whole, .display = 7},
      false,
      640,
      480,

@@ -1,5 +1,6 @@
 // The window-surface path: each present converts and scales the 8-bit picture
-// through the palette straight into the window's own pixels (shared memory with the
+// through the palette (by whole numbers, or sharp: sharp_scale.h) straight into the
+// window's own pixels (shared memory with the
 // X server) in one pass, only the rows that changed since the last present (all of
 // them when the palette, the picture's size or its place changes), and sends only those; the
 // black bars are drawn again only when the surface is new or the window was
@@ -9,6 +10,7 @@
 
 #include <windows.h>
 
+#include "pixels/picture_fit.h"
 #include "sdl/shown_frame.h"
 
 #include <SDL_video.h>
@@ -19,11 +21,12 @@
 bool SurfacePresentOpen(SDL_Window *window);
 void SurfacePresentClose();
 
-// The picture as FitPicture places it, scaled by largestScale at most (0: no limit);
-// `change` is what it changed against the frame before (TakeShownFrame).
+// The picture as PlacePicture places it by `scaling` (whole numbers: largestScale at
+// most, 0 for no limit); `change` is what it changed against the frame before
+// (TakeShownFrame).
 void SurfacePresent(SDL_Window *window, const std::uint8_t *indices, int pitch, int width,
                     int height, const PALETTEENTRY *palette, const FrameChange &change,
-                    int largestScale);
+                    pixels::Scaling scaling, int largestScale);
 
 // The window's pixels were lost or resized: the next present draws the whole of it.
 void SurfacePresentRepaint();
