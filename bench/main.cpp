@@ -66,6 +66,10 @@ constexpr Target TARGETS[] = {
     {"BM_Replay", "frames_per_second", "replay, frames a second headless", false, 20000},
     {"BM_Replay", "vs_live", "replay, time / the same run live", true, 1.5},
     {"BM_Replay", "kib_per_minute", "recording, KiB a minute of steering", true, 20},
+    {"BM_MixerFrame_OutputRate", "times_memcpy",
+     "mixer frame, 8 sounds at the output's rate, time / memcpy", true, 4.0},
+    {"BM_MixerFrame_GameMixture", "times_memcpy", "mixer frame, 8 sounds resampled, time / memcpy",
+     true, 4.0},
 };
 
 // Counters by benchmark: a median replaces the single runs' values.

@@ -3,7 +3,7 @@
 every depth, row order and form, and broken ones (truncated, lying fields, compressed);
 for the palette loader, colour tables of every length behind honest and lying headers;
 for the recording reader, recordings of every kind of record (docs/recording.md) and
-broken ones."""
+broken ones; for the WAV reader, sounds of every format taken and broken files."""
 import os
 import struct
 import sys
@@ -112,10 +112,11 @@ def recording_seeds():
     yield "keys.brec", recording(b"\x88\x25\xc0\x10\x92\xc0\x11\x89\x25\xc0\x10" +
                                  b"\x8a\x01\x26\xc0\x10\x92\x8b\x01\x26\xc0\x11")
     every = bytearray()
-    for kind in range(0x80, 0x93):
+    for kind in range(0x80, 0x99):
         every.append(kind)
         every += {0x81: b"\x02", 0x82: b"\x03", 0x88: b"\x20", 0x89: b"\x20",
-                  0x8a: b"\x02\x20", 0x8b: b"\x02\x20"}.get(kind, b"")
+                  0x8a: b"\x02\x20", 0x8b: b"\x02\x20", 0x95: number(300),
+                  0x96: b"\x05"}.get(kind, b"")
     yield "every_kind.brec", recording(bytes(every))
     yield "short_forms.brec", recording(b"\x88\x27\xd1\xa1\x00\x92\xd0\xaf\x01\xff\x92")
     yield "tick_back.brec", recording(b"\x82" + number(2 * 100000 - 1) + b"\x00")
@@ -123,6 +124,45 @@ def recording_seeds():
     yield "ends_in_header.brec", recording(b"")[:14]
     yield "ends_in_record.brec", recording(b"\x10\x88")
     yield "run_overflows.brec", recording(b"\x81\xff\xff\xff\xff\x7f")
+
+
+def wave_chunk(name, body, pad=True):
+    return name + struct.pack("<I", len(body)) + body + (b"\0" if pad and len(body) % 2 else b"")
+
+
+def wave_format(channels=1, rate=22050, bits=16, tag=1, extra=b""):
+    block = channels * bits // 8
+    return wave_chunk(b"fmt ", struct.pack("<HHIIHH", tag, channels, rate, rate * block, block,
+                                           bits) + extra)
+
+
+def wave(*chunks, size_off=0, kind=b"WAVE"):
+    body = kind + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body) + size_off) + body
+
+
+def wave_seeds():
+    """RIFF/WAVE files of every format taken, the chunk layouts of real files, and the
+    broken ones the reader refuses."""
+    samples = bytes(range(0, 256, 7))
+    for channels in (1, 2):
+        for bits in (8, 16):
+            for rate in (11025, 22050, 44100, 48000):
+                yield f"pcm_{channels}ch_{bits}bit_{rate}.wav", \
+                    wave(wave_format(channels, rate, bits), wave_chunk(b"data", samples))
+    yield "extra_format_bytes.wav", wave(wave_format(extra=b"\0\0"), wave_chunk(b"data", samples))
+    yield "other_chunks.wav", wave(wave_chunk(b"LIST", b"INFOabc"), wave_format(),
+                                   wave_chunk(b"fact", b"\1\0\0\0"), wave_chunk(b"data", samples),
+                                   wave_chunk(b"cue ", b"x"))
+    yield "odd_data_unpadded.wav", wave(wave_format(1, 22050, 8), wave_chunk(b"data", b"abcde",
+                                                                             pad=False))
+    yield "riff_size_lies.wav", wave(wave_format(), wave_chunk(b"data", samples), size_off=9)
+    yield "data_size_lies.wav", wave(wave_format())[:] + b"data" + struct.pack("<I", 1 << 20) + \
+        samples
+    yield "not_wave.wav", wave(wave_format(), kind=b"AVI ")
+    yield "float_format.wav", wave(wave_format(tag=3, bits=32), wave_chunk(b"data", samples))
+    yield "no_data.wav", wave(wave_format())
+    yield "data_first.wav", wave(wave_chunk(b"data", samples), wave_format())
 
 
 def write(out, named):
@@ -137,6 +177,7 @@ def main():
     write(os.path.join(out, "dib"), seeds())
     write(os.path.join(out, "palette"), palette_seeds())
     write(os.path.join(out, "recording"), recording_seeds())
+    write(os.path.join(out, "wave"), wave_seeds())
 
 
 if __name__ == "__main__":

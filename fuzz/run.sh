@@ -3,7 +3,7 @@
 # runs each from the committed seeds, for SECONDS each (default 60) or, with
 # --runs COUNT, for COUNT executions each: the bitmap reader, the bitmaps loaded by
 # name (LoadImageA and the bitmap-surface routines), the palette loader's resource
-# and file paths, and the recording reader. The build is configured with SDL2 hidden,
+# and file paths, the recording reader and the WAV reader. The build is configured with SDL2 hidden,
 # since it needs none. New inputs go to build/fuzz/corpus/<harness>, crashing, leaking
 # or hanging ones to build/fuzz/findings/<harness>; a line per harness gives its
 # executions, executions a second and findings. Exits 1 when any harness found one, 2
@@ -37,6 +37,7 @@ harnesses=(
     "palette_resource_fuzz $seeds/palette $seeds/dib"
     "palette_file_fuzz $seeds/palette $seeds/dib"
     "recording_fuzz $seeds/recording"
+    "wave_fuzz $seeds/wave"
 )
 targets=()
 for entry in "${harnesses[@]}"; do

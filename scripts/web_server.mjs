@@ -13,6 +13,8 @@ const types = {
     ".mjs": "text/javascript; charset=utf-8",
     ".wasm": "application/wasm",
     ".css": "text/css; charset=utf-8",
+    ".webmanifest": "application/manifest+json",
+    ".png": "image/png",
 };
 
 // Resolves with {server, url} once the server listens; port 0 takes a free one.

@@ -74,7 +74,19 @@
     X(SetPalette)                                                                                  \
     X(BltFast)                                                                                     \
     X(Blt)                                                                                         \
-    X(Flip)
+    X(Flip)                                                                                        \
+    /* DirectSound: the device (SetCooperativeLevel, AddRef and Release as above) */               \
+    X(DirectSoundCreate)                                                                           \
+    X(CreateSoundBuffer)                                                                           \
+    /* DirectSound: buffers (Lock, Unlock and Restore as above) */                                 \
+    X(GetCurrentPosition)                                                                          \
+    X(GetStatus)                                                                                   \
+    X(Play)                                                                                        \
+    X(Stop)                                                                                        \
+    X(SetCurrentPosition)                                                                          \
+    X(SetVolume)                                                                                   \
+    X(SetPan)                                                                                      \
+    X(SetFrequency)
 
 namespace host {
 

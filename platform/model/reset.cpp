@@ -2,6 +2,7 @@
 #include "reset.h"
 
 #include "ddraw/objects.h"
+#include "dsound/objects.h"
 #include "gdi/gdi_state.h"
 #include "kernel/kernel_state.h"
 #include "replay/answers.h"
@@ -12,6 +13,7 @@ namespace host {
 void ResetPlatform() {
     ResetSession();
     ResetDirectDraw();
+    ResetDirectSound();
     ResetGdi();
     ResetMessages();
     ResetWindows();

@@ -173,6 +173,19 @@ const StepsCase STEPS_CASES[] = {
       {StepKind::KeyUp, 0xFFFF}}},
     {"PumpThenFlipWithoutTick", {Pump(), Flip(), Pump(), Pump(), Tick(1), Flip()}},
     {"TwoTicksAfterAPump", {Pump(), Tick(1), Tick(2), Flip()}},
+    {"SoundAnswersAndTheDeviceComingAndGoing", Joined({Frames(1, 0, {16}),
+                                                       {{StepKind::SoundDevice, 0},
+                                                        {StepKind::SoundDevice, 1},
+                                                        {StepKind::SoundPosition, 0},
+                                                        {StepKind::SoundPosition, 127},
+                                                        {StepKind::SoundPosition, 0x0FFFFFFF},
+                                                        {StepKind::SoundStatus, 5},
+                                                        {StepKind::SoundLost},
+                                                        {StepKind::SoundStatus, 2},
+                                                        Pump(),
+                                                        {StepKind::SoundBack},
+                                                        {StepKind::SoundStatus, 0}},
+                                                       Frames(2, 16, {17})})},
 };
 INSTANTIATE_TEST_SUITE_P(Recording, RecordingSteps, ::testing::ValuesIn(STEPS_CASES), CaseName());
 

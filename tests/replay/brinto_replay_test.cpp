@@ -118,6 +118,18 @@ TEST_F(BrintoReplayTest, PrintsTheHashOfEveryFrameOfTheRecordedRun) {
         << ran.err;
 }
 
+// The game opens no sound device: the frames' lines are as before, and the mix is that
+// of no samples at all, whether the run ends or is stopped.
+TEST_F(BrintoReplayTest, PrintsTheMixHashAfterTheFrames) {
+    const std::string silent = "mix cbf29ce484222325\n";
+    const Ran whole = RunTool({path, "--hashes", "--mix-hash"});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.out, HashLines(recorded.hashes, recorded.hashes.size()) + silent);
+    const Ran stopped = RunTool({"--mix-hash", path, "--until", "30"});
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+    EXPECT_EQ(stopped.out, silent);
+}
+
 TEST_F(BrintoReplayTest, StopsAfterTheFrameItIsToldTo) {
     const Ran ran = RunTool({"--until", "120", "--hashes", path});
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
@@ -274,7 +286,7 @@ TEST_P(WrongCommand, EndsWithItsLineAndTheUsage) {
     ASSERT_NE(end, std::string::npos) << ran.err;
     EXPECT_EQ(ran.err.substr(0, end), "brinto_replay: " + says);
     EXPECT_EQ(ran.err.substr(end + 1),
-              "usage: brinto_replay FILE [--hashes] [--png N...] [--until N]\n");
+              "usage: brinto_replay FILE [--hashes] [--mix-hash] [--png N...] [--until N]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BrintoReplay, WrongCommand, ::testing::ValuesIn(COMMAND_CASES),

@@ -1,6 +1,7 @@
-// brinto_replay FILE [--hashes] [--png N...] [--until N]: the game replayed from a
-// recording on the headless backend, as fast as the machine runs it. --hashes prints
-// one line a flipped frame, its number and the hash of its indices and palette;
+// brinto_replay FILE [--hashes] [--mix-hash] [--png N...] [--until N]: the game replayed
+// from a recording on the headless backend, as fast as the machine runs it. --hashes
+// prints one line a flipped frame, its number and the hash of its indices and palette;
+// --mix-hash prints a last line, "mix" and the hash of all the headless device mixed;
 // --png writes the frames named as frame-N.png in the current directory; --until
 // stops after frame N. A file that is not a recording this build can replay, or a
 // replay out of step with its recording, ends with one line and exit code 2.
@@ -20,11 +21,13 @@
 
 namespace {
 
-constexpr const char *USAGE = "usage: brinto_replay FILE [--hashes] [--png N...] [--until N]";
+constexpr const char *USAGE =
+    "usage: brinto_replay FILE [--hashes] [--mix-hash] [--png N...] [--until N]";
 
 struct Options {
     const char *file = nullptr;
     bool hashes = false;
+    bool mixHash = false;
     std::vector<unsigned long long> pngFrames;
     unsigned long long until = 0; // 0: to the end
 };
@@ -55,6 +58,8 @@ Options Parse(int argc, char **argv) {
         const std::string argument = argv[i];
         if (argument == "--hashes") {
             options.hashes = true;
+        } else if (argument == "--mix-hash") {
+            options.mixHash = true;
         } else if (argument == "--until") {
             if (!FrameNumber(i + 1 < argc ? argv[i + 1] : nullptr, &options.until)) {
                 Refuse("--until takes a frame number (1 or more)");
@@ -83,8 +88,18 @@ Options Parse(int argc, char **argv) {
     return options;
 }
 
+bool printMixHash = false;
+
+// The hash of the mix, the same on every build and processor.
+void PrintMixHash() {
+    if (printMixHash) {
+        std::printf("mix %016llx\n", static_cast<unsigned long long>(TestSoundMixHash()));
+    }
+}
+
 // The replay's end, past its recording or out of step: what was printed is kept.
 void Stop(int exitCode, const std::string &line) {
+    PrintMixHash();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::exit(exitCode);
@@ -103,6 +118,7 @@ int main(int argc, char **argv) {
     }
     host::SetReplayStop(Stop);
     host::PrintFrameHashes(options.hashes);
+    printMixHash = options.mixHash;
     unsigned long long frame = 0;
     TestSetPresentHook([&options, &frame](const std::uint8_t *indices, int width, int height,
                                           const PALETTEENTRY *palette) {
@@ -125,6 +141,7 @@ int main(int argc, char **argv) {
     });
     char commandLine[] = "";
     const int gameCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    PrintMixHash();
     std::fflush(stdout);
     const int exitCode = host::EndSession(gameCode);
     if (exitCode == gameCode) {

@@ -1,20 +1,48 @@
 // make_assets DIRECTORY: draws the four game bitmaps and writes them into DIRECTORY
 // as BACKIMG.bmp, STRINGS.bmp, TITLE.bmp and CHARA.bmp, and the program's icon as
 // brinto.ico (16, 32 and 48 pixels, for the Windows program) and brinto.png (48
-// pixels, for the Linux packages). The output depends on nothing but this code: the
-// same bytes on every run and every machine.
+// pixels, for the Linux packages). make_assets --app-icons DIRECTORY writes only the
+// icon as the page's app icons, icon-192.png and icon-512.png. The output depends on
+// nothing but this code: the same bytes on every run and every machine.
 #include "artwork.h"
 #include "bitmap_file.h"
 #include "icon_writer.h"
 #include "palette.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+namespace {
+
+bool WriteAll(const std::string &path, const std::vector<std::uint8_t> &bytes) {
+    if (!WriteFile(path, bytes)) {
+        std::fprintf(stderr, "make_assets: cannot write '%s'\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The sizes a phone's home screen and its start-up screen ask of an installed page.
+int WriteAppIcons(const std::string &directory) {
+    for (const int size : {192, 512}) {
+        const std::string path = directory + "/icon-" + std::to_string(size) + ".png";
+        if (!WriteAll(path, EncodePng(DrawIcon(size)))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    if (argc == 3 && std::string(argv[1]) == "--app-icons") {
+        return WriteAppIcons(argv[2]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_assets DIRECTORY\n");
+        std::fprintf(stderr, "usage: make_assets DIRECTORY | make_assets --app-icons DIRECTORY\n");
         return 2;
     }
     const std::string directory = argv[1];
@@ -26,9 +54,8 @@ int main(int argc, char **argv) {
                   {"TITLE", DrawTitle},
                   {"CHARA", DrawChara}};
     for (const auto &asset : assets) {
-        const std::string path = directory + "/" + asset.name + ".bmp";
-        if (!WriteFile(path, EncodeBmp(asset.draw(), Palette().colors))) {
-            std::fprintf(stderr, "make_assets: cannot write '%s'\n", path.c_str());
+        if (!WriteAll(directory + "/" + asset.name + ".bmp",
+                      EncodeBmp(asset.draw(), Palette().colors))) {
             return 1;
         }
     }
@@ -38,9 +65,7 @@ int main(int argc, char **argv) {
     } icons[] = {{"brinto.ico", EncodeIco({DrawIcon(16), DrawIcon(32), DrawIcon(48)})},
                  {"brinto.png", EncodePng(DrawIcon(48))}};
     for (const auto &icon : icons) {
-        const std::string path = directory + "/" + icon.name;
-        if (!WriteFile(path, icon.bytes)) {
-            std::fprintf(stderr, "make_assets: cannot write '%s'\n", path.c_str());
+        if (!WriteAll(directory + "/" + icon.name, icon.bytes)) {
             return 1;
         }
     }

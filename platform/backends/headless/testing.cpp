@@ -54,6 +54,36 @@ void TestTakeScreen() {
     host::TakeScreen();
 }
 
+void TestSetSoundDevice(bool present) {
+    headless::state.soundDevice = present;
+}
+
+void TestLoseSound() {
+    headless::state.soundDevice = false;
+    host::LoseSound();
+}
+
+void TestSoundBack() {
+    headless::state.soundDevice = true;
+    host::SoundBack();
+}
+
+void TestPullSound(std::size_t frames) {
+    headless::PullSound(frames);
+}
+
+const std::vector<std::int16_t> &TestSoundMix() {
+    return headless::state.mix;
+}
+
+void TestClearSoundMix() {
+    headless::state.mix.clear();
+}
+
+std::uint64_t TestSoundMixHash() {
+    return headless::state.mixHash;
+}
+
 void TestSetPresentHook(TestPresentHook hook) {
     headless::state.presented = std::move(hook);
 }

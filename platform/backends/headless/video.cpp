@@ -1,9 +1,11 @@
 // The headless video backend: memory only. Time is simulated (Sleep advances the
-// tick and returns at once), a present keeps a copy of the frame, nothing ever
-// arrives from outside, and texts are recorded for the tests.
+// tick and returns at once), a present keeps a copy of the frame and mixes a 60th of a
+// second of sound, nothing ever arrives from outside, and texts are recorded for the
+// tests.
 #include "headless/headless_state.h"
 
 #include "model/video.h"
+#include "host/testing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,24 @@ void Reset() {
     state.traceLines.clear();
     state.messageBoxes.clear();
     state.presented = nullptr;
+    state.soundDevice = true;
+    state.soundOpen = false;
+    state.mix.clear();
+    state.mixHash = MIX_HASH_START;
+}
+
+void PullSound(std::size_t frames) {
+    if (!state.soundOpen) {
+        return;
+    }
+    const std::size_t start = state.mix.size();
+    state.mix.resize(start + frames * 2);
+    host::MixSound(state.mix.data() + start, frames);
+    for (std::size_t i = start; i < state.mix.size(); ++i) {
+        const auto sample = static_cast<std::uint16_t>(state.mix[i]);
+        state.mixHash = (state.mixHash ^ (sample & 0xFF)) * 0x100000001B3u;
+        state.mixHash = (state.mixHash ^ (sample >> 8)) * 0x100000001B3u;
+    }
 }
 
 } // namespace headless
@@ -48,6 +68,16 @@ bool ScreenOwned() {
     return true;
 }
 
+bool OpenSound(std::uint32_t *rate) {
+    state.soundOpen = state.soundDevice;
+    *rate = TEST_SOUND_RATE;
+    return state.soundOpen;
+}
+
+void CloseSound() {
+    state.soundOpen = false;
+}
+
 // The frame buffer keeps its size from one present to the next: no allocation.
 void Present(const std::uint8_t *indices, int pitch, int width, int height,
              const PALETTEENTRY *palette) {
@@ -61,6 +91,7 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
     state.frameWidth = width;
     state.frameHeight = height;
     ++state.presents;
+    headless::PullSound(TEST_SOUND_RATE / 60);
     if (state.presented) {
         state.presented(state.frame.data(), width, height, state.framePalette);
     }

@@ -4,6 +4,7 @@
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
+#include "sdl/sdl_sound.h"
 #include "sdl/screen_picture.h"
 #include "model/video.h"
 
@@ -188,6 +189,10 @@ void SdlPumpEvents() {
             break;
         case SDL_MOUSEMOTION:
             host::CursorOverWindow();
+            break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+            SdlHandleSoundEvent(event.adevice);
             break;
         case SDL_QUIT: // an interrupt or termination signal
             host::RequestClose();

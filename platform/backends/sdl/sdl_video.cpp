@@ -1,11 +1,12 @@
 // The SDL backend behind the core's video seam: a real full-screen window, real time,
-// real message boxes, and the screen options of the program's command line.
+// real message boxes, SDL's audio device, and the screen options of the program's command line.
 #include "model/video.h"
 
 #include "sdl/sdl_events.h"
 #include "sdl/sdl_message_box.h"
 #include "sdl/sdl_pads.h"
 #include "sdl/sdl_screen.h"
+#include "sdl/sdl_sound.h"
 
 #include <SDL_events.h>
 
@@ -36,6 +37,14 @@ void CloseScreen() {
 bool SetMode(int width, int height, int bitsPerPixel) {
     return SdlScreenStarted() && width > 0 && height > 0 && bitsPerPixel == 8 &&
            SdlSetMode(width, height);
+}
+
+bool OpenSound(std::uint32_t *rate) {
+    return SdlOpenSound(rate);
+}
+
+void CloseSound() {
+    SdlCloseSound();
 }
 
 bool ScreenOwned() {

@@ -21,6 +21,9 @@ EM_JS(void, WebPageSetCanvasSize, (int width, int height), {
 EM_JS(void, WebPageClearCanvas, (), {
     Module.canvas.getContext("2d").clearRect(0, 0, Module.canvas.width, Module.canvas.height);
     Module.shownFrame = null;
+    if (Module.clearRows) {
+        Module.clearRows();
+    }
 });
 
 EM_JS(bool, WebPageActive, (), { return !document.hidden && document.hasFocus(); });
@@ -66,7 +69,8 @@ EM_ASYNC_JS(double, JsWebPageWaitForRefresh, (), {
 // changes size: a frame copies pixels and allocates nothing. The canvas keeps what was
 // put on it, so a frame puts only its rows [first, end); the whole frame when the
 // canvas has lost the earlier ones (its size set, cleared, its context lost and
-// restored: shownFrame dropped) or the ImageData is new.
+// restored: shownFrame dropped) or the ImageData is new. The page's scaled picture
+// (Module.showRows, where the page has one) is given the same rows.
 EM_JS(void, WebPagePutFrame,
       (const std::uint8_t *rgba, int width, int height, int first, int end), {
     let frame = Module.shownFrame;
@@ -82,6 +86,9 @@ EM_JS(void, WebPagePutFrame,
     }
     if (end > first) {
         frame.context.putImageData(frame.image, 0, 0, 0, first, width, end - first);
+    }
+    if (Module.showRows) {
+        Module.showRows(frame.image.data, width, height, first, end);
     }
 });
 
@@ -114,6 +121,16 @@ EM_ASYNC_JS(void, JsWebPageMessageBox, (const char *text, const char *caption), 
 });
 
 EM_JS(void, WebPageShowCursor, (bool shown), { Module.canvas.style.cursor = shown ? "" : "none"; });
+
+// Without a display of the page's own, the console.
+EM_JS(void, WebPageSayProblem, (const char *text), {
+    const message = UTF8ToString(text);
+    if (Module.sayProblem) {
+        Module.sayProblem(message);
+    } else {
+        console.error(message);
+    }
+});
 
 EM_JS(void, WebPageProgramEnded, (int exitCode), {
     Module.exitCode = exitCode;

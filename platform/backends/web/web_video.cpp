@@ -6,6 +6,7 @@
 #include "model/video.h"
 
 #include "web/web_events.h"
+#include "web/web_fit.h"
 #include "web/web_page.h"
 #include "web/web_present.h"
 
@@ -67,6 +68,13 @@ bool SetMode(int width, int height, int bitsPerPixel) {
     host::StartFlipPacing(pacing, host::MODE_REFRESH_HZ, 0);
     return true;
 }
+
+// The page has no sound output yet: DirectSoundCreate fails and the game plays silent.
+bool OpenSound(std::uint32_t *) {
+    return false;
+}
+
+void CloseSound() {}
 
 bool ScreenOwned() {
     return !WebMinimized();
@@ -154,6 +162,10 @@ void ShowCursor(bool shown) {
 }
 
 // The page is the browser's to size: the program's screen options have nothing to choose.
-void UseScreenOptions(const ScreenOptions &) {}
+// The page's room is its own: of the options only the way of scaling counts.
+void UseScreenOptions(const ScreenOptions &options) {
+    WebOfferPictureFit(WholeNumbersAsked(options) ? pixels::Scaling::whole : pixels::Scaling::sharp,
+                       options.scale);
+}
 
 } // namespace video

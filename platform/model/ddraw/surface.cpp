@@ -131,16 +131,6 @@ void Surface::DescribeOpaque() {
                                 key.dwColorSpaceLowValue);
 }
 
-bool Releasing(const void *object) {
-    HRESULT fault;
-    if (Intercept(Op::Release, object, &fault)) {
-        Record(Op::Release, object, fault);
-        return false;
-    }
-    Record(Op::Release, object, 0);
-    return true;
-}
-
 void Surface::Free() {
     if (front != nullptr) {
         return;

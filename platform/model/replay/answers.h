@@ -16,6 +16,14 @@ DWORD AnswerTicks();
 void PumpInput();
 bool AnswerWait();
 bool AnswerScreenOwned();
+// video::OpenSound, from DirectSoundCreate: whether the game has a sound device. The
+// backend's own answer is in *opened (a replay opens it too, to mix into), its rate in
+// *rate.
+bool AnswerSoundDevice(std::uint32_t *rate, bool *opened);
+// What the game reads of a sound buffer, worked out by the model from the mix so far
+// (`live`): its play position and its status.
+DWORD AnswerSoundPosition(DWORD live);
+DWORD AnswerSoundStatus(DWORD live);
 // A frame of width x height indices (rows `pitch` bytes apart) is presented through
 // `palette`, before the backend shows it: counted, and its hash printed when asked.
 void NoteFlip(const std::uint8_t *indices, int pitch, int width, int height,

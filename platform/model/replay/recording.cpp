@@ -35,6 +35,12 @@ enum Kind : std::uint8_t {
     LOSE_SURFACES = 0x90,
     TAKE_SCREEN = 0x91,
     KEY_DOWN_AGAIN = 0x92, // the key of the latest key record down again (a repeat)
+    NO_SOUND_DEVICE = 0x93,
+    SOUND_DEVICE = 0x94,
+    SOUND_POSITION = 0x95, // the position follows as a base-128 number
+    SOUND_STATUS = 0x96,   // the status follows as a base-128 number
+    SOUND_LOST = 0x97,
+    SOUND_BACK = 0x98,
     // 0xA0-0xAF: 2 to 17 pumps.
     PUMPS_SHORT = 0xA0,
     PUMPS_SHORT_LAST = 0xAF,
@@ -89,6 +95,8 @@ ReadResult ReadRecord(const std::uint8_t *data, std::size_t size, std::size_t at
         }
         break;
     case TICK:
+    case SOUND_POSITION:
+    case SOUND_STATUS:
         result = ReadNumber(data, size, &at, &record->number);
         break;
     case KEY_DOWN:
@@ -111,7 +119,7 @@ ReadResult ReadRecord(const std::uint8_t *data, std::size_t size, std::size_t at
             record->number = record->kind - TICK_SHORT;
         } else if (record->kind >= PUMPS_SHORT && record->kind <= PUMPS_SHORT_LAST) {
             record->number = PUMPS_SHORT_MIN + (record->kind - PUMPS_SHORT);
-        } else if (record->kind > KEY_DOWN_AGAIN) {
+        } else if (record->kind > SOUND_BACK) {
             return ReadResult::Unknown;
         }
         break;
@@ -130,8 +138,10 @@ std::string Describe(ReadResult result, std::uint8_t kind, std::size_t at, std::
     case ReadResult::Overflow:
         std::snprintf(line, sizeof line,
                       "corrupt: a %s over 32 bits at byte %zu (after frame %llu)",
-                      kind == PUMPS ? "run length" : "tick difference", at,
-                      static_cast<unsigned long long>(frames));
+                      kind == PUMPS  ? "run length"
+                      : kind == TICK ? "tick difference"
+                                     : "sound buffer's number",
+                      at, static_cast<unsigned long long>(frames));
         break;
     case ReadResult::ShortRun:
         std::snprintf(line, sizeof line,
@@ -178,6 +188,12 @@ std::uint8_t InputKind(const Step &step) {
         return CURSOR;
     case StepKind::LoseSurfaces:
         return LOSE_SURFACES;
+    case StepKind::SoundDevice:
+        return step.value != 0 ? SOUND_DEVICE : NO_SOUND_DEVICE;
+    case StepKind::SoundLost:
+        return SOUND_LOST;
+    case StepKind::SoundBack:
+        return SOUND_BACK;
     default:
         return TAKE_SCREEN;
     }
@@ -283,6 +299,12 @@ void RecordingWriter::Add(Step step) {
         bytes.push_back(static_cast<std::uint8_t>(step.value));
         return;
     }
+    case StepKind::SoundPosition:
+    case StepKind::SoundStatus:
+        WriteHeld();
+        bytes.push_back(step.kind == StepKind::SoundPosition ? SOUND_POSITION : SOUND_STATUS);
+        PutNumber(bytes, step.value);
+        return;
     default:
         WriteHeld();
         bytes.push_back(InputKind(step));
@@ -450,6 +472,22 @@ bool RecordingReader::Next(Step *step) {
         break;
     case TAKE_SCREEN:
         *step = {StepKind::TakeScreen};
+        break;
+    case NO_SOUND_DEVICE:
+    case SOUND_DEVICE:
+        *step = {StepKind::SoundDevice, read.kind == SOUND_DEVICE ? 1u : 0u};
+        break;
+    case SOUND_POSITION:
+        *step = {StepKind::SoundPosition, read.number};
+        break;
+    case SOUND_STATUS:
+        *step = {StepKind::SoundStatus, read.number};
+        break;
+    case SOUND_LOST:
+        *step = {StepKind::SoundLost};
+        break;
+    case SOUND_BACK:
+        *step = {StepKind::SoundBack};
         break;
     default:
         if (read.kind >= TICK_SHORT) {

@@ -22,11 +22,14 @@ constexpr std::size_t RECORDING_SIZE_MAX = std::size_t{64} << 20;
 
 enum class StepKind : std::uint8_t {
     // Answers the core asked the backend for.
-    Pump,  // a pump of the backend's input ended
-    Tick,  // the tick count (value: the tick)
-    Wait,  // a wait for input ended (value: 1 when input may have come)
-    Owned, // whether the screen is the program's, asked by a restore (value: 0 or 1)
-    Flip,  // a frame was presented (its number is the count of flips so far)
+    Pump,          // a pump of the backend's input ended
+    Tick,          // the tick count (value: the tick)
+    Wait,          // a wait for input ended (value: 1 when input may have come)
+    Owned,         // whether the screen is the program's, asked by a restore (value: 0 or 1)
+    Flip,          // a frame was presented (its number is the count of flips so far)
+    SoundDevice,   // whether DirectSoundCreate found a sound device (value: 0 or 1)
+    SoundPosition, // a sound buffer's play position (value: bytes from its start)
+    SoundStatus,   // a sound buffer's status (value: the DSBSTATUS_ flags)
     // Input the backend gave the core.
     KeyDown,  // value: the holder (0: the keyboard) times 256 plus the key as reported
     KeyUp,    // the same
@@ -35,6 +38,8 @@ enum class StepKind : std::uint8_t {
     Cursor,
     LoseSurfaces,
     TakeScreen,
+    SoundLost, // the sound device went away: every sound buffer is lost
+    SoundBack, // the sound device came back: lost buffers can be restored
 };
 
 struct Step {

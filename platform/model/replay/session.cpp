@@ -122,6 +122,12 @@ const char *Name(StepKind kind) {
         return "a wait for input";
     case StepKind::Owned:
         return "whether the screen is owned";
+    case StepKind::SoundDevice:
+        return "whether there is a sound device";
+    case StepKind::SoundPosition:
+        return "a sound's position";
+    case StepKind::SoundStatus:
+        return "a sound's status";
     default:
         return "a flip";
     }
@@ -159,6 +165,12 @@ void Deliver(Step step) {
         break;
     case StepKind::LoseSurfaces:
         LoseAllSurfaces();
+        break;
+    case StepKind::SoundLost:
+        LoseSound();
+        break;
+    case StepKind::SoundBack:
+        SoundBack();
         break;
     default:
         TakeScreen();
@@ -248,6 +260,21 @@ bool AnswerWait() {
 
 bool AnswerScreenOwned() {
     return Answered(StepKind::Owned, [] { return video::ScreenOwned() ? 1u : 0u; }) != 0;
+}
+
+// A replay opens the backend's device too (its mix is the replay's), but the game is
+// given the recorded answer.
+bool AnswerSoundDevice(std::uint32_t *rate, bool *opened) {
+    *opened = video::OpenSound(rate);
+    return Answered(StepKind::SoundDevice, [opened] { return *opened ? 1u : 0u; }) != 0;
+}
+
+DWORD AnswerSoundPosition(DWORD live) {
+    return Answered(StepKind::SoundPosition, [live] { return live; });
+}
+
+DWORD AnswerSoundStatus(DWORD live) {
+    return Answered(StepKind::SoundStatus, [live] { return live; });
 }
 
 // Counted once the replay has taken it, so that a replay stopped at its end prints no

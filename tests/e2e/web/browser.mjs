@@ -25,9 +25,11 @@ export function findChromium() {
     throw new Error("no chromium on PATH (or set BRINTO_CHROMIUM)");
 }
 
-// Chromium's sandbox cannot start as root; only then is it turned off.
+// Chromium's sandbox cannot start as root; only then is it turned off. Without a GPU,
+// WebGL (the page's sharp picture) is Chromium's software renderer, asked for by name.
 function launchArguments() {
-    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-dev-shm-usage",
+    const args = ["--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic",
+                  "--no-first-run", "--disable-dev-shm-usage",
                   "--disable-background-networking", "--disable-component-update",
                   "--disable-sync", "--window-size=800,600"];
     if (process.getuid?.() === 0) {
@@ -37,9 +39,10 @@ function launchArguments() {
 }
 
 // Serves `folder`, starts the browser and gives `work` a session of both: the
-// browser, the page's address, and newPage(), a tab whose console is recorded
-// (page.consoleLines: {type, text, url}, url the script that wrote it). Everything
-// stops when `work` ends.
+// browser, the page's address, newPage(), a tab whose console is recorded
+// (page.consoleLines: {type, text, url}, url the script that wrote it), and
+// stopServer(), which takes the server away for good (resolved once it is closed).
+// Everything stops when `work` ends.
 export async function withBrowser(folder, work) {
     const {server, url} = await serveFolder(folder);
     let browser = null;
@@ -58,7 +61,11 @@ export async function withBrowser(folder, work) {
             });
             return page;
         };
-        return await work({browser, url, newPage});
+        const stopServer = () => new Promise(done => {
+            server.close(() => done());
+            server.closeAllConnections();
+        });
+        return await work({browser, url, newPage, stopServer});
     } finally {
         if (browser) {
             await browser.close();

@@ -176,9 +176,9 @@ function expectHashes(got, want, what) {
     }
 }
 
-async function startToTitle(session) {
+async function startToTitle(session, query = "") {
     const page = await session.newPage();
-    await page.goto(session.url);
+    await page.goto(session.url + query);
     await expectScreen(page, frame("title"), "the title frame");
     return page;
 }
@@ -327,7 +327,7 @@ async function expectDrift(page, wanted, what) {
 // A phone: 390 x 844 CSS pixels upright (or lying), three device pixels to one, touch.
 const PHONE = {upright: {width: 390, height: 844}, lying: {width: 844, height: 390}};
 
-async function phonePage(session, orientation, insets = null) {
+async function phonePage(session, orientation, insets = null, query = "") {
     const page = await session.newPage();
     await page.setViewport({...PHONE[orientation], deviceScaleFactor: 3, isMobile: true,
                             hasTouch: true});
@@ -335,7 +335,7 @@ async function phonePage(session, orientation, insets = null) {
     if (insets) {
         await page.protocol.send("Emulation.setSafeAreaInsetsOverride", {insets});
     }
-    await page.goto(session.url);
+    await page.goto(session.url + query);
     return page;
 }
 
@@ -496,7 +496,7 @@ function saveScreenshot(name, png) {
 // safe area and off the play field; the screenshot's picture the title frame, each game
 // pixel a square of the scale's device pixels.
 async function checkPhoneLayout(session, orientation, insets) {
-    const page = await phonePage(session, orientation, insets);
+    const page = await phonePage(session, orientation, insets, "?scaling=whole");
     await expectScreen(page, frame("title"), "the title frame");
     const place = await canvasPlace(page);
     const scale = wholeScale(place);
@@ -910,7 +910,7 @@ const checks = {
     // The desktop page: no touch control, the picture whole-number scaled, the
     // full-screen button, which asks for full screen and there says how to leave.
     async desktop(session) {
-        const page = await startToTitle(session);
+        const page = await startToTitle(session, "?scaling=whole");
         for (const name of TOUCH_CONTROLS) {
             if (await control(page, name)) {
                 throw new Failure(`the desktop page shows the touch control ${name}`);

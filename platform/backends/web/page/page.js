@@ -1,5 +1,6 @@
-// The page's half of the program: the picture laid out in the safe area, the touch
-// controls (shown once the page sees a touch screen), the full-screen button, the
+// The page's half of the program: the picture laid out in the safe area by the
+// program's placing rule and drawn sharp by WebGL, the touch controls (shown once the
+// page sees a touch screen), the full-screen button, the
 // message box and the quit box, and the end shown when WinMain returns
 // (document.body.dataset.exitCode holds the code from then on). The touch controls
 // reach the game only through Module.controlKey(code, down), which the program offers
@@ -7,7 +8,10 @@
 // runs and offered for download when it ends), a replay (?replay=URL: the recording
 // fetched before the program starts, then given to the game instead of the keys and
 // the clock; a recording file dropped on the page replays the same way, the page
-// opened again with ?dropped) and each frame's hash on the console (?hashes).
+// opened again with ?dropped), each frame's hash on the console (?hashes) and the
+// picture's way of scaling (?scaling=whole: by whole numbers only; sharp otherwise, as
+// large as the room allows). The browser keeps the page's files for play with no
+// network.
 "use strict";
 
 const canvas = document.getElementById("screen");
@@ -25,21 +29,6 @@ const quitBox = document.getElementById("quit-box");
 
 const MARGIN = 8;
 
-// Layout, in CSS pixels. A game pixel covers a whole number of device pixels, the
-// largest that fits, or a fraction of one where not even one fits.
-function pictureSize(width, height) {
-    const ratio = window.devicePixelRatio || 1;
-    const room = Math.min(width * ratio / canvas.width, height * ratio / canvas.height);
-    const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
-    return {width: canvas.width * scale / ratio, height: canvas.height * scale / ratio};
-}
-
-// On a device pixel, so that the picture's pixels fall on the display's.
-function snap(value) {
-    const ratio = window.devicePixelRatio || 1;
-    return Math.round(value * ratio) / ratio;
-}
-
 function place(element, left, top, width, height) {
     element.style.left = `${left}px`;
     element.style.top = `${top}px`;
@@ -49,16 +38,180 @@ function place(element, left, top, width, height) {
     }
 }
 
+// The sharp picture: the frame as a texture, drawn on a canvas of exactly the picture's
+// device pixels, where each screen pixel mixes the game pixels under it by the share of
+// its area each covers: the texture's linear filter, sampled where its weights are
+// those shares (inside a game pixel, at its centre: its colour exactly). Null where the
+// browser has no WebGL.
+const sharpPicture = (() => {
+    const element = document.getElementById("picture");
+    // The drawing kept between frames: a frame draws only the screen rows of its changed
+    // rows.
+    const gl = element.getContext("webgl", {alpha: false, antialias: false, depth: false,
+                                            preserveDrawingBuffer: true});
+    if (!gl) {
+        return null;
+    }
+    const VERTEX = `
+        attribute vec2 corner;
+        void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
+    const FRAGMENT = `
+        precision highp float;
+        uniform sampler2D frame;
+        uniform vec2 frameSize;
+        uniform vec2 pictureSize;
+        void main() {
+            vec2 centre = vec2(gl_FragCoord.x, pictureSize.y - gl_FragCoord.y);
+            vec2 step = frameSize / pictureSize;
+            vec2 first = floor((centre - 0.5) * step);
+            vec2 share = clamp(((centre + 0.5) * step - first - 1.0) / step, 0.0, 1.0);
+            gl_FragColor = texture2D(frame, (first + 0.5 + share) / frameSize);
+        }`;
+    let frame = null; // the latest rows given: {pixels, width, height}
+    let uniforms = null;
+    let textureSize = null;
+
+    function compile(type, source) {
+        const shader = gl.createShader(type);
+        gl.shaderSource(shader, source);
+        gl.compileShader(shader);
+        return shader;
+    }
+
+    // The program, the square it covers and the texture; again after a lost context.
+    function start() {
+        const program = gl.createProgram();
+        gl.attachShader(program, compile(gl.VERTEX_SHADER, VERTEX));
+        gl.attachShader(program, compile(gl.FRAGMENT_SHADER, FRAGMENT));
+        gl.linkProgram(program);
+        gl.useProgram(program);
+        gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]),
+                      gl.STATIC_DRAW);
+        const corner = gl.getAttribLocation(program, "corner");
+        gl.enableVertexAttribArray(corner);
+        gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+        gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+        for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.LINEAR],
+                                     [gl.TEXTURE_MAG_FILTER, gl.LINEAR],
+                                     [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE],
+                                     [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+            gl.texParameteri(gl.TEXTURE_2D, name, value);
+        }
+        uniforms = {frameSize: gl.getUniformLocation(program, "frameSize"),
+                    pictureSize: gl.getUniformLocation(program, "pictureSize")};
+        textureSize = null;
+    }
+
+    // The screen rows that show game rows [first, end) (all of them by default), and the
+    // one either side that mixes them with their neighbours.
+    function draw(first = 0, end = frame ? frame.height : 0) {
+        gl.viewport(0, 0, element.width, element.height);
+        if (!frame || !textureSize) {
+            gl.disable(gl.SCISSOR_TEST);
+            gl.clearColor(0, 0, 0, 1);
+            gl.clear(gl.COLOR_BUFFER_BIT);
+            return;
+        }
+        const top = Math.max(0, Math.floor(first * element.height / frame.height) - 1);
+        const bottom = Math.min(element.height, Math.ceil(end * element.height / frame.height) + 1);
+        gl.enable(gl.SCISSOR_TEST);
+        gl.scissor(0, element.height - bottom, element.width, bottom - top);
+        gl.uniform2f(uniforms.frameSize, frame.width, frame.height);
+        gl.uniform2f(uniforms.pictureSize, element.width, element.height);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    }
+
+    // Rows [first, end) of width x height RGBA pixels, the rest as given before (all
+    // of them when the size is new or the texture was lost).
+    function rows(pixels, width, height, first, end) {
+        frame = {pixels, width, height};
+        if (!textureSize || textureSize.width !== width || textureSize.height !== height) {
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA,
+                          gl.UNSIGNED_BYTE, pixels);
+            textureSize = {width, height};
+            draw();
+        } else if (end > first) {
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, width, end - first, gl.RGBA,
+                             gl.UNSIGNED_BYTE, pixels.subarray(first * width * 4, end * width * 4));
+            draw(first, end);
+        }
+    }
+
+    element.addEventListener("webglcontextlost", event => event.preventDefault());
+    element.addEventListener("webglcontextrestored", () => {
+        start();
+        if (frame) {
+            rows(frame.pixels, frame.width, frame.height, 0, frame.height);
+        }
+    });
+    start();
+    return {
+        element,
+        rows,
+        clear() {
+            frame = null;
+            draw();
+        },
+        // The canvas at `width` x `height` device pixels.
+        resize(width, height) {
+            if (element.width !== width || element.height !== height) {
+                element.width = width;
+                element.height = height;
+                draw();
+            }
+        },
+    };
+})();
+
+// The picture's place in a room of the page (CSS pixels, {left, top, width, height}) by
+// the program's placing rule (Module.fitPicture, in device pixels), so that it lies on
+// the display's pixels; an empty picture at the room's corner until the program offers
+// the rule. Returns the picture's box in CSS pixels.
+function fitInRoom(room) {
+    const ratio = window.devicePixelRatio || 1;
+    const left = Math.ceil(room.left * ratio - 0.01);
+    const top = Math.ceil(room.top * ratio - 0.01);
+    const width = Math.max(0, Math.floor((room.left + room.width) * ratio + 0.01) - left);
+    const height = Math.max(0, Math.floor((room.top + room.height) * ratio + 0.01) - top);
+    const fit = Module?.fitPicture
+        ? Module.fitPicture(width, height, canvas.width, canvas.height)
+        : {x: 0, y: 0, width: 0, height: 0, sharp: false};
+    return showPicture({left: left + fit.x, top: top + fit.y, width: fit.width,
+                        height: fit.height}, fit.sharp);
+}
+
 // The canvas keeps its own size in CSS pixels and is scaled and moved by a transform,
 // which is not rounded to layout units as a CSS width is: a game pixel covers exactly
-// the device pixels it should even where they are thirds of a CSS pixel.
-function placePicture(left, top, size) {
-    const box = {left: snap(left), top: snap(top)};
-    const scale = size.width / canvas.width;
+// the device pixels it should even where they are thirds of a CSS pixel. Sharp, the
+// canvas stays there, unseen, for the focus, the keys and the cursor, over the sharp
+// picture (or, without WebGL, is shown smoothed by the browser). `box` in device pixels.
+function showPicture(box, sharp) {
+    const ratio = window.devicePixelRatio || 1;
+    const at = `translate(${box.left / ratio}px, ${box.top / ratio}px)`;
     canvas.style.width = `${canvas.width}px`;
     canvas.style.height = `${canvas.height}px`;
-    canvas.style.transform = `translate(${box.left}px, ${box.top}px) scale(${scale})`;
-    return {...box, right: box.left + size.width, bottom: box.top + size.height};
+    canvas.style.transform =
+        `${at} scale(${box.width / ratio / canvas.width}, ${box.height / ratio / canvas.height})`;
+    const drawn = sharp && sharpPicture !== null;
+    canvas.style.opacity = drawn ? "0" : "";
+    canvas.style.imageRendering = sharp && !drawn ? "auto" : "";
+    if (sharpPicture) {
+        sharpPicture.element.hidden = !drawn;
+        if (Module) {
+            Module.showRows = drawn ? sharpPicture.rows : null;
+            Module.clearRows = drawn ? sharpPicture.clear : null;
+        }
+        if (drawn) {
+            sharpPicture.resize(box.width, box.height);
+            sharpPicture.element.style.width = `${box.width}px`;
+            sharpPicture.element.style.height = `${box.height}px`;
+            sharpPicture.element.style.transform = `${at} scale(${1 / ratio})`;
+        }
+    }
+    const css = {left: box.left / ratio, top: box.top / ratio, width: box.width / ratio,
+                 height: box.height / ratio};
+    return {...css, right: css.left + css.width, bottom: css.top + css.height};
 }
 
 // Without touch controls: the picture, then the keys and the full-screen button under
@@ -66,9 +219,8 @@ function placePicture(left, top, size) {
 function layoutDesktop(safe) {
     below.style.width = `${safe.width}px`;
     const under = below.offsetHeight + bar.offsetHeight + 2 * MARGIN;
-    const size = pictureSize(safe.width, safe.height - under);
-    const top = safe.top + Math.max(0, (safe.height - size.height - under) / 2);
-    const picture = placePicture(safe.left + (safe.width - size.width) / 2, top, size);
+    const picture = fitInRoom({left: safe.left, top: safe.top, width: safe.width,
+                               height: Math.max(0, safe.height - under)});
     place(below, safe.left, picture.bottom + MARGIN);
     place(bar, safe.left + (safe.width - bar.offsetWidth) / 2,
           picture.bottom + MARGIN + below.offsetHeight + MARGIN);
@@ -85,7 +237,7 @@ function controlSizes(side, room = Infinity) {
 }
 
 // Upright: the full-screen button and Quit along the top, the d-pad and Back and Start
-// along the bottom, the picture between them at the top.
+// along the bottom, the picture in the room between them.
 function layoutTouchUpright(safe) {
     const sizes = controlSizes(safe.width);
     const barHeight = Math.max(fullscreenButton.offsetHeight, quit.offsetHeight);
@@ -97,25 +249,18 @@ function layoutTouchUpright(safe) {
     place(actions, safe.right - 2 * MARGIN - sizes.actions,
           controlsTop + (sizes.pad - sizes.actions) / 2, sizes.actions, sizes.actions);
     const top = safe.top + 2 * MARGIN + Math.max(barHeight, bar.offsetHeight);
-    const size = pictureSize(safe.width, controlsTop - MARGIN - top);
-    return placePicture(safe.left + (safe.width - size.width) / 2, top, size);
+    return fitInRoom({left: safe.left, top, width: safe.width,
+                      height: Math.max(0, controlsTop - MARGIN - top)});
 }
 
 // Lying: the picture in the middle, the d-pad to its left, Back and Start to its right,
-// the full-screen button and Quit in the top corners. The picture takes the largest
-// scale that leaves each side room for the controls at their smallest.
+// the full-screen button and Quit in the top corners. The picture's room leaves each
+// side room for the controls at their smallest.
 function layoutTouchLying(safe) {
-    const height = safe.height - 2 * MARGIN;
-    let size = pictureSize(safe.width, height);
-    while (size.width > 0 && (safe.width - size.width) / 2 < SMALLEST_PAD + 2 * MARGIN) {
-        const smaller = pictureSize(size.width - 1, height);
-        size = smaller.width < size.width ? smaller : {width: 0, height: 0};
-    }
-    if (size.width === 0) {
-        size = pictureSize(safe.width - 2 * (SMALLEST_PAD + 2 * MARGIN), height);
-    }
-    const picture = placePicture(safe.left + (safe.width - size.width) / 2,
-                                 safe.top + (safe.height - size.height) / 2, size);
+    const side = SMALLEST_PAD + 2 * MARGIN;
+    const picture = fitInRoom({left: safe.left + side, top: safe.top + MARGIN,
+                               width: Math.max(0, safe.width - 2 * side),
+                               height: Math.max(0, safe.height - 2 * MARGIN)});
     const left = picture.left - safe.left;
     const right = safe.right - picture.right;
     const sizes = controlSizes(safe.height, Math.min(left, right) - 2 * MARGIN);
@@ -406,6 +551,9 @@ if (addressAsks.has("replay") || addressAsks.has("dropped")) {
 if (addressAsks.has("hashes")) {
     pageArguments.push("--hashes");
 }
+if (addressAsks.has("scaling")) {
+    pageArguments.push("--scaling", addressAsks.get("scaling"));
+}
 
 // A file dropped on the page: the page opens again to replay it, keeping ?hashes.
 window.addEventListener("dragover", event => {
@@ -436,10 +584,17 @@ window.addEventListener("drop", event => {
     });
 });
 
+// Why the program cannot run, said before its end.
+let problem = "";
+
+function sayProblem(text) {
+    problem = `${text}. `;
+}
+
 function programEnded(exitCode) {
     document.body.dataset.exitCode = String(exitCode);
     const ended = document.getElementById("ended");
-    ended.textContent = `The program has ended (exit code ${exitCode}).`;
+    ended.textContent = `${problem}The program has ended (exit code ${exitCode}).`;
     ended.hidden = false;
     canvas.style.cursor = "";
     releaseAll();
@@ -457,4 +612,13 @@ function programEnded(exitCode) {
     }
 }
 
-var Module = {canvas, showMessageBox, programEnded, arguments: pageArguments, preRun: beforeRun};
+// Kept by the browser for play with no network (service_worker.js), where it keeps
+// pages' files: not on an address that is not secure.
+if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("service_worker.js").catch(error => {
+        console.warn(`the page cannot be kept for play with no network: ${error.message}`);
+    });
+}
+
+var Module = {canvas, showMessageBox, sayProblem, programEnded, pictureFitOffered: layout,
+              arguments: pageArguments, preRun: beforeRun};

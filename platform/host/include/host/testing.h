@@ -114,6 +114,21 @@ using TestPresentHook = std::function<void(const std::uint8_t *indices, int widt
                                            const PALETTEENTRY *palette)>;
 void TestSetPresentHook(TestPresentHook hook);
 
+// The headless sound device: there (the default) or not, for the next DirectSoundCreate;
+// lost and back again as a server that stops and starts. It mixes 16-bit stereo at
+// TEST_SOUND_RATE, a 60th of a second at each present (or `frames` when a test pulls),
+// and keeps what it mixed: the samples since the last clear, left and right, and the
+// hash of all it mixed since the reset (FNV-1a over the samples' little-endian bytes,
+// the same on every build and processor).
+constexpr std::uint32_t TEST_SOUND_RATE = 44100;
+void TestSetSoundDevice(bool present);
+void TestLoseSound();
+void TestSoundBack();
+void TestPullSound(std::size_t frames);
+const std::vector<std::int16_t> &TestSoundMix();
+void TestClearSoundMix();
+std::uint64_t TestSoundMixHash();
+
 // Writes 8-bit indices through a palette as an RGB PNG (libpng), for a failing
 // test to show what it saw. True on success.
 bool TestWritePng(const char *path, const TestPixels &indices,

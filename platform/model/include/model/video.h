@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // Provided by the backend.
@@ -28,6 +29,12 @@ bool ScreenOwned();
 // entries of `palette` (from Flip). The memory is only valid during the call.
 void Present(const std::uint8_t *indices, int pitch, int width, int height,
              const PALETTEENTRY *palette);
+
+// Opens the sound device for DirectSoundCreate (the first device made): false when
+// there is none, so the game plays on silent. It mixes 16-bit stereo at *rate frames a
+// second, which it pulls from host::MixSound. CloseSound when the last device goes.
+bool OpenSound(std::uint32_t *rate);
+void CloseSound();
 
 // Turns waiting input into key state and window messages through the core's
 // functions below, without waiting (from PeekMessageA and GetMessageA).
@@ -126,5 +133,13 @@ void LoseAllSurfaces();
 // Another program took the screen and set its own display mode: every surface is
 // lost, and Restore answers DDERR_WRONGMODE until SetDisplayMode sets the program's.
 void TakeScreen();
+
+// The next `frames` frames of the mix of every playing sound buffer, 16-bit stereo at
+// the rate OpenSound gave, into `out`. A backend may call it from its own audio thread.
+void MixSound(std::int16_t *out, std::size_t frames);
+// The sound device went away (the server stopped): every sound buffer is lost, and
+// Restore answers DSERR_BUFFERLOST until SoundBack says it returned.
+void LoseSound();
+void SoundBack();
 
 } // namespace host

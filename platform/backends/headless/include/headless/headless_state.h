@@ -12,6 +12,8 @@
 
 namespace headless {
 
+constexpr std::uint64_t MIX_HASH_START = 0xCBF29CE484222325u;
+
 struct MessageBoxRecord {
     std::string text;
     std::string caption;
@@ -28,7 +30,15 @@ struct State {
     std::vector<std::string> traceLines;
     std::vector<MessageBoxRecord> messageBoxes;
     std::function<void(const std::uint8_t *, int, int, const PALETTEENTRY *)> presented;
+    // The sound device: whether one is there to open, whether it is open, what it mixed.
+    bool soundDevice = true;
+    bool soundOpen = false;
+    std::vector<std::int16_t> mix;
+    std::uint64_t mixHash = MIX_HASH_START;
 };
+
+// Pulls `frames` frames of the core's mix while the device is open, kept and hashed.
+void PullSound(std::size_t frames);
 
 extern State state;
 

@@ -1,7 +1,8 @@
 // What the backend asks of the page, in the page's own script (EM_JS). The page
 // gives the module a canvas (Module.canvas), and may give a message box
-// (Module.showMessageBox(caption, text), a promise settled when it is closed) and an
-// end display (Module.programEnded(exitCode)).
+// (Module.showMessageBox(caption, text), a promise settled when it is closed), a
+// problem display (Module.sayProblem(text)) and an end display
+// (Module.programEnded(exitCode)).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ bool WebPageHasCanvas();
 void WebPageSetTitle(const char *title);
 // Sets the canvas's own size in pixels (the display mode).
 void WebPageSetCanvasSize(int width, int height);
-// Clears the canvas: the screen given back shows nothing of the game.
+// Clears the canvas (and the page's scaled picture, Module.clearRows): the screen given
+// back shows nothing of the game.
 void WebPageClearCanvas();
 // Whether the page is shown and has the focus: the game's window is not minimised.
 bool WebPageActive();
@@ -29,8 +31,9 @@ double WebPageRefreshPeriod();
 // Shows width x height RGBA pixels (4 bytes each, rows back to back) on the canvas,
 // where only rows [first, end) differ from the pixels of the call before (none when
 // first == end): those are put, or every row when the canvas no longer holds the
-// earlier ones. The pixels must stay where they are between calls: the page keeps a
-// view of them.
+// earlier ones; the page's scaled picture, where it draws one, is given the same rows
+// (Module.showRows(pixels, width, height, first, end)). The pixels must stay where they
+// are between calls: the page keeps a view of them.
 void WebPagePutFrame(const std::uint8_t *rgba, int width, int height, int first, int end);
 
 // Waits until the page reports input or a change of state (WebPageWake), or at most
@@ -42,6 +45,8 @@ void WebPageWake();
 void WebPageMessageBox(const char *text, const char *caption);
 void WebPageShowCursor(bool shown);
 
+// Says on the page why the program cannot run (a bad part of the page's address).
+void WebPageSayProblem(const char *text);
 // The program has ended with this exit code.
 void WebPageProgramEnded(int exitCode);
 
