@@ -21,7 +21,9 @@
 
 namespace {
 
+using bench::Cell;
 using bench::Floor;
+using bench::LineCells;
 using bench::Peer;
 using bench::Rows;
 
@@ -47,22 +49,6 @@ bool StartScene(benchmark::State &state, BYTE scene) {
         return false;
     }
     return true;
-}
-
-// The glyph cells of the frame-rate line as it stands, and where each one goes.
-struct Cell {
-    RECT source;
-    RECT target;
-};
-std::vector<Cell> LineCells() {
-    std::vector<Cell> cells;
-    for (int i = 0; fpsText[i] != '\0'; ++i) {
-        const LONG left = (static_cast<unsigned char>(fpsText[i]) - FIRST_GLYPH_CODE) * GLYPH_WIDTH;
-        const LONG x = FPS_LINE_X + GLYPH_WIDTH * i;
-        cells.push_back({{left, GLYPH_TOP, left + GLYPH_WIDTH, GLYPH_BOTTOM},
-                         {x, FPS_LINE_Y, x + GLYPH_WIDTH, FPS_LINE_Y + GLYPH_BOTTOM - GLYPH_TOP}});
-    }
-    return cells;
 }
 
 // Where `source` lands when drawn with its top-left at (x, y).

@@ -1,6 +1,7 @@
 // Bringing the game up headless for the benchmarks, the floors, and the SDL twins.
 #include "stage.h"
 
+#include "app/frame.h"
 #include "display/display_mode.h"
 #include "display/display_objects.h"
 #include "display/lifecycle.h"
@@ -37,6 +38,17 @@ HWND BringUpGame() {
     }
     TestRecordCalls(false);
     return window;
+}
+
+std::vector<Cell> LineCells() {
+    std::vector<Cell> cells;
+    for (int i = 0; fpsText[i] != '\0'; ++i) {
+        const LONG left = (static_cast<unsigned char>(fpsText[i]) - FIRST_GLYPH_CODE) * GLYPH_WIDTH;
+        const LONG x = FPS_LINE_X + GLYPH_WIDTH * i;
+        cells.push_back({{left, GLYPH_TOP, left + GLYPH_WIDTH, GLYPH_BOTTOM},
+                         {x, FPS_LINE_Y, x + GLYPH_WIDTH, FPS_LINE_Y + GLYPH_BOTTOM - GLYPH_TOP}});
+    }
+    return cells;
 }
 
 Rows RowsOf(IDirectDrawSurface7 *surface) {

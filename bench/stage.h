@@ -35,6 +35,14 @@ Rows RowsOf(SDL_Surface *surface); // an 8-bit one
 // The part of `rows` that `rect` covers (8-bit pixels).
 Rows Part(const Rows &rows, const RECT &rect);
 
+// The glyph cells of the game's frame-rate line as fpsText stands, and where each
+// one goes on the back buffer.
+struct Cell {
+    RECT source;
+    RECT target;
+};
+std::vector<Cell> LineCells();
+
 // The floors: the same bytes moved by memcpy and set by memset, in one call where
 // the rows lie back to back on both sides.
 void CopyFloor(const Rows &to, const Rows &from);

@@ -2,21 +2,25 @@
 // caches, loaded code) moves its time: brinto_startup runs the game's InitDisplay on
 // the headless platform, or SDL loading the same four bitmaps from memory and
 // converting them to the display format, and reports the one start-up it timed.
-// Every iteration runs both, in turns of order; the time is the game's, and
+// The game's start-up runs its pixel kernels on the path this process takes
+// (--pixel_path). Every iteration runs both, in turns of order; the time is the game's, and
 // `faster_than_sdl` the ratio of the two totals.
 #include "beside.h"
+
+#include "pixels/cpu_features.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// The microseconds one fresh brinto_startup reports for `which`; negative if it fails.
+// The microseconds one fresh brinto_startup reports for `which`, its pixel kernels on
+// the path this process takes; negative if it fails.
 double FreshStartup(const char *which) {
     // Every symbol bound at load, so that resolving the first calls of each library
     // stays out of both timings.
-    const std::string command =
-        std::string("LD_BIND_NOW=1 '") + BRINTO_STARTUP_PROGRAM + "' " + which;
+    const std::string command = std::string("LD_BIND_NOW=1 '") + BRINTO_STARTUP_PROGRAM + "' " +
+                                which + " " + pixels::PathName(pixels::CurrentPath());
     FILE *output = popen(command.c_str(), "r");
     if (output == nullptr) {
         return -1;

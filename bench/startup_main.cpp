@@ -1,13 +1,14 @@
-// One start-up in a fresh process, for the start-up benchmark: `game` times the
+// One start-up in a fresh process, for the start-up benchmark: `game PATH` times the
 // game's InitDisplay on the headless platform (its window already created, as the
-// program has it); `sdl` times SDL loading the same four bitmaps from memory (the
-// files read beforehand) and converting each to the 8-bit display format. Prints the
-// microseconds of that one start-up; nothing ran before it in the process but its
-// own preparation.
+// program has it), the pixel kernels on PATH (a name of pixels::PathName); `sdl` times SDL loading
+// the same four bitmaps from memory (the files read beforehand) and converting each to the 8-bit
+// display format. Prints the microseconds of that one start-up; nothing ran before it in the
+// process but its own preparation.
 #include "app/main_window.h"
 #include "asset_file.h"
 #include "display/lifecycle.h"
 #include "host/testing.h"
+#include "pixels/cpu_features.h"
 
 #include <SDL.h>
 
@@ -87,6 +88,16 @@ int Sdl() {
     return 0;
 }
 
+// The pixel kernels on the path named `name`; false where it is unknown or does not run.
+bool TakePath(const char *name) {
+    for (pixels::Path path : pixels::ALL_PATHS) {
+        if (std::strcmp(name, pixels::PathName(path)) == 0) {
+            return pixels::UsePath(path);
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -94,12 +105,17 @@ int main(int argc, char **argv) {
     const int nowhere = open("/dev/null", O_WRONLY);
     dup2(nowhere, STDERR_FILENO);
     close(nowhere);
-    if (argc == 2 && std::strcmp(argv[1], "game") == 0) {
+    if (argc != 3 || !TakePath(argv[2])) {
+        std::puts("usage: brinto_startup game|sdl PATH (portable, sse2, avx2, avx512, neon, "
+                  "wasm-simd; one that runs here)");
+        return 2;
+    }
+    if (std::strcmp(argv[1], "game") == 0) {
         return Game();
     }
-    if (argc == 2 && std::strcmp(argv[1], "sdl") == 0) {
+    if (std::strcmp(argv[1], "sdl") == 0) {
         return Sdl();
     }
-    std::puts("usage: brinto_startup game|sdl");
+    std::puts("usage: brinto_startup game|sdl PATH");
     return 2;
 }

@@ -1,8 +1,8 @@
 // Frame-path pixel loops: memmove for plain copies and memset for 8-bit fills (one
 // call when the rows lie back to back), and the 8-bit keyed copy, which compares with
 // the key and keeps the destination where equal: here eight pixels at a time in a
-// 64-bit word (the portable path), beside it in blocks of SIMD registers on the path
-// the kernels take (blit_*.cpp).
+// 64-bit word (the portable path), beside it in blocks of wasm SIMD registers on that
+// path (blit_wasm.cpp).
 #include "pixels/blit.h"
 
 #include "pixels/blit_paths.h"
@@ -78,51 +78,16 @@ void CopyRows(PixelRect destination, const std::uint8_t *source, int sourcePitch
     }
 }
 
-// AVX2 moves 32 pixels at a time; AVX-512 stores each row of a narrower copy through a
-// mask of its opaque pixels; the other SIMD paths move blocks of 16 or 8, and rows under
-// eight pixels take the portable loop.
+// Wasm SIMD moves blocks of 16 or 8 pixels; rows under eight pixels, and every other
+// path, take the portable loop.
 void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
                     int rows, std::uint8_t key) {
-    switch (CurrentPath()) {
-#ifdef BRINTO_PIXELS_X86
-    case Path::Avx512:
-        if (width < 32) {
-            avx512::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
-            return;
-        }
-        [[fallthrough]];
-    case Path::Avx2:
-        if (width >= 32) {
-            avx2::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
-            return;
-        }
-        [[fallthrough]];
-    case Path::Sse2:
-        if (width >= 8) {
-            sse2::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
-            return;
-        }
-        break;
-#endif
-#ifdef BRINTO_PIXELS_NEON
-    case Path::Neon:
-        if (width >= 8) {
-            neon::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
-            return;
-        }
-        break;
-#endif
 #ifdef BRINTO_PIXELS_WASM
-    case Path::WasmSimd:
-        if (width >= 8) {
-            wasm::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
-            return;
-        }
-        break;
-#endif
-    default:
-        break;
+    if (CurrentPath() == Path::WasmSimd && width >= 8) {
+        wasm::CopyRowsKeyed8(destination, source, sourcePitch, width, rows, key);
+        return;
     }
+#endif
     CopyRowsKeyed8Portable(destination, source, sourcePitch, width, rows, key);
 }
 

@@ -3,14 +3,11 @@
 // to its own lane and itself to its neighbour's, so that no word is lost whatever its
 // product; at the end of each segment every lane is scrambled (a shift fold, its key
 // and an odd multiplier), so that segments in another order give another hash. The
-// lanes are combined at the end by invertible steps and a final mix. The portable path
-// runs everywhere; on the AVX2 and AVX-512 paths the same sums are made four lanes at a
-// time (frame_hash_avx2.cpp).
+// lanes are combined at the end by invertible steps and a final mix.
 #include "pixels/frame_hash.h"
 
-#include "pixels/frame_hash_paths.h"
-
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -20,13 +17,39 @@ namespace pixels {
 
 namespace {
 
-using hash::BLOCK;
-using hash::GOLDEN;
-using hash::KEYS;
-using hash::Lanes;
-using hash::LANES;
-using hash::SCRAMBLE;
-using hash::SEGMENT_BLOCKS;
+constexpr int LANES = 8;
+constexpr std::size_t BLOCK = LANES * 8;
+constexpr std::size_t SEGMENT_BLOCKS = 16;
+constexpr std::uint64_t SCRAMBLE = 0x9E3779B1u;
+constexpr std::uint64_t GOLDEN = 0x9E3779B97F4A7C15u;
+
+// The keys: a word of each block place of a segment, and one a lane for the scramble.
+constexpr std::uint64_t SplitMix(std::uint64_t &state) {
+    std::uint64_t z = (state += GOLDEN);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+struct Keys {
+    std::uint64_t block[SEGMENT_BLOCKS][LANES];
+    std::uint64_t scramble[LANES];
+};
+constexpr Keys MakeKeys() {
+    Keys keys{};
+    std::uint64_t state = 0x243F6A8885A308D3u;
+    for (auto &block : keys.block) {
+        for (std::uint64_t &key : block) {
+            key = SplitMix(state);
+        }
+    }
+    for (std::uint64_t &key : keys.scramble) {
+        key = SplitMix(state);
+    }
+    return keys;
+}
+constexpr Keys KEYS = MakeKeys();
+
+using Lanes = std::array<std::uint64_t, LANES>;
 
 std::uint64_t Word(const std::uint8_t *at) {
     std::uint64_t word;
@@ -85,15 +108,7 @@ std::uint64_t HashBytes(const std::uint8_t *bytes, std::size_t size) {
         lanes[static_cast<std::size_t>(i)] = GOLDEN * static_cast<std::uint64_t>(i + 1);
     }
     const std::size_t blocks = size / BLOCK;
-#ifdef BRINTO_PIXELS_X86
-    if (CurrentPath() == Path::Avx2 || CurrentPath() == Path::Avx512) {
-        avx2::HashSegments(lanes, bytes, blocks);
-    } else {
-        SegmentsPlain(lanes, bytes, blocks);
-    }
-#else
     SegmentsPlain(lanes, bytes, blocks);
-#endif
     // The last bytes padded with zeros into a block of the next place.
     if (size % BLOCK != 0) {
         std::uint8_t last[BLOCK] = {};

@@ -96,34 +96,15 @@ template <auto Copy> struct HoledRun8On {
 void CopySpans8OnPath(PixelRect destination, const std::uint8_t *source, int sourcePitch,
                       const OpaqueSpans &opaque, int left, int top, int right, int bottom,
                       std::uint8_t key) {
-    switch (CurrentPath()) {
-#ifdef BRINTO_PIXELS_X86
-    case Path::Avx512:
-    case Path::Avx2:
-        avx2::CopySpans8(destination, source, sourcePitch, opaque, left, top, right, bottom, key);
-        return;
-    case Path::Sse2:
-        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
-                  HoledRun8On<sse2::CopyRowsKeyed8>{key});
-        return;
-#endif
-#ifdef BRINTO_PIXELS_NEON
-    case Path::Neon:
-        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
-                  HoledRun8On<neon::CopyRowsKeyed8>{key});
-        return;
-#endif
 #ifdef BRINTO_PIXELS_WASM
-    case Path::WasmSimd:
+    if (CurrentPath() == Path::WasmSimd) {
         CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
                   HoledRun8On<wasm::CopyRowsKeyed8>{key});
         return;
-#endif
-    default:
-        CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
-                  HoledRun8{key});
-        return;
     }
+#endif
+    CopySpans(destination, source, sourcePitch, opaque, left, top, right, bottom, 1,
+              HoledRun8{key});
 }
 
 struct HoledRun32 {
@@ -138,11 +119,7 @@ void DescribeRows8OnPath(OpaqueSpans &opaque, const std::uint8_t *bits, int pitc
     switch (CurrentPath()) {
 #ifdef BRINTO_PIXELS_X86
     case Path::Avx512:
-        avx512::DescribeRows8(opaque, bits, pitch, width, height, key);
-        return;
     case Path::Avx2:
-        avx2::DescribeRows8(opaque, bits, pitch, width, height, key);
-        return;
     case Path::Sse2:
         sse2::DescribeRows8(opaque, bits, pitch, width, height, key);
         return;

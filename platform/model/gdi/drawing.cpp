@@ -4,14 +4,8 @@
 #include "gdi/gdi_state.h"
 
 #include "control.h"
-#include "pixels/cpu_features.h"
 #include "memory/written_pages.h"
-
-#ifdef BRINTO_PIXELS_X86
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "pixels/remap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,121 +33,26 @@ bool Covers(const host::Canvas &canvas, int x, int y, int width, int height) {
     return x >= 0 && y >= 0 && width <= canvas.width - x && height <= canvas.height - y;
 }
 
-// The few entries a bitmap's table does not share with the destination's, and the
-// entries they become. With SSE2 each is held once as sixteen copies, for the rows.
+// The entries a bitmap's table does not share with the destination's and the entries
+// they become, while they are few (count beyond FEW: too many to copy in blocks).
 struct MovedEntries {
-    static constexpr int FEW = 4;
-    int count = 0; // may exceed FEW: then there are too many to copy in blocks
-    std::uint8_t from[FEW];
-#if defined(__SSE2__)
-    __m128i fromBlocks[FEW];
-    __m128i toBlocks[FEW];
-#endif
+    int count = 0;
+    pixels::MovedIndices indices;
 };
 
 MovedEntries FindMoved(const std::uint8_t *map) {
     MovedEntries moved;
-    for (int i = 0; i < 256 && moved.count <= MovedEntries::FEW; ++i) {
+    for (int i = 0; i < 256 && moved.count <= pixels::MovedIndices::FEW; ++i) {
         if (map[i] != i) {
-            if (moved.count < MovedEntries::FEW) {
-                moved.from[moved.count] = static_cast<std::uint8_t>(i);
-#if defined(__SSE2__)
-                moved.fromBlocks[moved.count] = _mm_set1_epi8(static_cast<char>(i));
-                moved.toBlocks[moved.count] = _mm_set1_epi8(static_cast<char>(map[i]));
-#endif
+            if (moved.count < pixels::MovedIndices::FEW) {
+                moved.indices.from[moved.count] = static_cast<std::uint8_t>(i);
+                moved.indices.to[moved.count] = map[i];
             }
             ++moved.count;
         }
     }
+    moved.indices.count = moved.count;
     return moved;
-}
-
-// The AVX2 path builds on the SSE2 blocks of MovedEntries.
-#if defined(__SSE2__) && defined(BRINTO_PIXELS_X86)
-#define BRINTO_REMAP_AVX2 1
-
-// The row's blocks of 32 with AVX2, for `Count` moved entries held in registers;
-// answers where the blocks end.
-template <int Count>
-BRINTO_AVX2 int RemapBlocksAvx2(std::uint8_t *out, const std::uint8_t *in, int width,
-                                const MovedEntries &moved) {
-    __m256i from[Count];
-    __m256i to[Count];
-    for (int k = 0; k < Count; ++k) {
-        from[k] = _mm256_broadcastsi128_si256(moved.fromBlocks[k]);
-        to[k] = _mm256_broadcastsi128_si256(moved.toBlocks[k]);
-    }
-    int x = 0;
-    for (; x + 32 <= width; x += 32) {
-        __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + x));
-        for (int k = 0; k < Count; ++k) {
-            pixels = _mm256_blendv_epi8(pixels, to[k], _mm256_cmpeq_epi8(pixels, from[k]));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), pixels);
-    }
-    return x;
-}
-
-int CopyRemappingMovedAvx2(std::uint8_t *out, const std::uint8_t *in, int width,
-                           const MovedEntries &moved) {
-    static_assert(MovedEntries::FEW == 4);
-    switch (moved.count) {
-    case 1:
-        return RemapBlocksAvx2<1>(out, in, width, moved);
-    case 2:
-        return RemapBlocksAvx2<2>(out, in, width, moved);
-    case 3:
-        return RemapBlocksAvx2<3>(out, in, width, moved);
-    default:
-        return RemapBlocksAvx2<4>(out, in, width, moved);
-    }
-}
-#endif
-
-// Copies a row, turning the bytes that are among the moved entries into theirs:
-// 32 at a time with AVX2 and sixteen with SSE2 where the processor has them, else
-// eight at a time, skipped where none of them occurs.
-void CopyRemappingMoved(std::uint8_t *out, const std::uint8_t *in, int width,
-                        const MovedEntries &moved, const std::uint8_t *map) {
-    int x = 0;
-#ifdef BRINTO_REMAP_AVX2
-    if (pixels::HasAvx2()) {
-        x = CopyRemappingMovedAvx2(out, in, width, moved);
-    }
-#endif
-#if defined(__SSE2__)
-    for (; x + 16 <= width; x += 16) {
-        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
-        for (int k = 0; k < moved.count; ++k) {
-            const __m128i equal = _mm_cmpeq_epi8(pixels, moved.fromBlocks[k]);
-            pixels = _mm_or_si128(_mm_and_si128(equal, moved.toBlocks[k]),
-                                  _mm_andnot_si128(equal, pixels));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), pixels);
-    }
-#else
-    constexpr std::uint64_t ONES = 0x0101010101010101;
-    constexpr std::uint64_t HIGHS = 0x8080808080808080;
-    for (; x + 8 <= width; x += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + x, sizeof word);
-        bool found = false;
-        for (int k = 0; k < moved.count; ++k) {
-            const std::uint64_t differences = word ^ (ONES * moved.from[k]); // zero where equal
-            found = found || ((differences - ONES) & ~differences & HIGHS) != 0;
-        }
-        if (found) {
-            for (int i = x; i < x + 8; ++i) {
-                out[i] = map[in[i]];
-            }
-        } else {
-            std::memcpy(out + x, &word, sizeof word);
-        }
-    }
-#endif
-    for (; x < width; ++x) {
-        out[x] = map[in[x]];
-    }
 }
 
 // The unscaled 8-bit copy of a rectangle inside both canvases, the way a bitmap
@@ -176,8 +75,8 @@ void CopyMapped(host::Canvas &destination, int x, int y, int width, int height,
             destination.bits + static_cast<std::intptr_t>(y + j) * destination.pitch + x;
         if (moved.count == 0) {
             std::memcpy(out, in, static_cast<std::size_t>(width));
-        } else if (moved.count <= MovedEntries::FEW) {
-            CopyRemappingMoved(out, in, width, moved, map);
+        } else if (moved.count <= pixels::MovedIndices::FEW) {
+            pixels::CopyRemapping(out, in, width, moved.indices);
         } else {
             for (int i = 0; i < width; ++i) {
                 out[i] = map[in[i]];

@@ -1,9 +1,6 @@
-// The frame hash: every path the processor has gives the portable path's hash for every
-// size and content; a change of any one byte, two bytes that cancel in a sum, or two
+// The frame hash: a change of any one byte, two bytes that cancel in a sum, or two
 // blocks swapped give another hash; the palette and the frame's shape count.
 #include "pixels/frame_hash.h"
-
-#include "each_path.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +11,6 @@
 namespace {
 
 using pixels::FrameHash;
-using pixels::HashBytes;
 
 std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -23,38 +19,6 @@ std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
         byte = static_cast<std::uint8_t>(random());
     }
     return bytes;
-}
-
-// The hash of `bytes` on `path`.
-std::uint64_t HashOn(pixels::Path path, const std::vector<std::uint8_t> &bytes) {
-    EXPECT_TRUE(pixels::UsePath(path));
-    return HashBytes(bytes.data(), bytes.size());
-}
-
-TEST(FrameHash, EveryPathGivesThePortableHash) {
-    const PathGuard guard;
-    const std::vector<pixels::Path> paths = SimdPathsThatRun();
-    if (paths.empty()) {
-        GTEST_SKIP() << "only the portable path on this processor";
-    }
-    std::vector<std::size_t> sizes;
-    for (std::size_t size = 0; size <= 2200; ++size) {
-        sizes.push_back(size);
-    }
-    sizes.push_back(640 * 480);
-    for (pixels::Path path : paths) {
-        SCOPED_TRACE(testing::Message() << "path " << pixels::PathName(path));
-        for (std::size_t size : sizes) {
-            const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size));
-            ASSERT_EQ(HashOn(path, bytes), HashOn(pixels::Path::Portable, bytes))
-                << size << " bytes";
-        }
-        // Words whose halves multiply to nothing, and all ones.
-        for (std::uint8_t fill : {0x00, 0xFF}) {
-            const std::vector<std::uint8_t> bytes(640 * 480, fill);
-            EXPECT_EQ(HashOn(path, bytes), HashOn(pixels::Path::Portable, bytes));
-        }
-    }
 }
 
 TEST(FrameHash, TellsFramesApart) {

@@ -1,5 +1,5 @@
-// The instruction-set loops of the 8-bit keyed copy, beside the portable one in
-// blit.cpp, which chooses among them by the path the kernels take. Each copies as
+// The wasm SIMD loop of the 8-bit keyed copy, beside the portable one in blit.cpp,
+// which chooses it on that path. Each copies as
 // CopyRowsKeyed8 does, for the widths it names.
 #pragma once
 
@@ -38,34 +38,6 @@ template <typename Blend16, typename Blend8>
         }
     }
 }
-
-#ifdef BRINTO_PIXELS_X86
-namespace sse2 {
-// `width` at least 8.
-void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
-                    int rows, std::uint8_t key);
-} // namespace sse2
-
-namespace avx2 {
-// `width` at least 32.
-BRINTO_AVX2 void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch,
-                                int width, int rows, std::uint8_t key);
-} // namespace avx2
-
-namespace avx512 {
-// `width` under 32.
-BRINTO_AVX512 void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source,
-                                  int sourcePitch, int width, int rows, std::uint8_t key);
-} // namespace avx512
-#endif
-
-#ifdef BRINTO_PIXELS_NEON
-namespace neon {
-// `width` at least 8.
-void CopyRowsKeyed8(PixelRect destination, const std::uint8_t *source, int sourcePitch, int width,
-                    int rows, std::uint8_t key);
-} // namespace neon
-#endif
 
 #ifdef BRINTO_PIXELS_WASM
 namespace wasm {

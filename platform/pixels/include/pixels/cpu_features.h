@@ -35,11 +35,9 @@ inline Path CurrentPath() {
 bool UsePath(Path path);
 
 #ifdef BRINTO_PIXELS_X86
-// A function that uses AVX2; AVX-512 with byte elements and the 128- and 256-bit forms
-// (masked byte loads, compares and stores at every width); AVX-512 byte permutes
-// across a whole register (VBMI).
+// A function that uses AVX2; one that uses AVX-512 byte permutes across a whole
+// register (VBMI).
 #define BRINTO_AVX2 __attribute__((target("avx2")))
-#define BRINTO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 #define BRINTO_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 // What the processor has, each asked once.

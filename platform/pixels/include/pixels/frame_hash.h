@@ -1,7 +1,7 @@
 // A 64-bit hash of a shown frame, to tell frames apart across runs and builds: the
 // 8-bit indices, rows packed, and the 256 palette entries they were shown through. The
-// same bytes give the same hash on every processor, build and path (integer arithmetic
-// on little-endian words); different frames give different hashes but for a chance of
+// same bytes give the same hash on every processor and build (integer arithmetic on
+// little-endian words); different frames give different hashes but for a chance of
 // the order of one in 2^64.
 #pragma once
 
@@ -12,8 +12,7 @@
 
 namespace pixels {
 
-// The hash of `size` bytes, on the path the kernels take (cpu_features.h): the portable
-// one, or AVX2's four lanes at a time on the AVX2 and AVX-512 paths.
+// The hash of `size` bytes.
 std::uint64_t HashBytes(const std::uint8_t *bytes, std::size_t size);
 
 // width x height indices with rows packed, and 256 entries.

@@ -166,18 +166,6 @@ namespace sse2 {
 void DescribeRows8(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch, int width, int height,
                    std::uint8_t key);
 } // namespace sse2
-namespace avx2 {
-BRINTO_AVX2 void DescribeRows8(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch, int width,
-                               int height, std::uint8_t key);
-// The 8-bit copy over the spans, its holed runs blended 32 pixels at a time.
-BRINTO_AVX2 void CopySpans8(PixelRect destination, const std::uint8_t *source, int sourcePitch,
-                            const OpaqueSpans &opaque, int left, int top, int right, int bottom,
-                            std::uint8_t key);
-} // namespace avx2
-namespace avx512 {
-BRINTO_AVX512 void DescribeRows8(OpaqueSpans &opaque, const std::uint8_t *bits, int pitch,
-                                 int width, int height, std::uint8_t key);
-} // namespace avx512
 #endif
 #ifdef BRINTO_PIXELS_NEON
 namespace neon {
