@@ -27,10 +27,12 @@ build/host/bin/brinto-assets export CHARA art/CHARA.png
 cp docs/your-own-game/CHARA.png art/CHARA.png
 build/host/bin/brinto-assets import CHARA art/CHARA.png
 
-# 5. A pause scene: its codes, the scene, its key, its tests, the players' key lists.
+# 5. A pause scene: its codes, the scene, its key, its pad button and touch button, its
+# tests, the players' key lists.
 git apply docs/your-own-game/scene-codes.diff
 git apply docs/your-own-game/pause-scene.diff
 git apply docs/your-own-game/pause-key.diff
+git apply docs/your-own-game/pause-controls.diff
 git apply docs/your-own-game/pause-tests.diff
 git apply docs/your-own-game/key-hints.diff
 

@@ -1,4 +1,5 @@
-// The run around WinMain: options, session, the game, the session's end.
+// The run around WinMain: options, the controls table, session, the game, the
+// session's end.
 #include "program/program.h"
 
 #include "host/session.h"
@@ -31,6 +32,12 @@ int RunProgram(int argc, const char *const *argv) {
     const int endsAtOnce = ReadCommandLine(argc, argv, options);
     if (endsAtOnce >= 0) {
         return endsAtOnce;
+    }
+    controls::Problem problem;
+    if (!host::ReadControls(&problem)) {
+        std::fprintf(stderr, "brinto: the controls table cannot be read: line %d: %s\n",
+                     problem.line, problem.reason);
+        return 2;
     }
     video::UseScreenOptions(options.screen);
     std::string error;

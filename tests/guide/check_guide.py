@@ -7,7 +7,9 @@ the tree made a git repository; then the
 game it made played under Xvfb: its window has the guide's caption, the imported title
 shows (not the skeleton's), Space starts play, P pauses (PAUSED over the play field,
 the frames stop changing, the character stays put) and P again goes on (the character
-moves). A diff that no longer applies fails the script, and this check.
+moves); and the pad's button the guide's controls line gives P pauses and goes on,
+through the pause scene's own test in the copy run alone. A diff that no longer applies
+fails the script, and this check.
 
     check_guide.py SOURCE_DIR WORK_DIR"""
 
@@ -23,6 +25,8 @@ GUIDE = Path("docs/your-own-game.md")
 STEPS = Path("docs/your-own-game/steps.sh")
 CAPTION = "Star Pause"  # the name the guide gives the game
 PAUSE_LABEL = "PAUSED"
+CONTROLS = Path("assets/controls.txt")
+PAD_PAUSE_TEST = "PauseTest.ThePadsYButtonPausesAndGoesOn"
 # The script's own lines, which are no step of the guide.
 PROLOGUE = {"set -euo pipefail", 'cd "$(dirname "$0")/../.."'}
 
@@ -75,6 +79,18 @@ def run_steps(tree, log_path):
         tail = log_path.read_text(errors="replace").splitlines()[-40:]
         raise Failure(f"the guide's steps failed (exit code {done.returncode}); the end of "
                       f"{log_path}:\n" + "\n".join(tail))
+
+
+def check_pad_pauses(tree):
+    """The copy's controls table gives P a pad button and the touch button Pause, and
+    the pause test that presses that button on a pad runs there and passes."""
+    table = (tree / CONTROLS).read_text()
+    if not re.search(r"^P\s*\|\s*Y\s*\|\s*actions\s+Pause\s*$", table, flags=re.M):
+        raise Failure(f"the copy's {CONTROLS} has no line giving P the pad's Y and Pause")
+    done = subprocess.run([tree / "build/host/bin/game_test",
+                           f"--gtest_filter={PAD_PAUSE_TEST}"], capture_output=True, text=True)
+    if done.returncode != 0 or f"[       OK ] {PAD_PAUSE_TEST}" not in done.stdout:
+        raise Failure(f"{PAD_PAUSE_TEST} did not pass in the copy:\n{done.stdout[-2000:]}")
 
 
 def play(source, tree, work):
@@ -175,12 +191,14 @@ def main():
         check_guide_text(source)
         copy_tree(source, tree)
         run_steps(tree, work / "steps.log")
+        check_pad_pauses(tree)
         play(source, tree, work)
     except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
     shutil.rmtree(work)
-    print("passed: the guide's steps make a game whose title and pause scene show")
+    print("passed: the guide's steps make a game whose title and pause scene show, "
+          "paused by P and by the pad's button for it")
     return 0
 
 

@@ -1,5 +1,6 @@
 // The embedded resource table of the platform tests: one 2 x 2 8-bit bitmap named
-// TINY (indices 1 2 / 3 4, colour i = (i, 2i, 3i)).
+// TINY (indices 1 2 / 3 4, colour i = (i, 2i, 3i)), and the standard controls table
+// (standard_controls.txt, its bytes written out by the build) as CONTROLS.
 #include "host/embedded_resources.h"
 
 namespace {
@@ -13,7 +14,12 @@ constexpr unsigned char TINY[] = {
     // Rows bottom-up, padded to 4 bytes: bottom row 3 4, top row 1 2.
     3, 4, 0, 0, 1, 2, 0, 0};
 
+constexpr unsigned char CONTROLS[] = {
+#include "standard_controls.inc"
+};
+
 } // namespace
 
-const EmbeddedResource embeddedResources[] = {{"TINY", 2, TINY, sizeof TINY}};
-const std::size_t embeddedResourceCount = 1;
+const EmbeddedResource embeddedResources[] = {{"TINY", 2, TINY, sizeof TINY},
+                                              {"CONTROLS", 10, CONTROLS, sizeof CONTROLS}};
+const std::size_t embeddedResourceCount = 2;

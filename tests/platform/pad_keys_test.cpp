@@ -35,9 +35,9 @@ unsigned Buttons(std::initializer_list<int> pressed) {
 
 std::set<int> Keys(unsigned held) {
     std::set<int> keys;
-    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
+    for (int i = 0; i < PadKeyCount(); ++i) {
         if ((held >> i & 1) != 0) {
-            keys.insert(PAD_KEYS[i]);
+            keys.insert(PadKey(i));
         }
     }
     return keys;
@@ -119,6 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PadCase{"StickWhileAIsDown", Buttons({A}), 0, 1, {VK_SPACE, VK_DOWN}}),
     CaseName());
 
+// The test control's pad is the first pad holder, through the same mapping.
+TEST_F(PlatformTest, TheTestPadHoldsTheTablesKeys) {
+    MakeWindow();
+    TestPad(Buttons({B, UP}));
+    EXPECT_EQ(GetAsyncKeyState('S'), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_UP), static_cast<SHORT>(0x8001));
+    TestPad(0, 0, 1);
+    EXPECT_EQ(GetAsyncKeyState('S'), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_UP), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN), static_cast<SHORT>(0x8001));
+    TestPad(0);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 0);
+}
+
 // Reported, a pad takes and lets go of only the keys whose holding changed, beside
 // the keyboard's.
 TEST_F(PlatformTest, APadReportsOnlyWhatItsKeysDo) {
@@ -146,6 +160,22 @@ TEST_F(PlatformTest, APadReportsOnlyWhatItsKeysDo) {
         {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_SPACE},
         {WM_KEYDOWN, VK_LEFT},  {WM_KEYUP, VK_LEFT},    {WM_KEYUP, VK_SPACE}};
     EXPECT_EQ(posted, expected);
+}
+
+// A program without its controls table holds no pad key, and says why; the table read
+// again gives the standard mapping back.
+TEST_F(PlatformTest, NoControlsTableHoldsNothing) {
+    TestHideResource("CONTROLS");
+    controls::Problem problem{};
+    EXPECT_FALSE(host::ReadControls(&problem));
+    EXPECT_EQ(problem.line, 0);
+    EXPECT_STREQ(problem.reason, "the program holds no controls table (CONTROLS)");
+    EXPECT_EQ(host::Controls().count, 0);
+    EXPECT_EQ(Keys(PadKeys(Buttons({A, B, START}), 0, 0)), std::set<int>{});
+    EXPECT_EQ(Keys(PadKeys(0, 1, 0)), std::set<int>{VK_RIGHT}) << "the stick holds the arrows";
+    TestReset();
+    EXPECT_TRUE(host::ReadControls(&problem));
+    EXPECT_EQ(Keys(PadKeys(Buttons({A}), 0, 0)), std::set<int>{VK_SPACE});
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // embed_resources OUTPUT NAME=FILE...: writes a C++ source defining the host's
-// embedded resource table. Each FILE is a BMP file; the resource holds its bytes
-// after the 14-byte file header (a bitmap resource is the bare device-independent
-// bitmap), as a bitmap resource (type 2) named NAME.
+// embedded resource table. A FILE named .bmp is a BMP file; the resource holds its
+// bytes after the 14-byte file header (a bitmap resource is the bare device-independent
+// bitmap), as a bitmap resource (type 2) named NAME. Any other FILE is held whole as a
+// data resource (type 10, RCDATA) named NAME.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,11 +13,17 @@ namespace {
 
 constexpr std::size_t FILE_HEADER_SIZE = 14;
 constexpr unsigned RESOURCE_TYPE_BITMAP = 2;
+constexpr unsigned RESOURCE_TYPE_DATA = 10;
 
 struct Entry {
     std::string name;
+    unsigned type;
     std::vector<unsigned char> bytes;
 };
+
+bool IsBitmapFile(const std::string &path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
+}
 
 bool ReadEntry(const std::string &argument, Entry *entry) {
     const std::size_t equals = argument.find('=');
@@ -29,10 +36,20 @@ bool ReadEntry(const std::string &argument, Entry *entry) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    if (!in.is_open() || file.size() <= FILE_HEADER_SIZE || file[0] != 'B' || file[1] != 'M') {
+    if (!in.is_open()) {
+        std::fprintf(stderr, "embed_resources: '%s' cannot be read\n", path.c_str());
+        return false;
+    }
+    if (!IsBitmapFile(path)) {
+        entry->type = RESOURCE_TYPE_DATA;
+        entry->bytes = std::move(file);
+        return true;
+    }
+    if (file.size() <= FILE_HEADER_SIZE || file[0] != 'B' || file[1] != 'M') {
         std::fprintf(stderr, "embed_resources: '%s' is not a readable BMP file\n", path.c_str());
         return false;
     }
+    entry->type = RESOURCE_TYPE_BITMAP;
     entry->bytes.assign(file.begin() + FILE_HEADER_SIZE, file.end());
     return true;
 }
@@ -80,7 +97,7 @@ int main(int argc, char **argv) {
     std::fputs("} // namespace\n\nconst EmbeddedResource embeddedResources[] = {\n", out);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::fprintf(out, "    {\"%s\", %u, resource%zu, %zu},\n", entries[i].name.c_str(),
-                     RESOURCE_TYPE_BITMAP, i, entries[i].bytes.size());
+                     entries[i].type, i, entries[i].bytes.size());
     }
     std::fprintf(out, "};\nconst std::size_t embeddedResourceCount = %zu;\n", entries.size());
     const bool written = std::ferror(out) == 0;

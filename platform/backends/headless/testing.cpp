@@ -34,6 +34,10 @@ void TestKeyTap(int vk) {
     TestKeyUp(vk);
 }
 
+void TestPad(unsigned pressed, double x, double y) {
+    host::PadInput(1, pressed, x, y);
+}
+
 void TestActivate(bool minimized) {
     host::Activate(minimized);
 }

@@ -2,6 +2,7 @@
 // callbacks only while the program waits (ASYNCIFY); they queue what happened, and
 // WebPumpEvents delivers it in order, then reads the game pads. The keyboard, the
 // page's controls (touch buttons, the quit box) and each pad are holders of their own.
+// The touch buttons are the controls table's: the page makes them when events start.
 // Hiding the page or taking its focus away is minimising the window: every surface is
 // lost and WM_ACTIVATE says minimised; coming back restores. Keys held at that moment
 // are released, since their release would never arrive. F10 is the page's own: it
@@ -38,10 +39,6 @@ bool listening = false;
 bool modal = false;
 bool minimized = false;
 
-// The KeyboardEvent code of the key a page's control holds or lets go, written by the
-// page before it calls WebControlKey.
-char controlCode[32];
-
 void Enqueue(Kind kind, int holder, int vk) {
     if (queueCount < QUEUE_SIZE) {
         queue[(queueStart + queueCount) % QUEUE_SIZE] = Event{kind, holder, vk};
@@ -51,16 +48,41 @@ void Enqueue(Kind kind, int holder, int vk) {
 }
 
 // clang-format off
-// The page's controls report a key through Module.controlKey(code, down).
-EM_JS(void, WebPageOfferControls, (char *code, int size), {
-    Module.controlKey = (name, down) => {
-        stringToUTF8(String(name), code, size);
-        _WebControlKey(down ? 1 : 0);
-    };
+// The page's controls report a key through Module.controlKey(vk, down), by its virtual
+// key.
+EM_JS(void, WebPageOfferControls, (), {
+    Module.controlKey = (vk, down) => _WebControlKey(Number(vk) | 0, down ? 1 : 0);
 });
 
 EM_JS(void, WebPageWithdrawControls, (), { Module.controlKey = null; });
+
+// One touch control of the controls table, kept until WebPageMakeTouchControls hands
+// them all to the page's Module.makeTouchControls.
+EM_JS(void, WebPageAddTouchControl, (int vk, const char *name, const char *place, int ask), {
+    (Module.touchControls = Module.touchControls || []).push(
+        {vk, name: UTF8ToString(name), place: UTF8ToString(place), ask: ask !== 0});
+});
+
+EM_JS(void, WebPageMakeTouchControls, (), {
+    const list = Module.touchControls || [];
+    Module.touchControls = [];
+    if (Module.makeTouchControls) {
+        Module.makeTouchControls(list);
+    }
+});
 // clang-format on
+
+void OfferTouchControls() {
+    const controls::Table &table = host::Controls();
+    for (int i = 0; i < table.count; ++i) {
+        const controls::Control &control = table.controls[i];
+        if (control.place != controls::Place::None) {
+            WebPageAddTouchControl(control.vk, control.name, controls::PlaceName(control.place),
+                                   control.ask ? 1 : 0);
+        }
+    }
+    WebPageMakeTouchControls();
+}
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent *event, void *) {
     if (modal) {
@@ -111,12 +133,21 @@ void DeliverState() {
     host::Activate(minimized);
 }
 
+// Only the keys of the controls table: the page holds no other.
+bool IsControlKey(int vk) {
+    const controls::Table &table = host::Controls();
+    for (int i = 0; i < table.count; ++i) {
+        if (table.controls[i].vk == vk) {
+            return true;
+        }
+    }
+    return vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT;
+}
+
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void WebControlKey(int down) {
-    controlCode[sizeof controlCode - 1] = 0;
-    const int vk = VirtualKeyOf(controlCode, "");
-    if (listening && vk != 0) {
+extern "C" EMSCRIPTEN_KEEPALIVE void WebControlKey(int vk, int down) {
+    if (listening && IsControlKey(vk)) {
         Enqueue(down != 0 ? Kind::KeyDown : Kind::KeyUp, TOUCH_HOLDER, vk);
     }
 }
@@ -133,7 +164,8 @@ void WebStartEvents() {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, OnMouseMove);
-    WebPageOfferControls(controlCode, sizeof controlCode);
+    WebPageOfferControls();
+    OfferTouchControls();
     WebStartPads();
     listening = true;
     // A page opened in the background starts minimised.

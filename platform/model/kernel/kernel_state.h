@@ -16,6 +16,8 @@ HMODULE ModuleHandle();
 
 // A bitmap resource of the module by name, or false (hidden ones are not found).
 bool FindBitmapResource(LPCSTR name, const std::uint8_t **bytes, std::size_t *size);
+// A data resource (RCDATA) of the module by name, or false.
+bool FindDataResource(const char *name, const std::uint8_t **bytes, std::size_t *size);
 void HideResource(const char *name);
 void AddResource(const char *name, const void *bytes, std::size_t size);
 void ResetResources();

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr unsigned BITMAP_TYPE = 2;
+constexpr unsigned DATA_TYPE = 10;
 constexpr std::uintptr_t RESOURCE_BASE = 0x60000;
 constexpr std::uintptr_t DATA_BASE = 0x70000;
 
@@ -75,6 +76,17 @@ bool FindBitmapResource(LPCSTR name, const std::uint8_t **bytes, std::size_t *si
     std::size_t index;
     const Resource *resource =
         name == nullptr || IS_INTRESOURCE(name) ? nullptr : Find(name, BITMAP_TYPE, &index);
+    if (resource == nullptr) {
+        return false;
+    }
+    *bytes = resource->data;
+    *size = resource->size;
+    return true;
+}
+
+bool FindDataResource(const char *name, const std::uint8_t **bytes, std::size_t *size) {
+    std::size_t index;
+    const Resource *resource = Find(name, DATA_TYPE, &index);
     if (resource == nullptr) {
         return false;
     }

@@ -28,6 +28,7 @@ std::FILE *file = nullptr;
 RecordingWriter writer;
 // Written out at every flip, and sooner when this much waits.
 constexpr std::size_t WRITE_OUT_BYTES = 4096;
+constexpr unsigned BITMAP_TYPE = 2;
 
 // Replaying.
 std::vector<std::uint8_t> replayBytes;
@@ -61,7 +62,8 @@ void PrintHash(const std::uint8_t *indices, int pitch, int width, int height,
         static_cast<unsigned long long>(pixels::FrameHash(indices, width, height, palette)));
 }
 
-// FNV-1a over each embedded resource's name, type and bytes: the assets a build has.
+// FNV-1a over each embedded bitmap's name, type and bytes: the pictures a build has.
+// Other resources (the controls table) change no frame and are left out.
 std::uint64_t AssetsHash() {
     std::uint64_t hash = 0xCBF29CE484222325u;
     auto add = [&hash](const void *bytes, std::size_t size) {
@@ -72,6 +74,9 @@ std::uint64_t AssetsHash() {
     };
     for (std::size_t i = 0; i < embeddedResourceCount; ++i) {
         const EmbeddedResource &resource = embeddedResources[i];
+        if (resource.type != BITMAP_TYPE) {
+            continue;
+        }
         add(resource.name, std::strlen(resource.name) + 1);
         const std::uint8_t type[4] = {static_cast<std::uint8_t>(resource.type),
                                       static_cast<std::uint8_t>(resource.type >> 8),

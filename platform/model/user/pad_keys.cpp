@@ -1,5 +1,6 @@
-// The standard layout's buttons and the stick's eighths of a turn to the game's keys,
-// and a pad reported as a holder: only the keys whose holding changed.
+// The standard layout's buttons (through the controls table) and the stick's eighths of
+// a turn to the game's keys, and a pad reported as a holder: only the keys whose
+// holding changed.
 #include "user/pad_keys.h"
 
 #include "user/windows_state.h"
@@ -11,48 +12,74 @@
 
 namespace {
 
-enum : unsigned {
-    UP = 1u << 0,
-    DOWN = 1u << 1,
-    LEFT = 1u << 2,
-    RIGHT = 1u << 3,
-    SPACE = 1u << 4,
-    S_KEY = 1u << 5,
-    ESCAPE = 1u << 6,
-};
+constexpr int ARROWS[4] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
 
-struct ButtonKey {
-    int button;
-    unsigned keys;
-};
+// From the right, clockwise (y down) in eighths of a turn, as indices into ARROWS.
+constexpr int eighths[8][2] = {{3, -1}, {3, 1}, {1, -1}, {1, 2}, {2, -1}, {2, 0}, {0, -1}, {0, 3}};
 
-constexpr ButtonKey buttonKeys[] = {
-    {PAD_BUTTON_A, SPACE},     {PAD_BUTTON_B, S_KEY},     {PAD_BUTTON_BACK, ESCAPE},
-    {PAD_BUTTON_START, SPACE}, {PAD_BUTTON_UP, UP},       {PAD_BUTTON_DOWN, DOWN},
-    {PAD_BUTTON_LEFT, LEFT},   {PAD_BUTTON_RIGHT, RIGHT},
-};
+bool InTable(int vk) {
+    const controls::Table &table = host::Controls();
+    for (int i = 0; i < table.count; ++i) {
+        if (table.controls[i].vk == vk) {
+            return true;
+        }
+    }
+    return false;
+}
 
-// From the right, clockwise (y down) in eighths of a turn.
-constexpr unsigned eighths[8] = {RIGHT, RIGHT | DOWN, DOWN, DOWN | LEFT,
-                                 LEFT,  LEFT | UP,    UP,   UP | RIGHT};
+unsigned KeyBit(int vk) {
+    for (int i = 0; i < PadKeyCount(); ++i) {
+        if (PadKey(i) == vk) {
+            return 1u << i;
+        }
+    }
+    return 0;
+}
 
 // The arrows of the eighth of a turn nearest the direction (dx, dy).
 unsigned DirectionKeys(double dx, double dy) {
     constexpr double pi = 3.14159265358979323846;
     const double turn = std::atan2(dy, dx) / (2 * pi); // -0.5 to 0.5
     const int eighth = static_cast<int>(std::floor(turn * 8 + 0.5));
-    return eighths[(eighth % 8 + 8) % 8];
+    unsigned keys = 0;
+    for (const int arrow : eighths[(eighth % 8 + 8) % 8]) {
+        if (arrow >= 0) {
+            keys |= KeyBit(ARROWS[arrow]);
+        }
+    }
+    return keys;
 }
 
 } // namespace
 
-const int PAD_KEYS[PAD_KEY_COUNT] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, 'S', VK_ESCAPE};
+int PadKeyCount() {
+    int count = host::Controls().count;
+    for (const int arrow : ARROWS) {
+        count += InTable(arrow) ? 0 : 1;
+    }
+    return count;
+}
+
+int PadKey(int index) {
+    const controls::Table &table = host::Controls();
+    if (index < table.count) {
+        return table.controls[index].vk;
+    }
+    int left = index - table.count;
+    for (const int arrow : ARROWS) {
+        if (!InTable(arrow) && left-- == 0) {
+            return arrow;
+        }
+    }
+    return 0;
+}
 
 unsigned PadKeys(unsigned pressed, double x, double y) {
+    const controls::Table &table = host::Controls();
     unsigned keys = 0;
-    for (const ButtonKey &button : buttonKeys) {
-        if ((pressed >> button.button & 1) != 0) {
-            keys |= button.keys;
+    for (int i = 0; i < table.count; ++i) {
+        if ((pressed & table.controls[i].buttons) != 0) {
+            keys |= 1u << i;
         }
     }
     if (std::hypot(x, y) > STICK_DEAD_ZONE) {
@@ -65,10 +92,12 @@ namespace host {
 
 void PadInput(int holder, unsigned pressed, double x, double y) {
     const unsigned keys = PadKeys(pressed, x, y);
-    for (int i = 0; i < PAD_KEY_COUNT; ++i) {
+    const int count = PadKeyCount();
+    for (int i = 0; i < count; ++i) {
         const bool hold = (keys >> i & 1) != 0;
-        if (hold != HeldBy(holder, PAD_KEYS[i])) {
-            KeyInput(holder, PAD_KEYS[i], hold);
+        const int vk = PadKey(i);
+        if (hold != HeldBy(holder, vk)) {
+            KeyInput(holder, vk, hold);
         }
     }
 }

@@ -35,7 +35,7 @@ const ROOMS = {
     upright: () => {
         const bottomOf = id => document.getElementById(id).getBoundingClientRect().bottom;
         const topOf = id => document.getElementById(id).getBoundingClientRect().top;
-        const top = Math.max(bottomOf("fullscreen"), bottomOf("quit")) + 8;
+        const top = Math.max(bottomOf("fullscreen"), bottomOf("top-controls")) + 8;
         return {left: 0, top, width: innerWidth, height: Math.min(topOf("dpad"), topOf("actions")) - 8 - top};
     },
     lying: side => ({left: side, top: 8, width: innerWidth - 2 * side, height: innerHeight - 16}),

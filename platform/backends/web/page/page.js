@@ -2,9 +2,10 @@
 // program's placing rule and drawn sharp by WebGL, the touch controls (shown once the
 // page sees a touch screen), the full-screen button, the
 // message box and the quit box, and the end shown when WinMain returns
-// (document.body.dataset.exitCode holds the code from then on). The touch controls
-// reach the game only through Module.controlKey(code, down), which the program offers
-// while it runs. The address may ask for a recording (?record: kept while the game
+// (document.body.dataset.exitCode holds the code from then on). The touch controls are
+// made from the game's controls table when the program hands it over
+// (Module.makeTouchControls), and reach the game only through Module.controlKey(vk,
+// down), which the program offers while it runs. The address may ask for a recording (?record: kept while the game
 // runs and offered for download when it ends), a replay (?replay=URL: the recording
 // fetched before the program starts, then given to the game instead of the keys and
 // the clock; a recording file dropped on the page replays the same way, the page
@@ -24,7 +25,7 @@ const fullscreenNote = document.getElementById("fullscreen-note");
 const touch = document.getElementById("touch");
 const dpad = document.getElementById("dpad");
 const actions = document.getElementById("actions");
-const quit = document.getElementById("quit");
+const topControls = document.getElementById("top-controls");
 const quitBox = document.getElementById("quit-box");
 
 const MARGIN = 8;
@@ -240,10 +241,10 @@ function controlSizes(side, room = Infinity) {
 // along the bottom, the picture in the room between them.
 function layoutTouchUpright(safe) {
     const sizes = controlSizes(safe.width);
-    const barHeight = Math.max(fullscreenButton.offsetHeight, quit.offsetHeight);
+    const barHeight = Math.max(fullscreenButton.offsetHeight, topControls.offsetHeight);
     place(bar, safe.left + MARGIN, safe.top + MARGIN);
-    place(quit, safe.right - MARGIN - quit.offsetWidth, safe.top + MARGIN);
-    bar.style.maxWidth = `${safe.width - 3 * MARGIN - quit.offsetWidth}px`;
+    place(topControls, safe.right - MARGIN - topControls.offsetWidth, safe.top + MARGIN);
+    bar.style.maxWidth = `${safe.width - 3 * MARGIN - topControls.offsetWidth}px`;
     const controlsTop = safe.bottom - 2 * MARGIN - sizes.pad;
     place(dpad, safe.left + 2 * MARGIN, controlsTop, sizes.pad, sizes.pad);
     place(actions, safe.right - 2 * MARGIN - sizes.actions,
@@ -266,7 +267,7 @@ function layoutTouchLying(safe) {
     const sizes = controlSizes(safe.height, Math.min(left, right) - 2 * MARGIN);
     place(bar, safe.left + MARGIN, safe.top + MARGIN);
     bar.style.maxWidth = `${left - 2 * MARGIN}px`;
-    place(quit, safe.right - MARGIN - quit.offsetWidth, safe.top + MARGIN);
+    place(topControls, safe.right - MARGIN - topControls.offsetWidth, safe.top + MARGIN);
     const middle = safe.top + safe.height / 2;
     place(dpad, safe.left + (left - sizes.pad) / 2, middle - sizes.pad / 2 + 2 * MARGIN,
           sizes.pad, sizes.pad);
@@ -307,15 +308,15 @@ window.addEventListener("keydown", () => {
 // The touch controls. Each finger (pointer) on them holds the keys of the control it
 // came down on, the d-pad's by the finger's angle from its centre as it moves; a key is
 // held while any finger holds it.
-const pointers = new Map(); // pointer id to the codes it holds
+const pointers = new Map(); // pointer id to the virtual keys it holds
 
 function heldCodes() {
     return new Set([...pointers.values()].flat());
 }
 
-function sendKey(code, down) {
+function sendKey(vk, down) {
     if (Module.controlKey) {
-        Module.controlKey(code, down);
+        Module.controlKey(vk, down);
     }
 }
 
@@ -338,7 +339,7 @@ function holdFor(pointerId, codes) {
         }
     }
     for (const button of touch.querySelectorAll("button[data-code]")) {
-        button.classList.toggle("held", after.has(button.dataset.code));
+        button.classList.toggle("held", after.has(Number(button.dataset.code)));
     }
 }
 
@@ -348,10 +349,14 @@ function releaseAll() {
     }
 }
 
+// The arrows' virtual keys, and where each sits on the d-pad with its mark.
+const LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
+const ARROWS = {[UP]: ["up", "\u25B2"], [LEFT]: ["left", "\u25C0"],
+                [RIGHT]: ["right", "\u25B6"], [DOWN]: ["down", "\u25BC"]};
+
 // From the right, clockwise: the eighth of a turn nearest the finger's angle.
-const EIGHTHS = [["ArrowRight"], ["ArrowRight", "ArrowDown"], ["ArrowDown"],
-                 ["ArrowDown", "ArrowLeft"], ["ArrowLeft"], ["ArrowLeft", "ArrowUp"],
-                 ["ArrowUp"], ["ArrowUp", "ArrowRight"]];
+const EIGHTHS = [[RIGHT], [RIGHT, DOWN], [DOWN], [DOWN, LEFT], [LEFT], [LEFT, UP], [UP],
+                 [UP, RIGHT]];
 
 // Near the centre the d-pad holds nothing.
 function dpadCodes(event) {
@@ -374,11 +379,64 @@ dpad.addEventListener("pointermove", event => {
         holdFor(event.pointerId, dpadCodes(event));
     }
 });
-for (const button of actions.querySelectorAll("button")) {
-    button.addEventListener("pointerdown", event => {
-        button.setPointerCapture(event.pointerId);
-        holdFor(event.pointerId, [button.dataset.code]);
-    });
+
+// The key a control that asks first presses once its question is answered.
+let askedFor = null;
+
+function touchButton(control) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.dataset.code = String(control.vk);
+    button.textContent = control.name;
+    return button;
+}
+
+// The controls table's touch controls, made once the program hands them over: the
+// arrows on the d-pad at their sides, the action buttons from the top right down to
+// the bottom left in the table's order, the bar's in a row along the top. A button
+// that asks first opens the quit box and presses its key on "Quit the game"; the others
+// hold their key while a finger is on them.
+function makeTouchControls(list) {
+    dpad.replaceChildren();
+    actions.replaceChildren();
+    topControls.replaceChildren();
+    const actionList = list.filter(control => control.place === "actions");
+    const size = actionList.length <= 2 ? 46 : 100 / (0.8 * actionList.length);
+    const step = actionList.length > 1 ? (100 - size) / (actionList.length - 1) : 0;
+    for (const control of list) {
+        const button = touchButton(control);
+        if (control.place === "dpad") {
+            const [side, mark] = ARROWS[control.vk];
+            button.className = side;
+            button.textContent = mark;
+            button.setAttribute("aria-label", control.name);
+            dpad.append(button);
+        } else if (control.ask) {
+            button.dataset.asks = "";
+            button.addEventListener("click", () => {
+                releaseAll();
+                askedFor = control.vk;
+                quitBox.returnValue = "";
+                quitBox.showModal();
+            });
+            (control.place === "bar" ? topControls : actions).append(button);
+        } else {
+            button.addEventListener("pointerdown", event => {
+                button.setPointerCapture(event.pointerId);
+                holdFor(event.pointerId, [control.vk]);
+            });
+            (control.place === "bar" ? topControls : actions).append(button);
+        }
+        if (control.place === "actions") {
+            const at = actionList.indexOf(control) * step;
+            Object.assign(button.style, {width: `${size}%`, height: `${size}%`, right: `${at}%`,
+                                         top: `${at}%`});
+        }
+    }
+    if (programEnd !== null) {
+        disableTouchControls();
+    }
+    layout();
 }
 for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
     touch.addEventListener(type, event => holdFor(event.pointerId, null));
@@ -391,9 +449,10 @@ touch.addEventListener("contextmenu", event => event.preventDefault());
 // key once.
 touch.addEventListener("click", event => {
     const button = event.target.closest("button[data-code]");
-    if (button && event.detail === 0 && !heldCodes().has(button.dataset.code)) {
-        sendKey(button.dataset.code, true);
-        sendKey(button.dataset.code, false);
+    const vk = button && Number(button.dataset.code);
+    if (button && !("asks" in button.dataset) && event.detail === 0 && !heldCodes().has(vk)) {
+        sendKey(vk, true);
+        sendKey(vk, false);
     }
 });
 window.addEventListener("blur", releaseAll);
@@ -403,18 +462,15 @@ document.addEventListener("visibilitychange", () => {
     }
 });
 
-// Quit asks once; its answer "Quit the game" is Esc pressed. While the box is open the
-// keys are its own (this listener comes before the program's).
-quit.addEventListener("click", () => {
-    releaseAll();
-    quitBox.returnValue = "";
-    quitBox.showModal();
-});
+// A control that asks (Quit) asks once; the answer "Quit the game" presses its key.
+// While the box is open the keys are its own (this listener comes before the
+// program's).
 quitBox.addEventListener("close", () => {
-    if (quitBox.returnValue === "quit") {
-        sendKey("Escape", true);
-        sendKey("Escape", false);
+    if (quitBox.returnValue === "quit" && askedFor !== null) {
+        sendKey(askedFor, true);
+        sendKey(askedFor, false);
     }
+    askedFor = null;
 });
 for (const type of ["keydown", "keyup"]) {
     window.addEventListener(type, event => {
@@ -584,6 +640,15 @@ window.addEventListener("drop", event => {
     });
 });
 
+// Once the program has ended, no touch control presses anything.
+let programEnd = null;
+
+function disableTouchControls() {
+    for (const button of touch.querySelectorAll("button")) {
+        button.disabled = true;
+    }
+}
+
 // Why the program cannot run, said before its end.
 let problem = "";
 
@@ -592,15 +657,14 @@ function sayProblem(text) {
 }
 
 function programEnded(exitCode) {
+    programEnd = exitCode;
     document.body.dataset.exitCode = String(exitCode);
     const ended = document.getElementById("ended");
     ended.textContent = `${problem}The program has ended (exit code ${exitCode}).`;
     ended.hidden = false;
     canvas.style.cursor = "";
     releaseAll();
-    for (const button of touch.querySelectorAll("button")) {
-        button.disabled = true;
-    }
+    disableTouchControls();
     layout();
     if (addressAsks.has("record") && !addressAsks.has("replay")) {
         const link = document.createElement("a");
@@ -621,4 +685,4 @@ if ("serviceWorker" in navigator) {
 }
 
 var Module = {canvas, showMessageBox, sayProblem, programEnded, pictureFitOffered: layout,
-              arguments: pageArguments, preRun: beforeRun};
+              makeTouchControls, arguments: pageArguments, preRun: beforeRun};

@@ -33,6 +33,10 @@ void TestAdvanceTick(DWORD ms);
 void TestKeyDown(int vk);
 void TestKeyUp(int vk);
 void TestKeyTap(int vk);
+// A game pad (the first) as a backend reports it: the standard layout's buttons
+// `pressed` (bit n for button n), each holding its key of the controls table, and the
+// left stick at (x, y), -1 to 1 with y down. TestPad(0) lets go of everything.
+void TestPad(unsigned pressed, double x = 0, double y = 0);
 
 // Window messages to the one window, as the system sends them: WM_ACTIVATE with
 // the minimised flag is sent at once; Close posts WM_CLOSE.

@@ -4,8 +4,10 @@
 // the core offers the backend the events it turns input into. One backend is linked
 // into a program. Of the model a backend can include this header alone (its include
 // path holds no other); besides it, the Win32 headers, the pixel kernels, the PNG writer
-// and F10's picture, and the pacing rule.
+// and F10's picture, the pacing rule and the controls table's reader.
 #pragma once
+
+#include "controls/controls_table.h"
 
 #include <windows.h>
 
@@ -107,11 +109,17 @@ constexpr int KEY_HOLDERS = 9;
 void KeyInput(int holder, int vk, bool down);
 // Every key the holder holds let go (a pad pulled out, the window hidden).
 void ReleaseKeys(int holder);
+// The game's controls table (controls/controls_table.h: each key's pad buttons and
+// touch control), read from the module's data resource CONTROLS when first asked for.
+// ReadControls reads it again: false, with the line and the reason in *problem (line 0:
+// no CONTROLS resource), when it cannot be read, and the table is then empty: a game
+// never runs with part of one.
+bool ReadControls(controls::Problem *problem);
+const controls::Table &Controls();
 // A game pad as the holder: its buttons `pressed` by the standard layout's numbers (bit
-// n for button n: 0 A, 1 B, 8 Back, 9 Start, 12 to 15 the d-pad up, down, left, right)
-// and its left stick at (x, y), -1 to 1 with y down. The d-pad, and the stick beyond a
-// quarter of its travel, hold the arrows (one within 22.5 degrees of an axis, both
-// beside a diagonal); A and Start hold Space, B holds S, Back holds Esc. Keys the pad
+// n for button n) and its left stick at (x, y), -1 to 1 with y down. Each button holds
+// the key the controls table gives it; the stick beyond a quarter of its travel holds
+// the arrows (one within 22.5 degrees of an axis, both beside a diagonal). Keys the pad
 // takes or lets go since its last report go to KeyInput; other buttons hold nothing.
 void PadInput(int holder, unsigned pressed, double x, double y);
 // VK_LSHIFT and VK_RSHIFT give VK_SHIFT, the Ctrl and Alt pairs likewise; any other

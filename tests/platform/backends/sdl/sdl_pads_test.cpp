@@ -129,6 +129,53 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{"GuideHoldsNothing", SDL_CONTROLLER_BUTTON_GUIDE, 0}),
     CaseName());
 
+// SDL's buttons by the standard layout's numbers (-1: the triggers, which SDL gives as
+// axes).
+constexpr int SDL_OF_STANDARD[] = {SDL_CONTROLLER_BUTTON_A,
+                                   SDL_CONTROLLER_BUTTON_B,
+                                   SDL_CONTROLLER_BUTTON_X,
+                                   SDL_CONTROLLER_BUTTON_Y,
+                                   SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                   SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                   -1,
+                                   -1,
+                                   SDL_CONTROLLER_BUTTON_BACK,
+                                   SDL_CONTROLLER_BUTTON_START,
+                                   SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                   SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                   SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                   SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                   SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                                   SDL_CONTROLLER_BUTTON_GUIDE};
+
+// Each button the controls table names, pressed alone, holds its line's key and
+// nothing else.
+TEST_F(SdlPadTest, EveryButtonOfTheControlsTableHoldsItsKey) {
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    const controls::Table &table = host::Controls();
+    ASSERT_GT(table.count, 0);
+    for (int i = 0; i < table.count; ++i) {
+        const controls::Control &control = table.controls[i];
+        for (int button = 0; button < controls::PAD_BUTTON_COUNT; ++button) {
+            if ((control.buttons >> button & 1) == 0 || SDL_OF_STANDARD[button] < 0) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "button " << button << ", key " << control.vk);
+            const auto sdlButton = static_cast<SDL_GameControllerButton>(SDL_OF_STANDARD[button]);
+            Button(sdlButton, true);
+            EXPECT_NE(GetAsyncKeyState(control.vk) & DOWN, 0);
+            for (int j = 0; j < PadKeyCount(); ++j) {
+                if (PadKey(j) != control.vk) {
+                    EXPECT_EQ(GetAsyncKeyState(PadKey(j)) & DOWN, 0) << PadKey(j);
+                }
+            }
+            Button(sdlButton, false);
+            EXPECT_EQ(GetAsyncKeyState(control.vk) & DOWN, 0);
+        }
+    }
+}
+
 struct StickCase {
     const char *name;
     int x;

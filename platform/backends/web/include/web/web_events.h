@@ -3,9 +3,11 @@
 // there too, so that nothing reaches the window procedure in the middle of a frame.
 #pragma once
 
-// Starts listening to the page and offers its controls Module.controlKey(code, down)
-// (code a KeyboardEvent code: "ArrowUp", "Space", "KeyS", "Escape", ...); the screen
-// belongs to the game from here on, unless the page is hidden or without the focus.
+// Starts listening to the page, offers its controls Module.controlKey(vk, down) (vk a
+// virtual key of the controls table, or an arrow) and hands the table's touch controls
+// to the page's Module.makeTouchControls([{vk, name, place, ask}, ...]) (place "dpad",
+// "actions" or "bar"), which makes their buttons; the screen belongs to the game from
+// here on, unless the page is hidden or without the focus.
 // WebStopEvents stops listening and withdraws Module.controlKey.
 void WebStartEvents();
 void WebStopEvents();
