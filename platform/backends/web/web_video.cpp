@@ -1,5 +1,6 @@
 // The browser backend behind the core's video seam: the screen is the page's canvas,
-// a flip is shown at the mode's tick (flip pacing), time is the page's clock, and every
+// a flip is shown at the mode's tick (flip pacing), sound is the page's Web Audio (the
+// mix pulled at every pump and present), time is the page's clock, and every
 // wait (a sleep, waiting for input, the message box, the refresh, the next frame's
 // start) suspends the program and lets the browser run (ASYNCIFY), so WinMain's loop
 // runs unchanged.
@@ -9,6 +10,7 @@
 #include "web/web_fit.h"
 #include "web/web_page.h"
 #include "web/web_present.h"
+#include "web/web_sound.h"
 
 #include "pacing/flip_pacing.h"
 
@@ -69,12 +71,13 @@ bool SetMode(int width, int height, int bitsPerPixel) {
     return true;
 }
 
-// The page has no sound output yet: DirectSoundCreate fails and the game plays silent.
-bool OpenSound(std::uint32_t *) {
-    return false;
+bool OpenSound(std::uint32_t *rate) {
+    return WebOpenSound(rate);
 }
 
-void CloseSound() {}
+void CloseSound() {
+    WebCloseSound();
+}
 
 bool ScreenOwned() {
     return !WebMinimized();
@@ -85,6 +88,7 @@ bool ScreenOwned() {
 // shows it at once), then waits until the next frame is due.
 void Present(const std::uint8_t *indices, int pitch, int width, int height,
              const PALETTEENTRY *palette) {
+    WebPullSound();
     if (!screenOpen) {
         return;
     }
@@ -118,6 +122,7 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
 }
 
 void PumpEvents() {
+    WebPullSound();
     if (screenOpen && WebMinimized() && !host::MessageWaiting()) {
         WebPageWaitForInput(MINIMIZED_POLL_MS);
         workStart = emscripten_get_now();

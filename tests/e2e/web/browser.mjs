@@ -27,11 +27,11 @@ export function findChromium() {
 
 // Chromium's sandbox cannot start as root; only then is it turned off. Without a GPU,
 // WebGL (the page's sharp picture) is Chromium's software renderer, asked for by name.
-function launchArguments() {
+function launchArguments(extra) {
     const args = ["--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic",
                   "--no-first-run", "--disable-dev-shm-usage",
                   "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync", "--window-size=800,600"];
+                  "--disable-sync", "--window-size=800,600", ...extra];
     if (process.getuid?.() === 0) {
         args.push("--no-sandbox");
     }
@@ -42,13 +42,13 @@ function launchArguments() {
 // browser, the page's address, newPage(), a tab whose console is recorded
 // (page.consoleLines: {type, text, url}, url the script that wrote it), and
 // stopServer(), which takes the server away for good (resolved once it is closed).
-// Everything stops when `work` ends.
-export async function withBrowser(folder, work) {
+// Everything stops when `work` ends. `args` are more of the browser's switches.
+export async function withBrowser(folder, work, {args = []} = {}) {
     const {server, url} = await serveFolder(folder);
     let browser = null;
     try {
         browser = await puppeteer.launch({executablePath: findChromium(), headless: true,
-                                          args: launchArguments()});
+                                          args: launchArguments(args)});
         const newPage = async () => {
             const page = await browser.newPage();
             page.consoleLines = [];
