@@ -2,8 +2,8 @@
 # Installs the Debian or Ubuntu packages Brinto needs, only those that are missing.
 #   scripts/install-deps.sh play   what building and playing the Linux game needs
 #   scripts/install-deps.sh web    what building and serving the page needs
-#   scripts/install-deps.sh all    everything: every build, Wine, Xvfb, fuzzing, leak
-#                                  checks, the packages and their checks, Chromium and
+#   scripts/install-deps.sh all    everything: every build, Wine, Xvfb, PulseAudio (the
+#                                  sound tests' own server), fuzzing, leak checks, the packages and their checks, Chromium and
 #                                  the browser tests' npm packages, and the 64-bit ARM
 #                                  build (the cross compiler, the arm64 libraries through
 #                                  Debian's multiarch, qemu-user to run its programs)
@@ -19,7 +19,7 @@ arm64=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libstdc++6:arm64 libgte
 all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
      g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev
      valgrind python3 lintian openbox x11-utils libxdamage1 libxtst6 xserver-xorg-video-dummy
-     emscripten nodejs chromium "${arm64[@]}")
+     pulseaudio pulseaudio-utils emscripten nodejs chromium "${arm64[@]}")
 web=(cmake ninja-build emscripten nodejs python3)
 
 case "${1:-}" in
@@ -58,7 +58,7 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
         if [ "$1" = all ]; then
             echo "The whole test suite also needs GoogleTest, Google Benchmark, libpng, the"
             echo "MinGW-w64 cross compiler, Wine, Xvfb, xdotool, ImageMagick, clang,"
-            echo "clang-format, valgrind, Python 3, lintian, libXdamage, libXtst, Xorg's dummy driver,"
+            echo "clang-format, valgrind, Python 3, lintian, libXdamage, libXtst, Xorg's dummy driver, PulseAudio,"
             echo "emscripten, Node.js, Chromium, the aarch64 cross compiler with arm64 SDL2,"
             echo "GoogleTest and libpng, and qemu-user;"
             echo "it is made for Debian and Ubuntu. Debian's names:"

@@ -9,6 +9,10 @@
 # .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As many builds and tests at once as this process has processors to run on (nproc
+# counts those it may use: two under `taskset -c 0,1`).
+jobs="$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
 bash scripts/install-deps.sh all
 
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

@@ -48,3 +48,14 @@ build/host/bin/brinto_replay tests/sessions/pause.brec --hashes > tests/sessions
 git apply docs/your-own-game/session-test.diff
 cmake --build --preset host
 ctest --preset host -L sessions
+
+# 9. A sound for the pause: drawn as a WAV file, embedded beside the bitmaps, loaded
+# by DSLoadSound and played when the pause starts, with its tests; the kept session
+# recorded again with the sound (the guide's recording stands in for yours).
+build/host/bin/make_assets --pause-sound assets/PAUSE.wav
+git apply docs/your-own-game/pause-sound.diff
+git apply docs/your-own-game/pause-sound-tests.diff
+cmake --build --preset host
+cp docs/your-own-game/pause-sound.brec tests/sessions/pause.brec
+build/host/bin/brinto_replay tests/sessions/pause.brec --hashes > tests/sessions/pause.hashes
+ctest --preset host -L 'unit|sessions'

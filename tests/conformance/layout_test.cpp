@@ -80,6 +80,7 @@ const Value constants[] = {
     WORD32(LR_CREATEDIBSECTION, 0x2000),
     WORD32(LR_LOADFROMFILE, 0x10),
     VALUE(reinterpret_cast<std::uintptr_t>(RT_BITMAP), 2),
+    VALUE(reinterpret_cast<std::uintptr_t>(RT_RCDATA), 10),
     WORD32(OF_READ, 0),
     WORD32(HFILE_ERROR, 0xFFFFFFFF),
     WORD32(MB_OK, 0),

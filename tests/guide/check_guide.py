@@ -7,9 +7,14 @@ the tree made a git repository; then the
 game it made played under Xvfb: its window has the guide's caption, the imported title
 shows (not the skeleton's), Space starts play, P pauses (PAUSED over the play field,
 the frames stop changing, the character stays put) and P again goes on (the character
-moves); and the pad's button the guide's controls line gives P pauses and goes on,
-through the pause scene's own test in the copy run alone. A diff that no longer applies
-fails the script, and this check.
+moves); the pad's button the guide's controls line gives P pauses and goes on,
+through the pause scene's own test in the copy run alone; and the pause's sound is
+heard: the game plays to a private PulseAudio server through SDL's pulseaudio driver,
+the server's null sink is recorded while P is pressed, and the WAV file's samples are
+found in the recording within SOUND_BOUND seconds of the key; then the same for
+brinto.exe, built from the game with the windows preset and run under Wine (Wine's
+DirectSound to the same kind of server, in a prefix made for it). A diff that no
+longer applies fails the script, and this check.
 
     check_guide.py SOURCE_DIR WORK_DIR"""
 
@@ -27,6 +32,12 @@ CAPTION = "Star Pause"  # the name the guide gives the game
 PAUSE_LABEL = "PAUSED"
 CONTROLS = Path("assets/controls.txt")
 PAD_PAUSE_TEST = "PauseTest.ThePadsYButtonPausesAndGoesOn"
+PAUSE_SOUND = Path("assets/PAUSE.wav")
+# From the key to the sound's first sample at the server, at most: a frame's poll, the
+# mix and SDL's device buffer, and the server's own, with room for a loaded machine.
+SOUND_BOUND = 0.5
+# How alike the recording and the sound must be (normalised correlation, 1 the same).
+SOUND_LIKENESS = 0.95
 # The script's own lines, which are no step of the guide.
 PROLOGUE = {"set -euo pipefail", 'cd "$(dirname "$0")/../.."'}
 
@@ -98,7 +109,7 @@ def play(source, tree, work):
     that its layout is the copy's)."""
     sys.dont_write_bytecode = True
     sys.path.insert(0, str(tree / "tests/e2e"))
-    from brinto_e2e import Failure as E2eFailure, assets, frames, layout, xscreen
+    from brinto_e2e import Failure as E2eFailure, assets, frames, layout, pulse, xscreen
 
     made = frames.Frames(assets.Assets(tree / "assets"))
     skeleton = frames.Frames(assets.Assets(source / "assets"))
@@ -129,12 +140,15 @@ def play(source, tree, work):
 
     album = frames.Album(work / "pictures")
     screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
-    game = None
+    game = server = None
     try:
+        server = pulse.Server(work / "pulse")
         (work / "cwd").mkdir(exist_ok=True)
         with open(work / "game.stderr", "wb") as errors:
             game = subprocess.Popen([tree / "build/host/bin/brinto"], cwd=work / "cwd",
-                                    env=dict(screen.env, SDL_VIDEODRIVER="x11"),
+                                    env=dict(screen.env, SDL_VIDEODRIVER="x11",
+                                             SDL_AUDIODRIVER="pulseaudio",
+                                             PULSE_SERVER=server.env["PULSE_SERVER"]),
                                     stdout=subprocess.DEVNULL, stderr=errors)
         screen.find(CAPTION, gone=lambda: game.poll() is not None and
                     f"the game ended with {game.returncode}: see {work / 'game.stderr'}")
@@ -143,9 +157,10 @@ def play(source, tree, work):
         screen.key("space")
         xscreen.wait_until_shown(take, made.play, "the first play frame", album)
         screen.hold("Right", 0.3)
-        screen.key("p")
+        check_heard(pulse.heard_after(server, lambda: screen.key("p"),
+                                      pulse.wav_samples(tree / PAUSE_SOUND),
+                                      work / "pause.raw", listen=0.6), "P")
         # Paused: three pictures apart show the label over the same place.
-        time.sleep(0.5)
         seen = []
         for _ in range(3):
             shot = take()
@@ -174,10 +189,79 @@ def play(source, tree, work):
     except E2eFailure as failure:
         raise Failure(str(failure))
     finally:
-        if game and game.poll() is None:
-            game.kill()
-            game.wait()
+        end(game)
+        if server:
+            server.close()
         screen.close()
+
+
+def end(game):
+    """The game's process ended, if it was started and still runs."""
+    if game and game.poll() is None:
+        game.kill()
+        game.wait()
+
+
+def check_heard(found, key):
+    """The sound heard after the key, alike, within SOUND_BOUND seconds of it."""
+    if found is None:
+        raise Failure(f"after {key} nothing is heard at the server")
+    delay, likeness = found
+    if likeness < SOUND_LIKENESS:
+        raise Failure(f"after {key} the server plays something else (likeness {likeness:.3f})")
+    if not 0 <= delay <= SOUND_BOUND:
+        raise Failure(f"the sound starts {delay:.3f} s after {key}, past {SOUND_BOUND} s")
+
+
+def hear_windows(tree, work):
+    """brinto.exe of the game the steps made, under Wine in a 640 x 480 virtual desktop
+    of a fresh prefix whose sound goes to a private PulseAudio server: Space starts
+    play, and P is heard."""
+    from brinto_e2e import Failure as E2eFailure, assets, frames, pulse, wine, xscreen
+
+    env = dict(os.environ)
+    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", "6")
+    with open(work / "windows.log", "wb") as log:
+        for command in (["cmake", "--preset", "windows"],
+                        ["cmake", "--build", "--preset", "windows", "--target", "brinto"]):
+            if subprocess.run(command, cwd=tree, env=env, stdout=log,
+                              stderr=subprocess.STDOUT).returncode != 0:
+                raise Failure(f"{' '.join(command)} failed: see {work / 'windows.log'}")
+    made = frames.Frames(assets.Assets(tree / "assets"))
+    album = frames.Album(work / "wine-pictures")
+    state = work / "wine"
+    script = tree / "tests/e2e/wine/wine_session.sh"
+    server = game = None
+    try:
+        server = pulse.Server(work / "wine-pulse")
+        # The prefix is made with the server in reach, so that Wine takes it for its sound.
+        subprocess.run(["bash", script, "start", state, "640x480"], env=server.env, check=True,
+                       stdout=subprocess.DEVNULL)
+        session = wine.Session(state)
+        with open(work / "wine.stderr", "wb") as errors:
+            game = subprocess.Popen(["wine", tree / "build/windows/bin/brinto.exe"],
+                                    cwd=tree / "build/windows/bin",
+                                    env=dict(session.env, WINEDEBUG="-all",
+                                             PULSE_SERVER=server.env["PULSE_SERVER"]),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=errors)
+        take = session.screenshot
+        xscreen.wait_until_shown(take, made.title, "the title under Wine", album, timeout=60)
+        session.screen.key("space")
+        xscreen.wait_until_shown(take, made.play, "the first play frame under Wine", album)
+        check_heard(pulse.heard_after(server, lambda: session.screen.key("p"),
+                                      pulse.wav_samples(tree / PAUSE_SOUND),
+                                      work / "wine-pause.raw"), "P under Wine")
+        session.screen.key("Escape")
+        game.wait(20)
+    except E2eFailure as failure:
+        raise Failure(str(failure))
+    finally:
+        end(game)
+        subprocess.run(["bash", script, "stop", state], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        if server:
+            server.close()
 
 
 def main():
@@ -193,12 +277,14 @@ def main():
         run_steps(tree, work / "steps.log")
         check_pad_pauses(tree)
         play(source, tree, work)
+        hear_windows(tree, work)
     except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
     shutil.rmtree(work)
     print("passed: the guide's steps make a game whose title and pause scene show, "
-          "paused by P and by the pad's button for it")
+          "paused by P and by the pad's button for it, and whose pause is heard from the "
+          "Linux program and from brinto.exe under Wine")
     return 0
 
 

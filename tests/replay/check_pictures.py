@@ -8,7 +8,6 @@ them stale.
 A game with pictures of its own cannot replay the run: the check then skips (exit code
 77), as the run's own checks do."""
 
-import subprocess
 import sys
 from pathlib import Path
 
@@ -16,7 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 from brinto_e2e import Failure  # noqa: E402
-from played_run import skip_other_assets  # noqa: E402
+from played_run import replayed, skip_other_assets  # noqa: E402
 
 
 def differences(committed, drawn):
@@ -44,8 +43,8 @@ def main():
     for old in work.glob("*.png"):
         old.unlink()
     try:
-        done = subprocess.run(["bash", source / "scripts/make_pictures.sh", work, *replay],
-                              capture_output=True, text=True, timeout=120)
+        done = replayed(["bash", source / "scripts/make_pictures.sh", work, *replay],
+                        "make_pictures.sh")
         skip_other_assets(done)
         if done.returncode != 0:
             raise Failure(f"make_pictures.sh ended with {done.returncode}: "

@@ -31,7 +31,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from brinto_e2e import Failure, frames, xscreen  # noqa: E402
+from brinto_e2e import Failure, frames, waits, xscreen  # noqa: E402
 from brinto_e2e.program import CAPTION  # noqa: E402
 
 LEAST_FRAMES = 3000
@@ -46,13 +46,10 @@ def steer(screen, key, seconds, glide):
     time.sleep(glide)
 
 
-def focus(screen, window, timeout=10):
+def focus(screen, window):
     screen.xdotool("windowactivate", window)  # openbox answers no --sync wait
-    deadline = time.monotonic() + timeout
-    while screen.focused() != window:
-        if time.monotonic() > deadline:
-            raise Failure(f"window {window} did not take the focus")
-        time.sleep(0.1)
+    waits.until(lambda: screen.focused() == window, f"window {window} to take the focus",
+                waits.WINDOW)
 
 
 def play(screen, window):
@@ -75,11 +72,8 @@ def play(screen, window):
                              env=screen.env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
     try:
-        deadline = time.monotonic() + 10
-        while not screen.windows("xmessage"):
-            if time.monotonic() > deadline:
-                raise Failure("the other program's window did not appear")
-            time.sleep(0.1)
+        waits.until(lambda: screen.windows("xmessage"), "the other program's window",
+                    waits.WINDOW)
         focus(screen, screen.windows("xmessage")[0])
         time.sleep(1.5)
         focus(screen, window)
@@ -114,7 +108,7 @@ def record(brinto, out):
                 window = screen.find(CAPTION, gone=lambda: game.poll() is not None and
                                      "brinto ended before its window appeared")
                 play(screen, window)
-                code = game.wait(20)
+                code = game.wait(waits.EXIT)
             finally:
                 if game.poll() is None:
                     game.kill()
@@ -155,10 +149,18 @@ def skip_other_assets(done):
         sys.exit(SKIPPED)
 
 
+def replayed(command, what, env=None):
+    """The finished run of `command`, a replay of the whole recording."""
+    try:
+        return subprocess.run(command, env=env, capture_output=True, text=True,
+                              timeout=waits.REPLAY)
+    except subprocess.TimeoutExpired:
+        raise Failure(waits.ran_out(f"{what} to end", waits.REPLAY))
+
+
 def check_headless(replay, recording, hashes, work):
     """`replay`: brinto_replay and what runs it."""
-    done = subprocess.run([*replay, recording, "--hashes"], capture_output=True, text=True,
-                          timeout=120)
+    done = replayed([*replay, recording, "--hashes"], "brinto_replay")
     skip_other_assets(done)
     if done.returncode != 0:
         raise Failure(f"brinto_replay ended with {done.returncode}: {done.stderr.strip()}")
@@ -171,9 +173,8 @@ def check_linux(brinto, replay, recording, hashes, work):
     work.mkdir(parents=True, exist_ok=True)
     screen = xscreen.start(frames.WIDTH, frames.HEIGHT, work / "xvfb.log")
     try:
-        done = subprocess.run([*brinto, "--replay", recording, "--hashes"],
-                              env=dict(screen.env, SDL_VIDEODRIVER="x11"),
-                              capture_output=True, text=True, timeout=300)
+        done = replayed([*brinto, "--replay", recording, "--hashes"], "brinto --replay",
+                        env=dict(screen.env, SDL_VIDEODRIVER="x11"))
     finally:
         screen.close()
     (work / "brinto.stderr").write_text(done.stderr)

@@ -2,12 +2,14 @@
 // as BACKIMG.bmp, STRINGS.bmp, TITLE.bmp and CHARA.bmp, and the program's icon as
 // brinto.ico (16, 32 and 48 pixels, for the Windows program) and brinto.png (48
 // pixels, for the Linux packages). make_assets --app-icons DIRECTORY writes only the
-// icon as the page's app icons, icon-192.png and icon-512.png. The output depends on
-// nothing but this code: the same bytes on every run and every machine.
+// icon as the page's app icons, icon-192.png and icon-512.png. make_assets
+// --pause-sound FILE writes the guide's pause sound as the WAV file FILE. The output
+// depends on nothing but this code: the same bytes on every run and every machine.
 #include "artwork.h"
 #include "bitmap_file.h"
 #include "icon_writer.h"
 #include "palette.h"
+#include "pause_sound.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -41,8 +43,12 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "--app-icons") {
         return WriteAppIcons(argv[2]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--pause-sound") {
+        return WriteAll(argv[2], EncodeWav(DrawPauseSound(), PAUSE_SOUND_RATE)) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_assets DIRECTORY | make_assets --app-icons DIRECTORY\n");
+        std::fprintf(stderr, "usage: make_assets DIRECTORY | make_assets --app-icons DIRECTORY | "
+                             "make_assets --pause-sound FILE\n");
         return 2;
     }
     const std::string directory = argv[1];

@@ -17,7 +17,7 @@ from pathlib import Path
 # The shared package sits one folder up: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from brinto_e2e import frames  # noqa: E402
+from brinto_e2e import frames, waits  # noqa: E402
 
 SKIPPED = 77  # the test's SKIP_RETURN_CODE
 
@@ -29,8 +29,12 @@ def main():
         return SKIPPED
     failed = False
     with tempfile.TemporaryDirectory() as host, tempfile.TemporaryDirectory() as cross:
-        subprocess.run([host_writer, host], check=True)
-        subprocess.run([*emulator, writer, cross], check=True)
+        for command in ([host_writer, host], [*emulator, writer, cross]):
+            try:
+                subprocess.run(command, check=True, timeout=waits.EXIT)
+            except subprocess.TimeoutExpired:
+                print(f"FAILED: {waits.ran_out(f'{command[-2]} to end', waits.EXIT)}")
+                return 1
         for name in ("title", "play"):
             shown = {folder: (Path(folder) / f"{name}.rgb").read_bytes()
                      for folder in (host, cross)}

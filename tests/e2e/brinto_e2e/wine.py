@@ -6,7 +6,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from . import Failure, xscreen
+from . import Failure, waits, xscreen
 from .frames import HEIGHT, WIDTH
 from .program import STARTUP_LINES
 
@@ -102,21 +102,21 @@ class Game:
         if self.process.poll() is not None:
             raise Failure(f"the program ended ({self.process.returncode}) {what}")
 
-    def wait_for(self, condition, what, timeout=30):
+    def wait_for(self, condition, what, timeout=waits.START):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
                 return
             self.expect_running(f"before {what}")
             time.sleep(0.1)
-        raise Failure(f"timed out waiting for {what}")
+        raise Failure(waits.ran_out(what, timeout))
 
     def wait_started(self):
         self.wait_for(lambda: len(self.trace_lines()) >= len(STARTUP_LINES),
                       "the start-up trace lines")
 
-    def exit_code(self, timeout=20):
+    def exit_code(self, timeout=waits.EXIT):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program did not end within {timeout} s")
+            raise Failure(waits.ran_out("the program to end", timeout))

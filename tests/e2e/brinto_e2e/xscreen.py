@@ -6,7 +6,7 @@ import re
 import subprocess
 import time
 
-from . import Failure, xvfb
+from . import Failure, waits, xvfb
 from .frames import differences, outside_fps_line
 
 
@@ -51,12 +51,12 @@ class Screen:
                 found.append((window, *geometry))
         return found
 
-    def find(self, name, timeout=20, gone=None):
+    def find(self, name, timeout=waits.WINDOW, gone=None):
         """The first window named `name`, waited for; `gone` tells why there will be
         none (the program has ended), or None while there may be."""
         return self._first(self.windows, name, timeout, gone)
 
-    def find_placed(self, name, timeout=20, gone=None):
+    def find_placed(self, name, timeout=waits.WINDOW, gone=None):
         """(id, x, y, width, height) of the first window named `name` whose geometry can
         be told, waited for as find() waits."""
         return self._first(self.placed, name, timeout, gone)
@@ -71,7 +71,7 @@ class Screen:
             if why:
                 raise Failure(why)
             time.sleep(0.1)
-        raise Failure(f"no window named {name!r} within {timeout} s")
+        raise Failure(waits.ran_out(f"a window named {name!r}", timeout))
 
     def focused(self):
         return self.xdotool("getwindowfocus", check=False).strip()
@@ -116,14 +116,13 @@ def start(width, height, log=None, window_manager=False):
         screen.manager = subprocess.Popen(["openbox", "--sm-disable"], env=screen.env,
                                           stdout=output, stderr=subprocess.STDOUT)
         screen.owned.append(screen.manager)
-        deadline = time.monotonic() + 10
-        while "window id" not in subprocess.run(
+        try:
+            waits.until(lambda: "window id" in subprocess.run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=screen.env,
-                capture_output=True, text=True).stdout:
-            if time.monotonic() > deadline:
-                screen.close()
-                raise Failure("openbox did not start")
-            time.sleep(0.1)
+                capture_output=True, text=True).stdout, "openbox to start", waits.START)
+        except Failure:
+            screen.close()
+            raise
     return screen
 
 
@@ -137,8 +136,8 @@ def attach(display, server_pid=None):
     return screen
 
 
-def wait_until_shown(take, expected, what, album, timeout=10, include=outside_fps_line,
-                     poke=None):
+def wait_until_shown(take, expected, what, album, timeout=waits.PICTURE,
+                     include=outside_fps_line, poke=None):
     """Pictures from `take` (640 x 480 RGB, or None when none can be read) until one
     equals `expected` where `include` holds, `poke` called before each; on timeout
     the last one and the expected frame are saved in `album` and the differences
@@ -154,11 +153,12 @@ def wait_until_shown(take, expected, what, album, timeout=10, include=outside_fp
                 return shot
         if time.monotonic() > deadline:
             if shot is None:
-                raise Failure(f"{what}: no whole picture could be read (not shown, or not "
-                              f"scaled by a whole number)")
+                raise Failure(f"{what}: {waits.ran_out('a whole picture', timeout)} (not "
+                              f"shown, or not scaled by a whole number)")
             seen, wanted = album.save("seen", shot), album.save("expected", expected)
             x, y, shown, should = first[0]
-            raise Failure(f"{what}: {count} pixels differ, the first at ({x}, {y}): {shown} "
+            raise Failure(f"{what}: {waits.ran_out('the frame', timeout)}; {count} pixels "
+                          f"differ, the first at ({x}, {y}): {shown} "
                           f"instead of {should}; seen in {seen}, expected in {wanted}")
         time.sleep(0.2)
 

@@ -57,7 +57,8 @@ from pathlib import Path
 # The shared package sits one folder up: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from brinto_e2e import Failure, assets, frames, layout, sharp, x_damage, xscreen  # noqa: E402
+from brinto_e2e import (Failure, assets, frames, layout, sharp, waits, x_damage,  # noqa: E402
+                        xscreen)
 from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
 
@@ -110,11 +111,11 @@ class Game:
         return xscreen.wait_until_shown(take or self.screen.screenshot, expected, name,
                                         self.album)
 
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=waits.EXIT):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise Failure(f"brinto still runs {timeout} s after the closing key")
+            raise Failure(waits.ran_out("brinto to end after the closing key", timeout))
 
     def close(self):
         if self.process.poll() is None:
@@ -141,7 +142,7 @@ def play(game, composed):
 
     screen.hold("Right", 0.3)
     # The velocity stays: the character glides on along its row, wrapping at the edge.
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + waits.PICTURE
     while True:
         shot = screen.screenshot()
         where = shot and composed.chara_position(shot)
@@ -150,8 +151,9 @@ def play(game, composed):
             break
         if time.monotonic() > deadline:
             path = shot and game.album.save("after-right", shot)
-            raise Failure(f"after Right the character is at {where}, not elsewhere on its "
-                          f"row; the screen is in {path}")
+            raise Failure(f"{waits.ran_out('the character to move on', waits.PICTURE)}: "
+                          f"after Right it is at {where}, not elsewhere on its row; the "
+                          f"screen is in {path}")
         time.sleep(0.2)
 
     screen.key("s")
@@ -204,7 +206,7 @@ def window_state(game):
     """The game's window, its size, its _NET_WM_STATE and its map state (xwininfo's
     words). A window that SDL replaces (while choosing a renderer) between finding it
     and reading it is found again."""
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + waits.WINDOW
     while True:
         window = game.window()
         read = subprocess.run(["xwininfo", "-id", window], env=game.env,
@@ -212,7 +214,8 @@ def window_state(game):
         if read.returncode == 0:
             break
         if time.monotonic() > deadline:
-            raise Failure(f"the game's window {window} cannot be read: {read.stderr.strip()}")
+            raise Failure(f"{waits.ran_out('the window to be read', waits.WINDOW)}: the "
+                          f"game's window {window}: {read.stderr.strip()}")
         time.sleep(0.1)
     info = read.stdout
     size = tuple(int(info.split(f"{name}: ")[1].split()[0]) for name in ("Width", "Height"))
@@ -226,7 +229,7 @@ def expect_window(game, full, width, height):
     window manager may take a while to map it when the machine is busy, and SDL's
     show waits for that."""
     screen = game.screen
-    deadline = time.monotonic() + 30
+    deadline = time.monotonic() + waits.WINDOW
     while True:
         _, size, state, mapped = window_state(game)
         if ("FULLSCREEN" in state) == full and (
@@ -235,8 +238,9 @@ def expect_window(game, full, width, height):
         if time.monotonic() > deadline:
             managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=game.env,
                                      capture_output=True, text=True).stdout.strip()
-            raise Failure(f"the window is {size}, {mapped}, state {state.strip()!r}; wanted "
-                          f"{'full screen' if full else f'a {width} x {height} window'} "
+            wanted = 'full screen' if full else f'a {width} x {height} window'
+            raise Failure(f"{waits.ran_out(wanted, waits.WINDOW)}: the window is {size}, "
+                          f"{mapped}, state {state.strip()!r} "
                           f"(the window manager's {managed!r}, its exit code "
                           f"{screen.manager.poll()})")
         time.sleep(0.2)
@@ -290,23 +294,19 @@ def window(game, composed):
                              env=game.env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
     try:
-        deadline = time.monotonic() + 10
-        while True:
-            focused = screen.focused()
-            if focused and focused != game.window() and screen.windows("xmessage"):
-                break
-            if time.monotonic() > deadline:
-                raise Failure("the other program did not take the focus")
-            time.sleep(0.1)
+        waits.until(lambda: screen.focused() not in ("", game.window()) and
+                    screen.windows("xmessage"), "the other program to take the focus",
+                    waits.WINDOW)
         seen = set()
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + waits.PICTURE
         while len(seen) < 2:
             picture = in_window()
             where = picture and composed.chara_position(picture)
             if where is not None:
                 seen.add(where)
             if time.monotonic() > deadline:
-                raise Failure(f"without the focus the frames show the character at {seen}")
+                raise Failure(f"{waits.ran_out('the character to move on', waits.PICTURE)}: "
+                              f"without the focus the frames show it at {seen}")
             time.sleep(0.2)
         _, size, state, _ = window_state(game)
         if "HIDDEN" in state or size != (width, height):
@@ -319,11 +319,8 @@ def window(game, composed):
     screen.xdotool("windowminimize", "--sync", game.window())
     time.sleep(0.5)
     screen.xdotool("windowactivate", game.window())  # openbox answers no --sync wait
-    deadline = time.monotonic() + 10
-    while screen.focused() != game.window():
-        if time.monotonic() > deadline:
-            raise Failure("the restored window did not take the focus")
-        time.sleep(0.1)
+    waits.until(lambda: screen.focused() == game.window(),
+                "the restored window to take the focus", waits.WINDOW)
     screen.key("s")
     game.wait_for("title after a minimise and restore", composed.title, take=in_window)
 
@@ -340,7 +337,7 @@ def nodisplay(command, work):
     env = {name: value for name, value in os.environ.items()
            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     done = subprocess.run(command, cwd=work / "cwd", env=env,
-                          capture_output=True, text=True, timeout=30)
+                          capture_output=True, text=True, timeout=waits.EXIT)
     if done.returncode != 0:
         raise Failure(f"without a display: exit code {done.returncode}")
     for said in ("brinto: no display to show the game on", "DISPLAY is not set",
@@ -391,7 +388,7 @@ def scale_1(game, composed):
     close_from_title(game, composed, "Escape", take=lambda: full_screen_at(game, 1))
 
 
-def wait_until_sharp(game, what, expected, tolerance, timeout=15):
+def wait_until_sharp(game, what, expected, tolerance, timeout=waits.PICTURE):
     """Screenshots until one shows `expected` (a sharp.Scaled) by the sharp rule; on
     timeout the last one and the expected picture are saved and the differences told."""
     screen = game.screen
@@ -405,12 +402,13 @@ def wait_until_sharp(game, what, expected, tolerance, timeout=15):
                 return
         if time.monotonic() > deadline:
             if shot is None:
-                raise Failure(f"{what}: no screenshot could be read")
+                raise Failure(f"{what}: {waits.ran_out('a screenshot', timeout)}")
             seen = game.album.save("seen", shot, screen.width, screen.height)
             wanted = game.album.save("expected", expected.rgb, expected.columns, expected.rows)
             x, y, shown, should = first[0]
-            raise Failure(f"{what}: {count} pixels differ, the first at ({x}, {y}): {shown} "
-                          f"instead of {should}; seen in {seen}, expected (the picture "
+            raise Failure(f"{what}: {waits.ran_out('the frame', timeout)}; {count} pixels "
+                          f"differ, the first at ({x}, {y}): {shown} instead of {should}; "
+                          f"seen in {seen}, expected (the picture "
                           f"alone) in {wanted}")
         time.sleep(0.2)
 
@@ -433,11 +431,8 @@ def sharp_full_screen(game, composed):
 def picture(game, composed):
     game.wait_for("title", composed.title)
     game.screen.key("F10")
-    deadline = time.monotonic() + 10
-    while not list(game.pictures.iterdir()):
-        if time.monotonic() > deadline:
-            raise Failure("F10 wrote no picture of the screen")
-        time.sleep(0.1)
+    waits.until(lambda: list(game.pictures.iterdir()), "F10's picture of the screen",
+                waits.PICTURE)
     game.screen.key("Escape")
     code = game.wait_exit()
     if code != 0:
@@ -506,9 +501,10 @@ def command_lines(command, work):
     def run(arguments):
         try:
             return subprocess.run([*command, *arguments], cwd=work / "cwd",
-                                  env=env, capture_output=True, text=True, timeout=10)
+                                  env=env, capture_output=True, text=True,
+                                  timeout=waits.EXIT)
         except subprocess.TimeoutExpired:
-            raise Failure(f"brinto {' '.join(arguments)} still runs after 10 s")
+            raise Failure(waits.ran_out(f"brinto {' '.join(arguments)} to end", waits.EXIT))
 
     for arguments, said in REFUSED:
         done = run(arguments)

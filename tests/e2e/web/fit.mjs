@@ -7,8 +7,8 @@
 // ?scaling said on the page.
 //   node fit.mjs --page DIR --expected FILE [--artifacts DIR] desktop|upright|lying|turn|bad
 import {readPng, rgbOf} from "./png.mjs";
-import {Failure, expectFrame, readCanvas, readExpected, readOptions, runCheck, saveArtifact,
-        waitFor} from "./page_checks.mjs";
+import {BUDGET, Failure, expectFrame, readCanvas, readExpected, readOptions, runCheck,
+        saveArtifact, waitFor} from "./page_checks.mjs";
 
 const command = readOptions();
 const {options} = command;
@@ -154,7 +154,7 @@ const controlBoxes = page => page.evaluate(() => [...document.querySelectorAll("
 async function steadyScreenshot(page) {
     const first = await readCanvas(page);
     await waitFor(async () => !(await readCanvas(page)).rgb.equals(first.rgb),
-                  "the frame-rate line changed", 5000);
+                  "the frame-rate line changed", BUDGET.picture);
     for (let attempt = 0; attempt < 20; ++attempt) {
         const before = await readCanvas(page);
         const screenshot = await page.screenshot({type: "png"});

@@ -1,7 +1,8 @@
-// What the page's checks in files of their own (offline.mjs, fit.mjs) share: their
-// command line, the frames composed from the asset files (expected_frames.py), waiting,
-// the canvas read back at its own 640 x 480 and compared with a frame, and the run of
-// one named check in a headless Chromium (browser.mjs).
+// What every check file of the page shares: its command line, the frames composed from
+// the asset files (expected_frames.py), waiting within one budget a kind of wait, the
+// canvas read back at its own 640 x 480 and compared with a frame, and the run of one
+// named check in a headless Chromium (browser.mjs). The game's own checks build on it
+// through game_page.mjs.
 //   node CHECKS.mjs --page DIR --expected FILE [--artifacts DIR] [other options] CHECK
 import {mkdirSync, readFileSync, writeFileSync} from "node:fs";
 import {join} from "node:path";
@@ -13,7 +14,20 @@ export class Failure extends Error {}
 
 export const sleep = milliseconds => new Promise(done => setTimeout(done, milliseconds));
 
-export async function waitFor(condition, what, timeout = 15000) {
+// How long the checks wait, in milliseconds, each kind of wait's budget written once:
+// enough for a machine of two processors with other tests beside it (a wait costs its
+// budget only when what it waits for never comes). A wait that runs out says which it
+// was and how long it waited.
+export const BUDGET = {
+    picture: 30000, // the canvas to show a frame, the character to be seen or to move
+    event: 30000, // the page, a box, a download or a line to show
+    exit: 30000, // the program to end once told to
+    replay: 180000, // the committed run replayed whole (about a minute at 60 Hz)
+};
+
+export const ranOut = (what, timeout) => `waited ${timeout / 1000} s for ${what}: it did not come`;
+
+export async function waitFor(condition, what, timeout = BUDGET.event) {
     const end = Date.now() + timeout;
     for (;;) {
         const value = await condition();
@@ -21,7 +35,7 @@ export async function waitFor(condition, what, timeout = 15000) {
             return value;
         }
         if (Date.now() > end) {
-            throw new Failure(`timed out waiting for ${what}`);
+            throw new Failure(ranOut(what, timeout));
         }
         await sleep(50);
     }
@@ -30,11 +44,16 @@ export async function waitFor(condition, what, timeout = 15000) {
 // The options every check file takes, and `more` of its own (all strings).
 export function readOptions(more = []) {
     const strings = ["page", "expected", "artifacts", ...more];
-    const {values, positionals} = parseArgs({
-        options: Object.fromEntries(strings.map(name => [name, {type: "string"}])),
-        allowPositionals: true,
-    });
-    return {options: values, name: positionals[0], extra: positionals.length !== 1};
+    try {
+        const {values, positionals} = parseArgs({
+            options: Object.fromEntries(strings.map(name => [name, {type: "string"}])),
+            allowPositionals: true,
+        });
+        return {options: values, name: positionals[0], extra: positionals.length !== 1};
+    } catch (error) {
+        console.error(`${process.argv[1]}: ${error.message}`);
+        process.exit(2);
+    }
 }
 
 // The frames and numbers of expected_frames.py: {width, height, fpsRows, fpsColumns,
@@ -63,7 +82,7 @@ export async function readCanvas(page) {
 }
 
 // Waits until the canvas shows the frame `name` outside the frame-rate line.
-export async function expectFrame(page, expected, name, what, timeout = 10000) {
+export async function expectFrame(page, expected, name, what, timeout = BUDGET.picture) {
     const wanted = expected.frame(name);
     const end = Date.now() + timeout;
     for (;;) {
@@ -82,7 +101,8 @@ export async function expectFrame(page, expected, name, what, timeout = 10000) {
             return;
         }
         if (Date.now() > end) {
-            throw new Failure(`${what}: the canvas is ${shown.width} x ${shown.height}, ${differing} pixels differ`);
+            throw new Failure(`${ranOut(what, timeout)}: the canvas is ${shown.width} x ${shown.height}, ` +
+                              `${differing} pixels differ`);
         }
         await sleep(100);
     }

@@ -9,6 +9,7 @@
 import {parseArgs} from "node:util";
 
 import {withBrowser} from "./browser.mjs";
+import {BUDGET} from "./page_checks.mjs";
 import {findSound, insertTap, readTap, readWave, resample} from "./sound_tap.mjs";
 
 const {values: options, positionals} = parseArgs({
@@ -35,7 +36,7 @@ function expect(condition, what) {
 }
 
 async function heardAfterKey(page, press = () => page.keyboard.press("KeyP")) {
-    await page.waitForFunction(() => document.title === "Tone on P", {timeout: 15000});
+    await page.waitForFunction(() => document.title === "Tone on P", {timeout: BUDGET.event});
     await insertTap(page);
     await sleep(300);
     await press();
@@ -71,7 +72,7 @@ const NO_GESTURE_NEEDED = ["--autoplay-policy=no-user-gesture-required"];
 const CHECKS = {
     sound: heardAfterKey,
     gesture: async page => {
-        await page.waitForFunction(() => globalThis.Module?.sound?.node, {timeout: 15000});
+        await page.waitForFunction(() => globalThis.Module?.sound?.node, {timeout: BUDGET.event});
         await page.evaluate(() => Module.sound.context.suspend());
         await sleep(300);
         const state = await page.evaluate(() => Module.sound.context.state);

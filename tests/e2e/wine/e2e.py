@@ -24,7 +24,8 @@ from pathlib import Path
 # The shared package sits one folder up: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from brinto_e2e import Failure, assets, fps_line, frames, layout, wine, xscreen  # noqa: E402
+from brinto_e2e import (Failure, assets, fps_line, frames, layout, waits, wine,  # noqa: E402
+                        xscreen)
 from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
 SKIPPED = 77  # the tests' SKIP_RETURN_CODE
@@ -38,7 +39,7 @@ class Checks:
         self.album = frames.Album(arguments.artifacts, f"{arguments.check}-")
         self.work = tempfile.mkdtemp(prefix="brinto-e2e-")
 
-    def expect_screen(self, expected, what, timeout=10):
+    def expect_screen(self, expected, what, timeout=waits.PICTURE):
         """Waits until the screen equals `expected` (RGB) outside the frame-rate line."""
         return xscreen.wait_until_shown(self.session.screenshot, expected,
                                         f"the screen is not {what}", self.album, timeout)

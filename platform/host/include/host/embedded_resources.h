@@ -7,7 +7,7 @@
 
 struct EmbeddedResource {
     const char *name;          // resource name, e.g. "BACKIMG"
-    unsigned type;             // resource type number: 2 for a bitmap (RT_BITMAP)
+    unsigned type;             // 2 for a bitmap (RT_BITMAP), 10 for raw data (RT_RCDATA)
     const unsigned char *data; // the resource bytes: for a bitmap, a DIB without file header
     std::size_t size;
 };

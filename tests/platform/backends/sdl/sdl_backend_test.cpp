@@ -244,6 +244,12 @@ TEST_F(SdlBackendTest, MouseOverTheWindowAsksForTheCursorAndNullHidesIt) {
 constexpr Uint32 LEFT = 0xFFC80A1E;
 constexpr Uint32 RIGHT = 0xFF0596FA;
 
+// A pixel of the window and the colour it should show there.
+struct Probe {
+    int x, y;
+    Uint32 argb;
+};
+
 class SdlPresentTest : public SdlBackendTest {
   protected:
     void FlipHalves() {
@@ -284,11 +290,6 @@ class SdlPresentTest : public SdlBackendTest {
         ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
     }
 
-    struct Probe {
-        int x, y;
-        Uint32 argb;
-    };
-
     // The pixel shown at window coordinates, from the renderer or the window surface.
     Uint32 Shown(int x, int y) {
         if (SDL_Renderer *renderer = SDL_GetRenderer(SdlWindow())) {
@@ -309,7 +310,7 @@ class SdlPresentTest : public SdlBackendTest {
         return 0xFF000000u | Uint32{r} << 16 | Uint32{g} << 8 | b;
     }
 
-    void ExpectPixels(std::initializer_list<Probe> probes) {
+    void ExpectPixels(const std::vector<Probe> &probes) {
         for (const Probe &probe : probes) {
             SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
             EXPECT_EQ(Shown(probe.x, probe.y), probe.argb);
@@ -350,61 +351,80 @@ class SdlWholePresentTest : public SdlPresentTest {
     }
 };
 
-// The dummy display's 1024 x 768 shows the 640 x 480 picture at its own size: 1.6
-// is no whole number.
-TEST_F(SdlWholePresentTest, FullScreenShowsTheBackBufferThroughThePaletteByWholeNumbers) {
-    FlipHalves();
-    ExpectPixels({{191, 300, BLACK},
-                  {192, 300, LEFT},
-                  {511, 143, BLACK},
-                  {511, 144, LEFT},
-                  {512, 623, RIGHT},
-                  {512, 624, BLACK},
-                  {831, 300, RIGHT},
-                  {832, 300, BLACK}});
+// Where the picture shows for the windows it was flipped into, one after another (none:
+// full screen on the dummy display's 1024 x 768), and the pixels seen at the end.
+struct WindowSize {
+    int width, height;
+};
+
+struct PresentWindowCase {
+    const char *name;
+    std::vector<WindowSize> windows; // each shown, then the halves flipped
+    std::vector<Probe> probes;
+};
+
+const PresentWindowCase presentWindowCases[] = {
+    // 1.6 is no whole number: the 640 x 480 picture at its own size, through the palette.
+    {"FullScreenByWholeNumbers",
+     {},
+     {{191, 300, BLACK},
+      {192, 300, LEFT},
+      {511, 143, BLACK},
+      {511, 144, LEFT},
+      {512, 623, RIGHT},
+      {512, 624, BLACK},
+      {831, 300, RIGHT},
+      {832, 300, BLACK}}},
+    // Twice the picture and a little more: each game pixel a 2 x 2 square, between bars.
+    {"WindowWithRoomForTwiceThePicture",
+     {{1300, 1000}},
+     {{9, 500, BLACK},
+      {10, 500, LEFT},
+      {10, 19, BLACK},
+      {10, 20, LEFT},
+      {649, 979, LEFT},
+      {650, 979, RIGHT},
+      {650, 980, BLACK},
+      {1289, 500, RIGHT},
+      {1290, 500, BLACK}}},
+    // Smaller than the picture: shrunk, its aspect kept.
+    {"WindowSmallerThanThePicture",
+     {{320, 400}},
+     {{100, 79, BLACK},
+      {0, 80, LEFT},
+      {159, 200, LEFT},
+      {160, 200, RIGHT},
+      {319, 319, RIGHT},
+      {100, 320, BLACK}}},
+    // Back to a smaller window after a larger one: no picture is left in the new bars.
+    {"BarsBlackAgainAfterTheWindowShrinks",
+     {{1300, 1000}, {800, 480}},
+     {{79, 240, BLACK},
+      {80, 240, LEFT},
+      {399, 0, LEFT},
+      {400, 479, RIGHT},
+      {719, 240, RIGHT},
+      {720, 240, BLACK}}},
+};
+
+class SdlWholePresentWindowTest : public SdlWholePresentTest,
+                                  public testing::WithParamInterface<PresentWindowCase> {};
+
+TEST_P(SdlWholePresentWindowTest, ShowsTheBackBufferThroughThePaletteScaledBetweenBlackBars) {
+    const PresentWindowCase &c = GetParam();
+    if (c.windows.empty()) {
+        ASSERT_NO_FATAL_FAILURE(FlipHalves());
+    }
+    for (const WindowSize &size : c.windows) {
+        SCOPED_TRACE(testing::Message() << "in a window of " << size.width << " x " << size.height);
+        ShowInWindowOf(size.width, size.height);
+        ASSERT_NO_FATAL_FAILURE(FlipHalves());
+    }
+    ExpectPixels(c.probes);
 }
 
-// A window twice the picture and a little more: each game pixel a 2 x 2 square,
-// between bars.
-TEST_F(SdlWholePresentTest, AWindowWithRoomForTwiceThePictureShowsItTwiceAsLarge) {
-    ShowInWindowOf(1300, 1000);
-    FlipHalves();
-    ExpectPixels({{9, 500, BLACK},
-                  {10, 500, LEFT},
-                  {10, 19, BLACK},
-                  {10, 20, LEFT},
-                  {649, 979, LEFT},
-                  {650, 979, RIGHT},
-                  {650, 980, BLACK},
-                  {1289, 500, RIGHT},
-                  {1290, 500, BLACK}});
-}
-
-// A window smaller than the picture shrinks it, its aspect kept.
-TEST_F(SdlWholePresentTest, AWindowSmallerThanThePictureShrinksIt) {
-    ShowInWindowOf(320, 400);
-    FlipHalves();
-    ExpectPixels({{100, 79, BLACK},
-                  {0, 80, LEFT},
-                  {159, 200, LEFT},
-                  {160, 200, RIGHT},
-                  {319, 319, RIGHT},
-                  {100, 320, BLACK}});
-}
-
-// Back to a smaller window after a larger one: no picture is left in the new bars.
-TEST_F(SdlWholePresentTest, BarsAreBlackAgainAfterTheWindowShrinks) {
-    ShowInWindowOf(1300, 1000);
-    FlipHalves();
-    ShowInWindowOf(800, 480);
-    FlipHalves();
-    ExpectPixels({{79, 240, BLACK},
-                  {80, 240, LEFT},
-                  {399, 0, LEFT},
-                  {400, 479, RIGHT},
-                  {719, 240, RIGHT},
-                  {720, 240, BLACK}});
-}
+INSTANTIATE_TEST_SUITE_P(Windows, SdlWholePresentWindowTest, testing::ValuesIn(presentWindowCases),
+                         CaseName());
 
 // Frames after the first change a few rows, then only the palette: each frame shows
 // exactly its own rows through its own palette, the rows that did not change kept.
