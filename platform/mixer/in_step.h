@@ -95,8 +95,8 @@ void AddInStepLoop(const std::uint8_t *from, std::int32_t *sum, std::size_t coun
 }
 
 // The loop for the voice's format.
-void AddInStepAny(int bits, int channels, const std::uint8_t *from, std::int32_t *sum,
-                  std::size_t count, std::int32_t leftGain, std::int32_t rightGain) {
+inline void AddInStepAny(int bits, int channels, const std::uint8_t *from, std::int32_t *sum,
+                         std::size_t count, std::int32_t leftGain, std::int32_t rightGain) {
     if (bits == 8) {
         (channels == 2 ? AddInStepLoop<8, 2> : AddInStepLoop<8, 1>)(from, sum, count, leftGain,
                                                                     rightGain);
@@ -106,7 +106,7 @@ void AddInStepAny(int bits, int channels, const std::uint8_t *from, std::int32_t
     }
 }
 
-void ClipAny(const std::int32_t *sum, std::int16_t *out, std::size_t count) {
+inline void ClipAny(const std::int32_t *sum, std::int16_t *out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
     }
