@@ -23,6 +23,7 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from brinto_e2e import x_damage  # noqa: E402
+from brinto_e2e.program import built_program  # noqa: E402
 
 # 640 x 480 with 800 x 525 in all (the mode's usual blanking): the dot clock sets the rate.
 CONFIG = """Section "Device"
@@ -99,10 +100,11 @@ def count(brinto, path, display, seconds):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux", default=str(ROOT / "build/host/bin/brinto"))
+    parser.add_argument("--linux", help="the Linux program (default: the host build's)")
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--rates", default="60,120,144")
     args = parser.parse_args()
+    args.linux = args.linux or built_program(ROOT, "host")
     print("| display | present path | flips / s | median gap ms | largest gap ms |")
     print("|---:|---|---:|---:|---:|")
     with tempfile.TemporaryDirectory(prefix="brinto-flip-rates-") as work:

@@ -30,6 +30,7 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from brinto_e2e import frames, layout, wine, x_damage, xvfb  # noqa: E402
+from brinto_e2e.program import built_program  # noqa: E402
 
 # The character's rows on the play field: (x, y, width, height).
 ROW = (0, layout.CHARA_START_Y, frames.WIDTH, layout.CHARA_SIZE)
@@ -158,14 +159,15 @@ def row(name, result, seconds, paced=True):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux", default=str(ROOT / "build/host/bin/brinto"))
-    parser.add_argument("--exe", default=str(ROOT / "build/windows/bin/brinto.exe"))
+    parser.add_argument("--linux", help="the Linux program (default: the host build's)")
+    parser.add_argument("--exe", help="the Windows program (default: the windows build's)")
     parser.add_argument("--state", default=str(ROOT / "build/input-latency"),
                         help="where the Wine session is kept")
     parser.add_argument("--presses", type=int, default=200)
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--without-wine", action="store_true")
     args = parser.parse_args()
+    args.linux = args.linux or built_program(ROOT, "host")
     print("| program | median ms (frames) | 95th percentile ms (frames) | frame interval "
           "jitter ms | refreshes missed | flips / s |")
     print("|---|---:|---:|---:|---:|---:|")
@@ -173,6 +175,7 @@ def main():
         result = run_linux(args.linux, path, args.presses, args.seconds)
         print(row(f"`brinto`, {path} path", result, args.seconds), flush=True)
     if not args.without_wine:
+        args.exe = args.exe or built_program(ROOT, "windows", ".exe")
         Path(args.state).mkdir(parents=True, exist_ok=True)
         result = run_wine(args.exe, args.state, args.presses, args.seconds)
         print(row("`brinto.exe` under Wine", result, args.seconds, paced=False), flush=True)

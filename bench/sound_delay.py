@@ -32,6 +32,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
 from brinto_e2e import Failure, assets, frames, pulse, wine, xscreen  # noqa: E402
+from brinto_e2e.program import built_program  # noqa: E402
 
 FRAME = 1 / 60
 SDL_HEADER = ROOT / "platform/backends/sdl/include/sdl/sdl_sound.h"
@@ -77,7 +78,7 @@ def measure_linux(tree, sound, made, count, folder):
     screen = xscreen.start(frames.WIDTH, frames.HEIGHT, folder / "xvfb.log")
     game = None
     try:
-        game = subprocess.Popen([tree / "build/host/bin/brinto"], cwd=folder,
+        game = subprocess.Popen([built_program(tree, "host")], cwd=folder,
                                 env=dict(screen.env, SDL_VIDEODRIVER="x11",
                                          SDL_AUDIODRIVER="pulseaudio",
                                          PULSE_SERVER=server.env["PULSE_SERVER"]),
@@ -102,8 +103,8 @@ def measure_wine(tree, sound, made, count, folder):
         subprocess.run(["bash", script, "start", state, "640x480"], env=server.env, check=True,
                        stdout=subprocess.DEVNULL)
         session = wine.Session(state)
-        game = subprocess.Popen(["wine", tree / "build/windows/bin/brinto.exe"],
-                                cwd=tree / "build/windows/bin",
+        exe = Path(built_program(tree, "windows", ".exe"))
+        game = subprocess.Popen(["wine", exe], cwd=exe.parent,
                                 env=dict(session.env, WINEDEBUG="-all",
                                          PULSE_SERVER=server.env["PULSE_SERVER"]),
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -134,7 +135,7 @@ def main():
     made = frames.Frames(assets.Assets(tree / "assets"))
     runs = [("Linux program", measure_linux)]
     if not args.without_wine:
-        runs.append(("brinto.exe under Wine", measure_wine))
+        runs.append((".exe under Wine", measure_wine))
     # Kept when a run fails, for its recordings.
     scratch = tempfile.mkdtemp(prefix="sound_delay.")
     for name, measure in runs:

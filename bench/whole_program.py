@@ -40,7 +40,7 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from brinto_e2e import Failure, assets, fps_line, frames, wine, xscreen  # noqa: E402
-from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
+from brinto_e2e.program import CAPTION, STARTUP_LINES, built_program  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -271,9 +271,9 @@ def run_wine(exe, state, reader, seconds, runs):
                 deadline = time.monotonic() + 30
                 found = []
                 while not found:
-                    found = processes_with("WINEPREFIX", session.prefix, "brinto.exe")
+                    found = processes_with("WINEPREFIX", session.prefix, Path(exe).name)
                     if time.monotonic() > deadline:
-                        raise Failure("no brinto.exe process under Wine")
+                        raise Failure(f"no {Path(exe).name} process under Wine")
                     time.sleep(0.05)
                 helpers = lambda: [pid for pid in processes_with("WINEPREFIX", session.prefix)
                                    if pid not in found and pid != game.pid]
@@ -281,7 +281,7 @@ def run_wine(exe, state, reader, seconds, runs):
                 result = play_and_measure(screen, found[0], desktop, helpers, reader,
                                           seconds if run else 3)
                 if watch.seen_at is None:
-                    raise Failure("no start-up trace line from brinto.exe")
+                    raise Failure(f"no start-up trace line from {Path(exe).name}")
                 result["startup_ms"] = 1000 * (watch.seen_at - began)
                 screen.xdotool("key", "Escape")
                 game.wait(20)
@@ -315,8 +315,8 @@ def spread(values):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux", default=str(ROOT / "build/host/bin/brinto"))
-    parser.add_argument("--exe", default=str(ROOT / "build/windows/bin/brinto.exe"))
+    parser.add_argument("--linux", help="the Linux program (default: the host build's)")
+    parser.add_argument("--exe", help="the Windows program (default: the windows build's)")
     parser.add_argument("--assets", default=str(ROOT / "assets"))
     parser.add_argument("--state", default=str(ROOT / "build/whole-program"),
                         help="where the Wine prefix is kept between runs")
@@ -325,9 +325,11 @@ def main():
     parser.add_argument("--scaling-only", action="store_true",
                         help="only the sharp and whole runs at 1280 x 800")
     args = parser.parse_args()
+    args.linux = args.linux or built_program(ROOT, "host")
     if args.scaling_only:
         compare_scaling(args.linux, args.seconds, args.runs)
         return
+    args.exe = args.exe or built_program(ROOT, "windows", ".exe")
     composed = frames.Frames(assets.Assets(args.assets))
     reader = fps_line.Reader(composed, composed.background)
 

@@ -11,8 +11,9 @@
 // when up.
 int InitDisplay(HWND window);
 
-// Releases every DirectDraw object and nulls its variable; does nothing when the
-// display was never brought up or is already released.
+// Releases every DirectDraw object and nulls its variable, so that a second call
+// does nothing; does nothing when the display was never brought up. backBuffer is
+// freed with the primary surface's chain and its variable is left as it is.
 void ReleaseDisplay();
 
 // Formats the message (bounded to 128 characters), releases the display, shows the

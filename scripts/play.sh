@@ -7,10 +7,12 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh play
 log=build/host/play-build.log
 mkdir -p build/host
-echo "Building brinto (log: $log)"
+echo "Building the game (log: $log)"
 if ! { cmake --preset host && cmake --build --preset host --target brinto; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "The build failed: the log above is also in $log" >&2
     exit 1
 fi
-exec build/host/bin/brinto
+# The program is named for the game (the top CMakeLists.txt).
+source build/host/game_file.env
+exec "build/host/bin/$BRINTO_GAME_FILE"

@@ -97,4 +97,6 @@ for (const scene of ["title", "play", "glide"]) {
     row(`${scene} scene, frames per second`, of(scene, "fps").toFixed(1));
 }
 row("navigation to the first title frame, ms", median(results.map(r => r.firstFrameMs)).toFixed(0));
-console.log(["brinto.wasm", "brinto.js", "page.js", "index.html"].map(size).join("; "));
+// The program's files are named for the game (index.html's data-game-file).
+const game = readFileSync(join(folder, "index.html"), "utf8").match(/data-game-file="([^"]+)"/)[1];
+console.log([`${game}.wasm`, `${game}.js`, "page.js", "index.html"].map(size).join("; "));

@@ -13,8 +13,9 @@ cd "$(dirname "$0")/../.."
 cmake --preset host
 cmake --build --preset host
 
-# 2. The game's name in its caption.
-git grep -lz '2D Game Brinto' -- ':!docs' | xargs -0 sed -i 's/2D Game Brinto/Star Pause/g'
+# 2. The game's name, from which its files are named, and its caption.
+sed -i 's/^set(BRINTO_GAME_NAME "Brinto")$/set(BRINTO_GAME_NAME "Star Pause")/' CMakeLists.txt
+sed -i 's/GAME_TITLE = "2D Game Brinto"/GAME_TITLE = "Star Pause"/' display/game_title.h
 
 # 3. The title picture: export, edit (the guide's edit stands in for yours), import.
 mkdir -p art

@@ -20,9 +20,9 @@ std::vector<std::uint8_t> PicturePng(const std::uint8_t *indices, int width, int
 
 std::string PictureFileName(const std::tm &when, int attempt) {
     char name[64];
-    const int length =
-        std::snprintf(name, sizeof name, "brinto-%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900,
-                      when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    const int length = std::snprintf(
+        name, sizeof name, BRINTO_GAME_FILE "-%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900,
+        when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
     std::string file(name, static_cast<std::size_t>(std::max(length, 0)));
     if (attempt > 1) {
         file += "-" + std::to_string(attempt);

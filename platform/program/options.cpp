@@ -201,7 +201,7 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
 }
 
 std::string Usage() {
-    const std::string start = "usage: brinto";
+    const std::string start = "usage: " BRINTO_GAME_FILE;
     std::string usage = start;
     std::size_t lineStart = 0;
     for (const Option &option : OPTIONS) {
@@ -232,13 +232,13 @@ std::string HelpText() {
 }
 
 std::string VersionLine() {
-    return "brinto " BRINTO_VERSION;
+    return BRINTO_GAME_FILE " " BRINTO_VERSION;
 }
 
 int ReadCommandLine(int argc, const char *const *argv, CommandLineOptions &options) {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (!line.problem.empty()) {
-        std::fprintf(stderr, "brinto: %s\n%s\n", line.problem.c_str(), Usage().c_str());
+        std::fprintf(stderr, BRINTO_GAME_FILE ": %s\n%s\n", line.problem.c_str(), Usage().c_str());
         return 2;
     }
     if (line.options.help) {

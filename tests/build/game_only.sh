@@ -3,11 +3,14 @@
 # that has only what the game needs: the configure says the tests are left out, the
 # whole default build succeeds, no test is registered, and the program links only
 # what the game uses.
-#   game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows
+#   game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows GAME_FILE
+# (GAME_FILE: the program's file name, brinto for brinto and brinto.exe)
 set -euo pipefail
-source_dir=${1:?usage: game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows}
-work=${2:?usage: game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows}
-preset=${3:?usage: game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows}
+usage="usage: game_only.sh SOURCE_DIR WORK_DIR host|host-arm64|windows GAME_FILE"
+source_dir=${1:?$usage}
+work=${2:?$usage}
+preset=${3:?$usage}
+game=${4:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
@@ -16,10 +19,10 @@ case "$preset" in
 host | host-arm64)
     hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
           -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
-    program=$work/bin/brinto ;;
+    program=$work/bin/$game ;;
 windows)
     hide=(-DBRINTO_GOOGLETEST_SOURCE="$work/no-googletest")
-    program=$work/bin/brinto.exe ;;
+    program=$work/bin/$game.exe ;;
 *) echo "unknown preset: $preset" >&2; exit 2 ;;
 esac
 

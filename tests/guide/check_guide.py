@@ -8,27 +8,37 @@ game it made played under Xvfb: its window has the guide's caption, the imported
 shows (not the skeleton's), Space starts play, P pauses (PAUSED over the play field,
 the frames stop changing, the character stays put) and P again goes on (the character
 moves); the pad's button the guide's controls line gives P pauses and goes on,
-through the pause scene's own test in the copy run alone; and the pause's sound is
+through the pause scene's own test in the copy run alone; the renamed tree names every
+file a player gets by the game's new name: the host build's programs, the packages made
+by `cpack --preset host` (their names, fields and files), the menu entry and the page
+the web preset builds (its files, title, manifest and script) hold no file or name of
+the skeleton's program, `brinto`, only the skeleton's own tools (brinto-assets,
+brinto_replay and the other brinto_ programs) keep theirs; and the pause's sound is
 heard: the game plays to a private PulseAudio server through SDL's pulseaudio driver,
 the server's null sink is recorded while P is pressed, and the WAV file's samples are
-found in the recording within SOUND_BOUND seconds of the key; then the same for
-brinto.exe, built from the game with the windows preset and run under Wine (Wine's
+found in the recording within SOUND_BOUND seconds of the key; then the same for the
+game's .exe, built from the game with the windows preset and run under Wine (Wine's
 DirectSound to the same kind of server, in a prefix made for it). A diff that no
 longer applies fails the script, and this check.
 
     check_guide.py SOURCE_DIR WORK_DIR"""
 
+import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import time
 from pathlib import Path
 
 GUIDE = Path("docs/your-own-game.md")
 STEPS = Path("docs/your-own-game/steps.sh")
-CAPTION = "Star Pause"  # the name the guide gives the game
+CAPTION = "Star Pause"  # the name the guide gives the game, and its caption
+GAME_FILE = "star-pause"  # the file name the build makes of it
+SKELETON = "brinto"  # the skeleton's program, whose name no file of the game keeps
+KEPT_TOOLS = {"brinto-assets"}  # the skeleton's tools: these and brinto_<name>
 PAUSE_LABEL = "PAUSED"
 CONTROLS = Path("assets/controls.txt")
 PAD_PAUSE_TEST = "PauseTest.ThePadsYButtonPausesAndGoesOn"
@@ -92,6 +102,79 @@ def run_steps(tree, log_path):
                       f"{log_path}:\n" + "\n".join(tail))
 
 
+def skeleton_names(names):
+    """The names among `names` (file names or paths) that are the skeleton's program's:
+    brinto, or brinto and a dot or a hyphen after it (brinto.exe, brinto-1.0.0-...,
+    brinto_1.0.0_amd64.deb), but not the skeleton's tools."""
+    def named(part):
+        return re.fullmatch(rf"{SKELETON}([._-].*)?", part) and part not in KEPT_TOOLS and \
+            not re.fullmatch(rf"{SKELETON}_[a-z_]+(\.exe)?", part)
+    return sorted(name for name in names if any(named(part) for part in Path(name).parts))
+
+
+def check_names(tree, log_path):
+    """Every program, package, page and menu file of the renamed game is named for it."""
+    with open(log_path, "ab") as log:
+        for command in (["cpack", "--preset", "host"], ["cmake", "--preset", "web"],
+                        ["cmake", "--build", "--preset", "web", "--target", "brinto"]):
+            done = subprocess.run(command, cwd=tree, stdout=log, stderr=subprocess.STDOUT)
+            if done.returncode != 0:
+                raise Failure(f"{' '.join(command)} failed in the renamed tree: see {log_path}")
+    host, packages, page = tree / "build/host/bin", tree / "build/host/packages", \
+        tree / "build/web/page"
+    debs = sorted(packages.glob("*.deb"))
+    tgzs = sorted(packages.glob("*.tar.gz"))
+    if len(debs) != 1 or not re.fullmatch(rf"{GAME_FILE}_[\d.]+_\w+\.deb", debs[0].name) or \
+            len(tgzs) != 1 or not re.fullmatch(rf"{GAME_FILE}-[\d.]+-Linux\.tar\.gz", tgzs[0].name):
+        raise Failure(f"the packages are {sorted(p.name for p in packages.iterdir())}, not "
+                      f"one .deb and one .tar.gz of {GAME_FILE}")
+    deb = debs[0]
+    listing = subprocess.run(["dpkg-deb", "--contents", str(deb)], capture_output=True,
+                             text=True, check=True).stdout
+    deb_files = [line.split()[-1] for line in listing.splitlines()]
+    with tarfile.open(tgzs[0]) as tar:
+        tgz_files = tar.getnames()
+    package = subprocess.run(["dpkg-deb", "--field", str(deb), "Package"], capture_output=True,
+                             text=True, check=True).stdout.strip()
+    listed = {
+        "the host build's programs": [p.name for p in host.iterdir()],
+        "the packages": [p.name for p in packages.iterdir() if p.is_file()],
+        f"{deb.name}": deb_files,
+        f"{tgzs[0].name}": tgz_files,
+        "the page": [p.name for p in page.iterdir()],
+    }
+    for where, names in listed.items():
+        print(f"{where}: {' '.join(sorted(names))}")
+        found = skeleton_names(names)
+        if found:
+            raise Failure(f"{where} still hold the skeleton's names: {found}")
+    wanted = {
+        "the program": (host / GAME_FILE).is_file(),
+        "the package's name": package == GAME_FILE,
+        "the installed program": f"./usr/games/{GAME_FILE}" in deb_files,
+        "the page's program": (page / f"{GAME_FILE}.wasm").is_file(),
+    }
+    # The menu entry as the .deb holds it, and the page's own names.
+    entry_path = f"./usr/share/applications/{GAME_FILE}.desktop"
+    if entry_path in deb_files:
+        shown = subprocess.run(f"dpkg-deb --fsys-tarfile {deb} | tar -xOf - {entry_path}",
+                               shell=True, capture_output=True, text=True, check=True).stdout
+        entry = dict(line.split("=", 1) for line in shown.splitlines() if "=" in line)
+        wanted["the menu entry"] = (entry.get("Name"), entry.get("Exec"), entry.get("Icon")) == \
+            (CAPTION, GAME_FILE, GAME_FILE)
+    else:
+        wanted["the menu entry"] = False
+    html = (page / "index.html").read_text()
+    wanted["the page's title and script"] = f"<title>{CAPTION}</title>" in html and \
+        f'<script src="{GAME_FILE}.js"></script>' in html and SKELETON not in html.lower()
+    manifest = json.loads((page / "manifest.webmanifest").read_text())
+    wanted["the page's manifest"] = (manifest.get("name"), manifest.get("short_name")) == \
+        (CAPTION, CAPTION)
+    missing = [what for what, right in wanted.items() if not right]
+    if missing:
+        raise Failure(f"not named {CAPTION!r} / {GAME_FILE}: {', '.join(missing)}")
+
+
 def check_pad_pauses(tree):
     """The copy's controls table gives P a pad button and the touch button Pause, and
     the pause test that presses that button on a pad runs there and passes."""
@@ -110,6 +193,7 @@ def play(source, tree, work):
     sys.dont_write_bytecode = True
     sys.path.insert(0, str(tree / "tests/e2e"))
     from brinto_e2e import Failure as E2eFailure, assets, frames, layout, pulse, xscreen
+    from brinto_e2e.program import built_program
 
     made = frames.Frames(assets.Assets(tree / "assets"))
     skeleton = frames.Frames(assets.Assets(source / "assets"))
@@ -145,7 +229,7 @@ def play(source, tree, work):
         server = pulse.Server(work / "pulse")
         (work / "cwd").mkdir(exist_ok=True)
         with open(work / "game.stderr", "wb") as errors:
-            game = subprocess.Popen([tree / "build/host/bin/brinto"], cwd=work / "cwd",
+            game = subprocess.Popen([built_program(tree, "host")], cwd=work / "cwd",
                                     env=dict(screen.env, SDL_VIDEODRIVER="x11",
                                              SDL_AUDIODRIVER="pulseaudio",
                                              PULSE_SERVER=server.env["PULSE_SERVER"]),
@@ -214,10 +298,12 @@ def check_heard(found, key):
 
 
 def hear_windows(tree, work):
-    """brinto.exe of the game the steps made, under Wine in a 640 x 480 virtual desktop
-    of a fresh prefix whose sound goes to a private PulseAudio server: Space starts
-    play, and P is heard."""
+    """The .exe of the game the steps made (named for it, and no program of the windows
+    build named for the skeleton's), under Wine in a 640 x 480 virtual desktop of a
+    fresh prefix whose sound goes to a private PulseAudio server: Space starts play, and
+    P is heard."""
     from brinto_e2e import Failure as E2eFailure, assets, frames, pulse, wine, xscreen
+    from brinto_e2e.program import built_program
 
     env = dict(os.environ)
     env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", "6")
@@ -227,6 +313,12 @@ def hear_windows(tree, work):
             if subprocess.run(command, cwd=tree, env=env, stdout=log,
                               stderr=subprocess.STDOUT).returncode != 0:
                 raise Failure(f"{' '.join(command)} failed: see {work / 'windows.log'}")
+    exe = Path(built_program(tree, "windows", ".exe"))
+    programs = [p.name for p in exe.parent.iterdir()]
+    print(f"the windows build's programs: {' '.join(sorted(programs))}")
+    if exe.name != f"{GAME_FILE}.exe" or not exe.is_file() or skeleton_names(programs):
+        raise Failure(f"the windows build made {sorted(programs)}, not {GAME_FILE}.exe alone "
+                      f"of the game's programs")
     made = frames.Frames(assets.Assets(tree / "assets"))
     album = frames.Album(work / "wine-pictures")
     state = work / "wine"
@@ -239,8 +331,7 @@ def hear_windows(tree, work):
                        stdout=subprocess.DEVNULL)
         session = wine.Session(state)
         with open(work / "wine.stderr", "wb") as errors:
-            game = subprocess.Popen(["wine", tree / "build/windows/bin/brinto.exe"],
-                                    cwd=tree / "build/windows/bin",
+            game = subprocess.Popen(["wine", exe], cwd=exe.parent,
                                     env=dict(session.env, WINEDEBUG="-all",
                                              PULSE_SERVER=server.env["PULSE_SERVER"]),
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -276,15 +367,16 @@ def main():
         copy_tree(source, tree)
         run_steps(tree, work / "steps.log")
         check_pad_pauses(tree)
+        check_names(tree, work / "steps.log")
         play(source, tree, work)
         hear_windows(tree, work)
     except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
     shutil.rmtree(work)
-    print("passed: the guide's steps make a game whose title and pause scene show, "
-          "paused by P and by the pad's button for it, and whose pause is heard from the "
-          "Linux program and from brinto.exe under Wine")
+    print("passed: the guide's steps make a game named for itself whose title and pause "
+          "scene show, paused by P and by the pad's button for it, and whose pause is heard "
+          "from the Linux program and from its .exe under Wine")
     return 0
 
 

@@ -14,6 +14,10 @@
         (PROBE: the command that runs icon_probe.exe) is the 32-pixel one of ICO_FILE
     check_packages.py zip-wine PACKAGE_DIR VERSION E2E_ARGS...
         the zip unpacked into a fresh folder, its brinto.exe under Wine to the title
+
+The game's names come from the build, in the environment: BRINTO_GAME_FILE (the file
+name of the program and the packages, brinto here), BRINTO_GAME_NAME (the menu entry's
+name) and BRINTO_GAME_CAPTION (the caption, of the version resource and the read-me).
 """
 
 import gzip
@@ -31,14 +35,17 @@ SKIPPED = 77  # the tests' SKIP_RETURN_CODE
 HERE = Path(__file__).resolve().parent
 E2E = HERE.parent / "e2e"
 
+GAME = os.environ["BRINTO_GAME_FILE"]
+NAME = os.environ["BRINTO_GAME_NAME"]
+CAPTION = os.environ["BRINTO_GAME_CAPTION"]
 # The files a Linux package installs, under its prefix.
 LINUX_FILES = {
-    "games/brinto",
-    "share/applications/brinto.desktop",
-    "share/icons/hicolor/48x48/apps/brinto.png",
-    "share/man/man6/brinto.6.gz",
-    "share/doc/brinto/copyright",
-    "share/doc/brinto/changelog.gz",
+    f"games/{GAME}",
+    f"share/applications/{GAME}.desktop",
+    f"share/icons/hicolor/48x48/apps/{GAME}.png",
+    f"share/man/man6/{GAME}.6.gz",
+    f"share/doc/{GAME}/copyright",
+    f"share/doc/{GAME}/changelog.gz",
 }
 # Libraries the program must depend on, and those only tests and benchmarks use.
 DEPENDS = ["libc6", "libsdl2-2.0-0", "libstdc++6"]
@@ -64,7 +71,7 @@ def only(directory, pattern):
 
 
 def deb_file(packages, version):
-    return only(packages, f"brinto_{version}_*.deb")
+    return only(packages, f"{GAME}_{version}_*.deb")
 
 
 def check_deb(packages, version, *emulator):
@@ -74,15 +81,15 @@ def check_deb(packages, version, *emulator):
              if not line.startswith("d")}
     if files != LINUX_FILES:
         raise Failure(f"{deb.name} holds {sorted(files)}, expected {sorted(LINUX_FILES)}")
-    mode = re.search(r"^(\S+) .*\./usr/games/brinto$", listing, re.M).group(1)
+    mode = re.search(rf"^(\S+) .*\./usr/games/{re.escape(GAME)}$", listing, re.M).group(1)
     if mode != "-rwxr-xr-x":
-        raise Failure(f"/usr/games/brinto has mode {mode}")
+        raise Failure(f"/usr/games/{GAME} has mode {mode}")
     fields = {name: run("dpkg-deb", "--field", str(deb), name, check=True).stdout.strip()
               for name in ("Package", "Version", "Architecture", "Section", "Depends")}
     print(fields)
-    if fields["Package"] != "brinto" or fields["Version"] != version:
+    if fields["Package"] != GAME or fields["Version"] != version:
         raise Failure(f"package {fields['Package']} {fields['Version']}")
-    if deb.name != f"brinto_{version}_{fields['Architecture']}.deb":
+    if deb.name != f"{GAME}_{version}_{fields['Architecture']}.deb":
         raise Failure(f"{deb.name} is not named for its architecture {fields['Architecture']}")
     if fields["Section"] != "games":
         raise Failure(f"section {fields['Section']}")
@@ -95,19 +102,24 @@ def check_deb(packages, version, *emulator):
             raise Failure(f"a dependency on {library}, which only tests use")
     with tempfile.TemporaryDirectory() as tree:
         run("dpkg-deb", "--extract", str(deb), tree, check=True)
-        with open(Path(tree) / "usr/games/brinto", "rb") as program:
+        with open(Path(tree) / "usr/games" / GAME, "rb") as program:
             header = program.read(20)
         machine = int.from_bytes(header[18:20], "little") if header[:4] == b"\x7fELF" else None
         if ARCHITECTURES.get(machine) != fields["Architecture"]:
             raise Failure(f"the package is for {fields['Architecture']}, its program for ELF "
                           f"machine {machine}")
-        check_desktop_entry(Path(tree) / "usr/share/applications/brinto.desktop")
-        with gzip.open(Path(tree) / "usr/share/man/man6/brinto.6.gz", "rt") as page:
+        check_desktop_entry(Path(tree) / f"usr/share/applications/{GAME}.desktop")
+        with gzip.open(Path(tree) / f"usr/share/man/man6/{GAME}.6.gz", "rt") as page:
             man = page.read()
+        # The page's title and NAME line, and the picture files F10 writes.
+        for named in (f'.TH {GAME.upper()} 6 "" "{GAME} {version}"', f"\n{GAME} \\- ",
+                      f".BI {GAME}\\- YYYYMMDD"):
+            if named not in man:
+                raise Failure(f"the man page lacks {named!r}")
         for key in ["Space", "arrow keys", "Esc", "F12", "Alt+Enter", "F10", "XDG_PICTURES_DIR"]:
             if key not in man:
                 raise Failure(f"the man page does not name {key}")
-        check_man_options([*emulator, str(Path(tree) / "usr/games/brinto")], man)
+        check_man_options([*emulator, str(Path(tree) / "usr/games" / GAME)], man)
     lint = run("lintian", "--fail-on", "error", "--no-tag-display-limit", str(deb))
     print("lintian:", lint.stdout.strip() or "nothing to report")
     errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
@@ -133,7 +145,8 @@ def check_man_options(program, man):
 
 def check_desktop_entry(path):
     entry = dict(line.split("=", 1) for line in path.read_text().splitlines() if "=" in line)
-    expected = {"Type": "Application", "Exec": "brinto", "Icon": "brinto", "Terminal": "false"}
+    expected = {"Type": "Application", "Name": NAME, "Exec": GAME, "Icon": GAME,
+                "Terminal": "false"}
     for key, value in expected.items():
         if entry.get(key) != value:
             raise Failure(f"the menu entry has {key}={entry.get(key)}, expected {value}")
@@ -143,14 +156,14 @@ def check_desktop_entry(path):
 
 def check_tgz(packages, version):
     # brinto-VERSION-Linux.tar.gz, or -Linux-arm64 for the arm64 build.
-    archive = only(packages, f"brinto-{version}-Linux*.tar.gz")
+    archive = only(packages, f"{GAME}-{version}-Linux*.tar.gz")
     top = archive.name.removesuffix(".tar.gz") + "/"
     with tarfile.open(archive) as tar:
         members = {m.name.removeprefix(top): m for m in tar.getmembers() if not m.isdir()}
     if set(members) != LINUX_FILES:
         raise Failure(f"{archive.name} holds {sorted(members)}, expected {sorted(LINUX_FILES)}")
-    if not members["games/brinto"].mode & 0o111:
-        raise Failure("games/brinto is not executable")
+    if not members[f"games/{GAME}"].mode & 0o111:
+        raise Failure(f"games/{GAME} is not executable")
 
 
 def dpkg_installed(package):
@@ -166,43 +179,46 @@ def check_install(packages, version, assets):
     if os.geteuid() != 0:
         print("skipped: installing the .deb needs root")
         return SKIPPED
-    if dpkg_installed("brinto"):
-        print("skipped: a brinto package is installed already; it is left alone")
+    if dpkg_installed(GAME):
+        print(f"skipped: a {GAME} package is installed already; it is left alone")
         return SKIPPED
     deb = deb_file(packages, version)
     installed = run("dpkg", "-i", str(deb))
     try:
         if installed.returncode != 0:
             raise Failure(f"dpkg -i failed: {installed.stdout}{installed.stderr}")
-        if not os.access("/usr/games/brinto", os.X_OK):
-            raise Failure("no /usr/games/brinto after dpkg -i")
+        program = f"/usr/games/{GAME}"
+        if not os.access(program, os.X_OK):
+            raise Failure(f"no {program} after dpkg -i")
         with tempfile.TemporaryDirectory(prefix="brinto-installed-") as work:
             played = subprocess.run(
-                [sys.executable, str(E2E / "sdl/play_under_xvfb.py"), "/usr/games/brinto",
+                [sys.executable, str(E2E / "sdl/play_under_xvfb.py"), program,
                  assets, work, "f12"])
             if played.returncode != 0:
-                raise Failure("the installed /usr/games/brinto did not play to its title "
+                raise Failure(f"the installed {program} did not play to its title "
                               "frame and F12")
     finally:
-        removed = run("dpkg", "-r", "brinto")
+        removed = run("dpkg", "-r", GAME)
         print(removed.stdout.strip())
-    if removed.returncode != 0 or dpkg_installed("brinto"):
+    if removed.returncode != 0 or dpkg_installed(GAME):
         raise Failure(f"dpkg -r failed: {removed.stdout}{removed.stderr}")
-    if os.path.exists("/usr/games/brinto"):
-        raise Failure("/usr/games/brinto is still there after dpkg -r")
+    if os.path.exists(f"/usr/games/{GAME}"):
+        raise Failure(f"/usr/games/{GAME} is still there after dpkg -r")
 
 
 def zip_file(packages, version):
-    return only(packages, f"brinto-{version}-win64.zip")
+    return only(packages, f"{GAME}-{version}-win64.zip")
 
 
 def check_zip(packages, version):
     archive = zip_file(packages, version)
     with zipfile.ZipFile(archive) as z:
         names = sorted(z.namelist())
-        if names != ["README.txt", "brinto.exe"]:
-            raise Failure(f"{archive.name} holds {names}, expected README.txt and brinto.exe")
+        if names != sorted(["README.txt", f"{GAME}.exe"]):
+            raise Failure(f"{archive.name} holds {names}, expected README.txt and {GAME}.exe")
         readme = z.read("README.txt").decode("ascii")
+    if not readme.startswith(f"{CAPTION} {version}\r\n") or f"Start {GAME}.exe." not in readme:
+        raise Failure(f"README.txt does not start with {CAPTION!r} and name {GAME}.exe")
     for key in KEYS:
         if key not in readme:
             raise Failure(f"README.txt does not name {key!r}")
@@ -237,8 +253,9 @@ def check_resources(exe, version):
     sizes = re.findall(r'"\\0(\d\d)\\0\d\d\\000\\000", 1, 32', listing)
     if sizes != ["20", "40", "60"]:  # octal 16, 32, 48
         raise Failure(f"icon sizes (octal) {sizes}, expected 16, 32 and 48 in 32 bits")
-    for name, value in (("ProductName", "2D Game Brinto"), ("ProductVersion", version),
-                        ("FileVersion", version)):
+    for name, value in (("ProductName", CAPTION), ("FileDescription", CAPTION),
+                        ("InternalName", GAME), ("OriginalFilename", f"{GAME}.exe"),
+                        ("ProductVersion", version), ("FileVersion", version)):
         if f'VALUE "{name}", "{value}"' not in listing:
             raise Failure(f"no {name} {value!r} in the version resource")
     numbers = ", ".join((version.split(".") + ["0"] * 4)[:4])
@@ -290,7 +307,7 @@ def check_zip_wine(packages, version, *e2e_arguments):
     with tempfile.TemporaryDirectory(prefix="brinto-zip-") as folder:
         with zipfile.ZipFile(zip_file(packages, version)) as z:
             z.extractall(folder)
-        exe = os.path.join(folder, "brinto.exe")
+        exe = os.path.join(folder, f"{GAME}.exe")
         return subprocess.run([sys.executable, str(E2E / "wine/e2e.py"), *e2e_arguments,
                                "--exe", exe, "escape"]).returncode
 

@@ -9,6 +9,7 @@
 #include "bitmap_bytes.h"
 #include "colors.h"
 #include "display/display_objects.h"
+#include "display/game_title.h"
 
 #include <cstring>
 #include <string>
@@ -161,7 +162,7 @@ TEST_P(BadAssetTest, FailsOnceWithItsBoxOrRunsAndExitsWithZero) {
     } else {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, asset.box);
-        EXPECT_EQ(boxes[0].caption, "2D Game Brinto");
+        EXPECT_EQ(boxes[0].caption, GAME_TITLE);
         EXPECT_EQ(frames, 0);
     }
 }

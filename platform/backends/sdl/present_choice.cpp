@@ -117,7 +117,8 @@ void Decide() {
     }
     if (forced && *forced) {
         std::fprintf(stderr,
-                     "brinto: BRINTO_PRESENT=%s is neither surface nor texture; choosing "
+                     BRINTO_GAME_FILE
+                     ": BRINTO_PRESENT=%s is neither surface nor texture; choosing "
                      "by the machine\n",
                      forced);
     }
@@ -154,7 +155,7 @@ PresentPath ChoosePresentPath() {
 
 void TellPresentPath() {
     if (chosen && !told) {
-        std::fprintf(stderr, "brinto: presenting through %s (%s)\n",
+        std::fprintf(stderr, BRINTO_GAME_FILE ": presenting through %s (%s)\n",
                      path == PresentPath::Texture ? "a texture" : "the window surface",
                      reason.c_str());
         told = true;

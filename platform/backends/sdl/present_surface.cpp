@@ -112,7 +112,7 @@ bool SurfacePresentOpen(SDL_Window *window) {
     // The window's own pixels, not a texture that SDL would put in between.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!WindowSurface(window)) {
-        std::fprintf(stderr, "brinto: no window surface: %s\n", SDL_GetError());
+        std::fprintf(stderr, BRINTO_GAME_FILE ": no window surface: %s\n", SDL_GetError());
         return false;
     }
     SdlStartPacing(window);

@@ -29,7 +29,7 @@ bool vsync = false;
 host::Nanoseconds refreshPhase = 0;
 
 void Fail(const char *what) {
-    std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
+    std::fprintf(stderr, BRINTO_GAME_FILE ": %s: %s\n", what, SDL_GetError());
 }
 
 // The texture follows the picture's size.

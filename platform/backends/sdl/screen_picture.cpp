@@ -65,20 +65,23 @@ std::string WriteNewPicture(const std::string &folder, const std::tm &when,
 void WriteScreenPicture() {
     const pixels::ShownFrame &frame = LastShownFrame();
     if (frame.rows.indices.empty()) {
-        std::fprintf(stderr, "brinto: no picture of the screen: nothing is shown yet\n");
+        std::fprintf(stderr, BRINTO_GAME_FILE ": no picture of the screen: nothing is shown yet\n");
         return;
     }
     const std::string folder = PicturesFolder();
     if (folder.empty()) {
-        std::fprintf(stderr, "brinto: no picture of the screen: no pictures folder and no "
-                             "home folder to write it into\n");
+        std::fprintf(stderr,
+                     BRINTO_GAME_FILE ": no picture of the screen: no pictures folder and no "
+                                      "home folder to write it into\n");
         return;
     }
     const int width = frame.rows.width;
     const std::vector<std::uint8_t> bytes =
         PicturePng(frame.rows.indices.data(), width, frame.height, frame.palette);
     if (bytes.empty()) {
-        std::fprintf(stderr, "brinto: no picture of the screen: a frame of %d x %d is too large\n",
+        std::fprintf(stderr,
+                     BRINTO_GAME_FILE
+                     ": no picture of the screen: a frame of %d x %d is too large\n",
                      width, frame.height);
         return;
     }
@@ -88,8 +91,8 @@ void WriteScreenPicture() {
     std::string problem;
     const std::string path = WriteNewPicture(folder, when, bytes, problem);
     if (path.empty()) {
-        std::fprintf(stderr, "brinto: no picture of the screen: %s\n", problem.c_str());
+        std::fprintf(stderr, BRINTO_GAME_FILE ": no picture of the screen: %s\n", problem.c_str());
     } else {
-        std::fprintf(stderr, "brinto: picture of the screen in %s\n", path.c_str());
+        std::fprintf(stderr, BRINTO_GAME_FILE ": picture of the screen in %s\n", path.c_str());
     }
 }

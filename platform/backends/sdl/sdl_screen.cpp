@@ -30,21 +30,24 @@ bool cursorShown = true;
 video::ScreenOptions options;
 
 void Fail(const char *what) {
-    std::fprintf(stderr, "brinto: %s: %s\n", what, SDL_GetError());
+    std::fprintf(stderr, BRINTO_GAME_FILE ": %s: %s\n", what, SDL_GetError());
 }
 
 // What was looked for, and what to set, in plain words.
 void SayNoDisplay() {
     const char *x11 = SDL_getenv("DISPLAY");
     const char *wayland = SDL_getenv("WAYLAND_DISPLAY");
-    std::fprintf(stderr, "brinto: no display to show the game on (%s)\n", SDL_GetError());
-    std::fprintf(stderr, "brinto: looked for an X11 display (%s%s) and a Wayland display (%s%s)\n",
-                 x11 ? "DISPLAY=" : "DISPLAY is not set", x11 ? x11 : "",
-                 wayland ? "WAYLAND_DISPLAY=" : "WAYLAND_DISPLAY is not set",
-                 wayland ? wayland : "");
-    std::fprintf(stderr, "brinto: start it from a desktop session, or set DISPLAY (X11, e.g. "
-                         "DISPLAY=:0) or WAYLAND_DISPLAY (Wayland), or name SDL's video driver "
-                         "in SDL_VIDEODRIVER\n");
+    std::fprintf(stderr, BRINTO_GAME_FILE ": no display to show the game on (%s)\n",
+                 SDL_GetError());
+    std::fprintf(
+        stderr,
+        BRINTO_GAME_FILE ": looked for an X11 display (%s%s) and a Wayland display (%s%s)\n",
+        x11 ? "DISPLAY=" : "DISPLAY is not set", x11 ? x11 : "",
+        wayland ? "WAYLAND_DISPLAY=" : "WAYLAND_DISPLAY is not set", wayland ? wayland : "");
+    std::fprintf(stderr, BRINTO_GAME_FILE
+                 ": start it from a desktop session, or set DISPLAY (X11, e.g. "
+                 "DISPLAY=:0) or WAYLAND_DISPLAY (Wayland), or name SDL's video driver "
+                 "in SDL_VIDEODRIVER\n");
 }
 
 // Without a display SDL falls back to drivers that show nothing; those only when they
@@ -62,7 +65,7 @@ bool OpenPresentPath() {
         if (SurfacePresentOpen(window)) {
             return true;
         }
-        std::fprintf(stderr, "brinto: presenting through a texture instead\n");
+        std::fprintf(stderr, BRINTO_GAME_FILE ": presenting through a texture instead\n");
         path = PresentPath::Texture;
     }
     return TexturePresentOpen(window, pictureWidth, pictureHeight);
@@ -82,7 +85,8 @@ int ScaleFor(int areaWidth, int areaHeight, int display, const char *area) {
     }
     if (options.scale > fits) {
         std::fprintf(stderr,
-                     "brinto: --scale %d does not fit %s of display %d (%d x %d): the picture "
+                     BRINTO_GAME_FILE
+                     ": --scale %d does not fit %s of display %d (%d x %d): the picture "
                      "is shown at scale %d\n",
                      options.scale, area, display, areaWidth, areaHeight, fits);
         return fits;
@@ -114,11 +118,13 @@ int ChosenDisplay() {
     }
     if (count <= 1) {
         std::fprintf(stderr,
-                     "brinto: there is no display %d, only display 0: showing the game there\n",
+                     BRINTO_GAME_FILE
+                     ": there is no display %d, only display 0: showing the game there\n",
                      options.display);
     } else {
         std::fprintf(stderr,
-                     "brinto: there is no display %d, only displays 0 to %d: showing the game on "
+                     BRINTO_GAME_FILE
+                     ": there is no display %d, only displays 0 to %d: showing the game on "
                      "display 0\n",
                      options.display, count - 1);
     }

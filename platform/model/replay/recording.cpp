@@ -362,7 +362,8 @@ bool RecordingReader::Open(const std::uint8_t *bytes, std::size_t length, std::u
     if (recordedHash != assetsHash) {
         char line[160];
         std::snprintf(line, sizeof line,
-                      "made by brinto %s with other assets (hash %016llx, this build's %016llx)",
+                      "made by " BRINTO_GAME_FILE
+                      " %s with other assets (hash %016llx, this build's %016llx)",
                       buildVersion.c_str(), static_cast<unsigned long long>(recordedHash),
                       static_cast<unsigned long long>(assetsHash));
         *error = line;

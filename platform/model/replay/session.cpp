@@ -101,7 +101,8 @@ void WriteOut() {
     const std::vector<std::uint8_t> &bytes = writer.Bytes();
     if (!bytes.empty() && (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
                            std::fflush(file) != 0)) {
-        std::fprintf(stderr, "brinto: the recording could not be written (%s); it ends here\n",
+        std::fprintf(stderr,
+                     BRINTO_GAME_FILE ": the recording could not be written (%s); it ends here\n",
                      std::strerror(errno));
         CloseRecording();
         mode = Mode::Live;

@@ -61,6 +61,10 @@ from brinto_e2e import (Failure, assets, frames, layout, sharp, waits, x_damage,
                         xscreen)
 from brinto_e2e.program import CAPTION, STARTUP_LINES  # noqa: E402
 
+# The program's file name, which starts its messages and its pictures' names: that of
+# the program on the command line (set by main).
+GAME = ""
+
 
 class Game:
     def __init__(self, command, screen, work, closed=None, reader_gone=False, full=False,
@@ -101,7 +105,7 @@ class Game:
 
     def _gone(self):
         if self.process.poll() is not None:
-            return (f"brinto ended with {self.process.returncode} before its window "
+            return (f"{GAME} ended with {self.process.returncode} before its window "
                     f"appeared: see brinto.stderr")
         return None
 
@@ -115,7 +119,7 @@ class Game:
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise Failure(waits.ran_out("brinto to end after the closing key", timeout))
+            raise Failure(waits.ran_out(f"{GAME} to end after the closing key", timeout))
 
     def close(self):
         if self.process.poll() is None:
@@ -181,10 +185,10 @@ def f12(game, composed):
     if lines != STARTUP_LINES:
         raise Failure(f"start-up trace lines: {lines}")
     # The present path is told once; a forced one names the variable.
-    told = [line for line in written if line.startswith("brinto: presenting through ")]
+    told = [line for line in written if line.startswith(f"{GAME}: presenting through ")]
     forced = os.environ.get("BRINTO_PRESENT")
     want = {"surface": "the window surface", "texture": "a texture"}.get(forced)
-    if len(told) != 1 or (want and told[0] != f"brinto: presenting through {want} "
+    if len(told) != 1 or (want and told[0] != f"{GAME}: presenting through {want} "
                                               f"(BRINTO_PRESENT)"):
         raise Failure(f"the present path told as {told}")
 
@@ -340,12 +344,12 @@ def nodisplay(command, work):
                           capture_output=True, text=True, timeout=waits.EXIT)
     if done.returncode != 0:
         raise Failure(f"without a display: exit code {done.returncode}")
-    for said in ("brinto: no display to show the game on", "DISPLAY is not set",
+    for said in (f"{GAME}: no display to show the game on", "DISPLAY is not set",
                  "WAYLAND_DISPLAY is not set", "set DISPLAY", "SDL_VIDEODRIVER",
                  f"{CAPTION}: SetCooperativeLevel FAILED"):
         if said not in done.stderr:
             raise Failure(f"without a display, {said!r} is not said in:\n{done.stderr}")
-    if "brinto: presenting through" in done.stderr:
+    if f"{GAME}: presenting through" in done.stderr:
         raise Failure(f"without a display, a present path is told:\n{done.stderr}")
 
 
@@ -439,8 +443,9 @@ def picture(game, composed):
         raise Failure(f"Esc: exit code {code}")
     files = list(game.pictures.iterdir())
     written = (game.work / "brinto.stderr").read_text().splitlines()
-    if len(files) != 1 or not re.fullmatch(r"brinto-\d{8}-\d{6}\.png", files[0].name) or \
-            f"brinto: picture of the screen in {files[0]}" not in written:
+    if len(files) != 1 or not re.fullmatch(rf"{re.escape(GAME)}-\d{{8}}-\d{{6}}\.png",
+                                           files[0].name) or \
+            f"{GAME}: picture of the screen in {files[0]}" not in written:
         raise Failure(f"F10 wrote {files} and said {written}")
     # ImageMagick reads the file apart from the program: a palette picture of the title.
     kind = subprocess.run(["/usr/bin/identify", "-format", "%m %w x %h %[type]", str(files[0])],
@@ -460,33 +465,34 @@ def picture(game, composed):
 
 def display_missing(game, composed):
     close_from_title(game, composed, "Escape")
-    said = "brinto: there is no display 1, only display 0: showing the game there"
+    said = f"{GAME}: there is no display 1, only display 0: showing the game there"
     written = (game.work / "brinto.stderr").read_text().splitlines()
     if written.count(said) != 1:
         raise Failure(f"--display 1 on one screen: {said!r} is not said once in {written}")
 
 
-# Wrong command lines and the line that names what is wrong in each.
+# Wrong command lines and the line that names what is wrong in each, after the
+# program's name.
 REFUSED = [
-    (["--bogus"], "brinto: unknown option --bogus"),
-    (["--window", "--fullscreen"], "brinto: --window and --fullscreen cannot go together"),
-    (["--scale", "0"], "brinto: --scale takes a whole number from 1 to 16, not '0'"),
-    (["--scale=x2"], "brinto: --scale takes a whole number from 1 to 16, not 'x2'"),
-    (["--display", "-1"], "brinto: --display takes a whole number from 0 to 255, not '-1'"),
-    (["--window", "--display"], "brinto: --display needs a value: --display N"),
-    (["--version=2"], "brinto: --version takes no value"),
-    (["--scaling", "smooth"], "brinto: --scaling takes sharp or whole, not 'smooth'"),
+    (["--bogus"], "unknown option --bogus"),
+    (["--window", "--fullscreen"], "--window and --fullscreen cannot go together"),
+    (["--scale", "0"], "--scale takes a whole number from 1 to 16, not '0'"),
+    (["--scale=x2"], "--scale takes a whole number from 1 to 16, not 'x2'"),
+    (["--display", "-1"], "--display takes a whole number from 0 to 255, not '-1'"),
+    (["--window", "--display"], "--display needs a value: --display N"),
+    (["--version=2"], "--version takes no value"),
+    (["--scaling", "smooth"], "--scaling takes sharp or whole, not 'smooth'"),
     (["--scaling=sharp", "--scale", "2"],
-     "brinto: --scale N scales by whole numbers: it cannot go with --scaling sharp"),
-    (["level2"], "brinto: unexpected argument 'level2'"),
+     "--scale N scales by whole numbers: it cannot go with --scaling sharp"),
+    (["level2"], "unexpected argument 'level2'"),
 ]
 OPTIONS = ["--window", "--fullscreen", "--scaling WAY", "--scale N", "--display N", "--help", "--version"]
 
 
 def usage_problems(lines):
-    """What is wrong with `lines` as the usage: it starts with "usage: brinto", goes on
-    indented and names every option."""
-    if not lines or not lines[0].startswith("usage: brinto ") or \
+    """What is wrong with `lines` as the usage: it starts with "usage: " and the
+    program's name, goes on indented and names every option."""
+    if not lines or not lines[0].startswith(f"usage: {GAME} ") or \
             any(not line.startswith(" ") for line in lines[1:]):
         return f"not a usage: {lines}"
     usage = " ".join(lines)
@@ -504,14 +510,15 @@ def command_lines(command, work):
                                   env=env, capture_output=True, text=True,
                                   timeout=waits.EXIT)
         except subprocess.TimeoutExpired:
-            raise Failure(waits.ran_out(f"brinto {' '.join(arguments)} to end", waits.EXIT))
+            raise Failure(waits.ran_out(f"{GAME} {' '.join(arguments)} to end", waits.EXIT))
 
-    for arguments, said in REFUSED:
+    for arguments, problem in REFUSED:
+        said = f"{GAME}: {problem}"
         done = run(arguments)
         lines = done.stderr.splitlines()
         if done.returncode != 2 or done.stdout or not lines or lines[0] != said or \
                 usage_problems(lines[1:]):
-            raise Failure(f"brinto {' '.join(arguments)}: exit code {done.returncode}, "
+            raise Failure(f"{GAME} {' '.join(arguments)}: exit code {done.returncode}, "
                           f"standard output {done.stdout!r}, standard error {lines}; wanted "
                           f"exit code 2 and {said!r} with the usage alone "
                           f"({usage_problems(lines[1:])})")
@@ -521,13 +528,13 @@ def command_lines(command, work):
     listed = [option for option in OPTIONS if not any(line.startswith(f"  {option} ")
                                                       for line in lines)]
     if done.returncode != 0 or done.stderr or usage_problems(lines[:blank]) or listed:
-        raise Failure(f"brinto --help: exit code {done.returncode}, standard error "
+        raise Failure(f"{GAME} --help: exit code {done.returncode}, standard error "
                       f"{done.stderr!r}, options without a line of their own {listed}, "
                       f"printed:\n{done.stdout}")
     done = run(["--version"])
-    wanted = f"brinto {os.environ['BRINTO_VERSION']}\n"
+    wanted = f"{GAME} {os.environ['BRINTO_VERSION']}\n"
     if done.returncode != 0 or done.stderr or done.stdout != wanted:
-        raise Failure(f"brinto --version: exit code {done.returncode}, printed "
+        raise Failure(f"{GAME} --version: exit code {done.returncode}, printed "
                       f"{done.stdout!r} and {done.stderr!r}; wanted {wanted!r}")
 
 
@@ -558,7 +565,9 @@ WITHOUT_DISPLAY = {"nodisplay": nodisplay, "command-lines": command_lines}
 
 
 def main():
+    global GAME
     brinto, assets_dir, work_dir, scenario = sys.argv[1:5]
+    GAME = Path(brinto).name
     command = [*sys.argv[5:], Path(brinto).resolve()]
     Path(work_dir).mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix=f"{scenario}-", dir=work_dir))

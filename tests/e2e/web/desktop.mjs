@@ -10,7 +10,7 @@ import {tmpdir} from "node:os";
 import {join} from "node:path";
 
 import {readPng, rgbOf} from "./png.mjs";
-import {CAPTION, Failure, HEIGHT, LAYOUT, SKIPPED, STARTUP_LINES, TOUCH_CONTROLS, WIDTH,
+import {CAPTION, Failure, GAME, HEIGHT, LAYOUT, SKIPPED, STARTUP_LINES, TOUCH_CONTROLS, WIDTH,
         canvasPlace, charaX, control, differences, escapeToExit, exitCode, expectExitZero,
         expectScreen, expectStartupLines, frame, options, presents, runChecks, save, shownFrame,
         sleep, startToPlay, startToTitle, waitFor, wholeScale} from "./game_page.mjs";
@@ -22,6 +22,12 @@ const checks = {
         const title = await page.title();
         if (title !== CAPTION) {
             throw new Failure(`the page's title is ${JSON.stringify(title)}`);
+        }
+        const files = readdirSync(options.page);
+        for (const name of [`${GAME}.js`, `${GAME}.wasm`, "index.html", "page.js"]) {
+            if (!files.includes(name)) {
+                throw new Failure(`the page's folder holds ${files.join(", ")}, without ${name}`);
+            }
         }
         await escapeToExit(page);
     },
@@ -202,7 +208,7 @@ const checks = {
         await escapeToExit(page);
     },
 
-    // F10 downloads brinto-YYYYMMDD-HHMMSS.png, an indexed PNG of the frame shown, one
+    // F10 downloads <game>-YYYYMMDD-HHMMSS.png, an indexed PNG of the frame shown, one
     // a press; the page keeps the key from the browser.
     async picture(session) {
         const folder = mkdtempSync(join(tmpdir(), "brinto-picture-"));
@@ -219,7 +225,9 @@ const checks = {
                     }
                 });
             });
-            const downloaded = () => readdirSync(folder).filter(name => /^brinto-\d{8}-\d{6}\.png$/.test(name));
+            // The file name has letters, digits and hyphens only (the top CMakeLists.txt).
+            const named = new RegExp(`^${GAME}-\\d{8}-\\d{6}\\.png$`);
+            const downloaded = () => readdirSync(folder).filter(name => named.test(name));
             // The frame-rate line may change between two readings: the picture is taken
             // between two equal ones.
             for (let attempt = 0; ; ++attempt) {

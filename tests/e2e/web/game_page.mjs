@@ -17,11 +17,11 @@ export {BUDGET, Failure, ranOut, saveArtifact, sleep, waitFor};
 export const SKIPPED = 77; // the tests' SKIP_RETURN_CODE
 
 const command = readOptions(["notitle-page", "host-frames-tool", "recording", "hashes", "python",
-                             "assets"]);
+                             "assets", "game"]);
 export const {options} = command;
-if (!options.expected || !options.python || !options.assets) {
+if (!options.expected || !options.python || !options.assets || !options.game) {
     console.error(`usage: ${process.argv[1]} --page DIR --expected FILE --python EXE --assets DIR ` +
-                  "[options] CHECK");
+                  "--game FILE_NAME [options] CHECK");
     process.exit(2);
 }
 
@@ -31,6 +31,8 @@ export const HEIGHT = expected.height;
 export const LAYOUT = expected.layout;
 export const STARTUP_LINES = expected.startupLines;
 export const CAPTION = expected.caption;
+// The program's file name, which names the page's script and wasm and what it hands out.
+export const GAME = options.game;
 export const {frame} = expected;
 
 // The canvas as RGB, rows top-down, read at its own size, and how many frames the
@@ -115,7 +117,7 @@ export async function expectScreen(page, wanted, what, timeout = BUDGET.picture)
 // The program's standard error reaches the console as warnings from its script; the
 // browser's own warnings come from elsewhere.
 const traceLines = page => page.consoleLines
-    .filter(line => line.type === "warn" && line.url.endsWith("/brinto.js"))
+    .filter(line => line.type === "warn" && line.url.endsWith(`/${GAME}.js`))
     .map(line => line.text);
 export const presents = page => page.evaluate(() => Module.frameStats?.frames ?? 0);
 export const exitCode = page => page.evaluate(() => document.body.dataset.exitCode ?? null);

@@ -5,7 +5,7 @@
 //       [--host-frames-tool EXE] [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
 import {readFileSync} from "node:fs";
 
-import {BUDGET, Failure, SKIPPED, escapeToExit, exitCode, expectExitZero, expectHashes,
+import {BUDGET, Failure, GAME, SKIPPED, escapeToExit, exitCode, expectExitZero, expectHashes,
         expectScreen, frame, hashLines, options, pageServing, ranOut, runChecks, sleep,
         waitFor} from "./game_page.mjs";
 
@@ -45,7 +45,7 @@ const checks = {
             const anchor = document.getElementById("recording");
             return anchor && {download: anchor.download, text: anchor.textContent};
         });
-        if (!link || link.download !== "brinto.brec") {
+        if (!link || link.download !== `${GAME}.brec`) {
             throw new Failure(`the page offers ${JSON.stringify(link)} for download`);
         }
         const encoded = await page.evaluate(async () => {

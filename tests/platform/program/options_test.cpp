@@ -276,7 +276,7 @@ TEST_P(CommandLineTest, EndsWithItsExitCodeAndPrintsWhatItMust) {
     EXPECT_EQ(options.screen.scale, 99);
     if (c.exitCode == 2) {
         EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "brinto: " + std::string(c.problem) + "\n" + Usage() + "\n");
+        EXPECT_EQ(err, BRINTO_GAME_FILE ": " + std::string(c.problem) + "\n" + Usage() + "\n");
     } else {
         EXPECT_EQ(out, c.options.help ? HelpText() : VersionLine() + "\n");
         EXPECT_EQ(err, "");
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, CommandLineTest, testing::ValuesIn(comman
 TEST(CommandLineHelp, NamesEveryOptionOnLinesThatFitATerminal) {
     const std::string usage = Usage();
     const std::string help = HelpText();
-    EXPECT_EQ(usage.rfind("usage: brinto [", 0), 0u) << usage;
+    EXPECT_EQ(usage.rfind("usage: " BRINTO_GAME_FILE " [", 0), 0u) << usage;
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
     for (const char *option : {"--window", "--fullscreen", "--scaling WAY", "--scale N",
                                "--display N", "--help", "--version"}) {

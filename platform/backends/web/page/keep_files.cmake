@@ -1,7 +1,8 @@
 # Writes the page's service worker into FOLDER from TEMPLATE: the files it keeps
 # (KEPT, a list, "./" for the folder's index.html) and the hash of their contents that
-# names its store, so that a new build's files replace the ones kept.
-#   cmake -DFOLDER=... -DTEMPLATE=... -DKEPT=... -P keep_files.cmake
+# names its store, after the game's file name (GAME_FILE), so that a new build's files
+# replace the ones kept.
+#   cmake -DFOLDER=... -DTEMPLATE=... -DKEPT=... -DGAME_FILE=... -P keep_files.cmake
 set(hashes "")
 set(quoted "")
 foreach(file IN LISTS KEPT)

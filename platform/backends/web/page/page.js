@@ -554,6 +554,8 @@ function showMessageBox(caption, text) {
     });
 }
 
+// The program's file name, which names the files the page hands out (index.html's).
+const GAME_FILE = document.documentElement.dataset.gameFile;
 const RECORDING_FILE = "/recording.brec";
 const REPLAY_FILE = "/replay.brec";
 const addressAsks = new URLSearchParams(location.search);
@@ -561,7 +563,7 @@ const pageArguments = [];
 const beforeRun = [];
 // A recording dropped on the page is kept for one load of it (?dropped), so that the
 // game replays it from its start.
-const DROPPED_RECORDING = "brinto-dropped-recording";
+const DROPPED_RECORDING = `${GAME_FILE}-dropped-recording`;
 
 // The recording to replay: the one dropped, or the one the address names.
 function recordingToReplay() {
@@ -670,7 +672,7 @@ function programEnded(exitCode) {
         const link = document.createElement("a");
         link.id = "recording";
         link.href = URL.createObjectURL(new Blob([Module.FS.readFile(RECORDING_FILE)]));
-        link.download = "brinto.brec";
+        link.download = `${GAME_FILE}.brec`;
         link.textContent = "Download the recording";
         ended.append(" ", link);
     }

@@ -16,6 +16,6 @@ std::vector<std::uint8_t> PicturePng(const std::uint8_t *indices, int width, int
                                      const PALETTEENTRY *palette);
 
 // The name of a picture taken at `when`, the `attempt`th tried (from 1), where the
-// names before it are taken: brinto-20240131-235959.png, brinto-20240131-235959-2.png,
-// ...
+// names before it are taken: the program's file name (BRINTO_GAME_FILE) and the time,
+// brinto-20240131-235959.png, brinto-20240131-235959-2.png, ...
 std::string PictureFileName(const std::tm &when, int attempt);

@@ -32,7 +32,8 @@ constexpr int LARGEST_SCALE = 16;
 // argument or after `=`; changes nothing and prints nothing.
 CommandLine ParseCommandLine(int argc, const char *const *argv);
 
-// "usage: brinto [--window] ...", from the table, in lines of at most 80 columns.
+// "usage: brinto [--window] ..." (the program's file name, BRINTO_GAME_FILE), from the table, in
+// lines of at most 80 columns.
 std::string Usage();
 // --help's text: the usage, the keys, then each option with what it does.
 std::string HelpText();

@@ -113,7 +113,7 @@ class ScreenPictureTest : public SdlBackendTest {
     void ExpectPictureOf(int frame, const std::string &told, bool reserved) {
         const std::vector<fs::path> files = FilesIn(pictures.path);
         ASSERT_EQ(files.size(), 1u) << told;
-        EXPECT_EQ(told, "brinto: picture of the screen in " + files[0].string() + "\n");
+        EXPECT_EQ(told, BRINTO_GAME_FILE ": picture of the screen in " + files[0].string() + "\n");
         const PngReadBack back = ReadPng(FileBytes(files[0]));
         ASSERT_TRUE(back.read) << back.error;
         EXPECT_EQ(back.width, 640u);
@@ -187,7 +187,7 @@ TEST_F(ScreenPictureTest, EachPressWritesAFileOfItsOwn) {
 }
 
 TEST_F(ScreenPictureTest, BeforeAnythingIsShownSaysSoAndWritesNothing) {
-    EXPECT_EQ(PressF10(), "brinto: no picture of the screen: nothing is shown yet\n");
+    EXPECT_EQ(PressF10(), BRINTO_GAME_FILE ": no picture of the screen: nothing is shown yet\n");
     EXPECT_TRUE(FilesIn(pictures.path).empty());
 }
 
@@ -210,11 +210,11 @@ struct NameCase {
 };
 
 const NameCase nameCases[] = {
-    {"First", At(2024, 1, 31, 23, 59, 59), 1, "brinto-20240131-235959.png"},
-    {"Second", At(2024, 1, 31, 23, 59, 59), 2, "brinto-20240131-235959-2.png"},
-    {"Tenth", At(2024, 1, 31, 23, 59, 59), 10, "brinto-20240131-235959-10.png"},
-    {"SingleDigitsPadded", At(2025, 3, 4, 5, 6, 7), 1, "brinto-20250304-050607.png"},
-    {"Midnight", At(1999, 12, 31, 0, 0, 0), 3, "brinto-19991231-000000-3.png"},
+    {"First", At(2024, 1, 31, 23, 59, 59), 1, BRINTO_GAME_FILE "-20240131-235959.png"},
+    {"Second", At(2024, 1, 31, 23, 59, 59), 2, BRINTO_GAME_FILE "-20240131-235959-2.png"},
+    {"Tenth", At(2024, 1, 31, 23, 59, 59), 10, BRINTO_GAME_FILE "-20240131-235959-10.png"},
+    {"SingleDigitsPadded", At(2025, 3, 4, 5, 6, 7), 1, BRINTO_GAME_FILE "-20250304-050607.png"},
+    {"Midnight", At(1999, 12, 31, 0, 0, 0), 3, BRINTO_GAME_FILE "-19991231-000000-3.png"},
 };
 
 class PictureFileNameTest : public testing::TestWithParam<NameCase> {};
@@ -230,13 +230,13 @@ const std::tm WHEN = At(2024, 1, 31, 23, 59, 59);
 // A name taken by a file or by a folder is passed over, and what was there stays.
 TEST(WriteNewPicture, NeverWritesOverWhatIsThere) {
     TemporaryFolder folder;
-    WriteText(folder.path / "brinto-20240131-235959.png", "taken");
-    fs::create_directory(folder.path / "brinto-20240131-235959-2.png");
+    WriteText(folder.path / BRINTO_GAME_FILE "-20240131-235959.png", "taken");
+    fs::create_directory(folder.path / BRINTO_GAME_FILE "-20240131-235959-2.png");
     std::string problem;
     const std::string path = WriteNewPicture(folder.path.string() + "/", WHEN, {1, 2, 3}, problem);
-    EXPECT_EQ(path, (folder.path / "brinto-20240131-235959-3.png").string()) << problem;
+    EXPECT_EQ(path, (folder.path / BRINTO_GAME_FILE "-20240131-235959-3.png").string()) << problem;
     EXPECT_EQ(FileBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(FileBytes(folder.path / "brinto-20240131-235959.png"),
+    EXPECT_EQ(FileBytes(folder.path / BRINTO_GAME_FILE "-20240131-235959.png"),
               (std::vector<std::uint8_t>{'t', 'a', 'k', 'e', 'n'}));
     EXPECT_EQ(FilesIn(folder.path).size(), 3u);
 }
@@ -249,7 +249,7 @@ TEST(WriteNewPicture, GivesUpWhenEveryNameOfTheSecondIsTaken) {
     std::string problem;
     EXPECT_EQ(WriteNewPicture(folder.path.string(), WHEN, {1}, problem), "");
     EXPECT_EQ(problem, "every name in " + folder.path.string() +
-                           "/ for brinto-20240131-235959.png is taken");
+                           "/ for " BRINTO_GAME_FILE "-20240131-235959.png is taken");
     EXPECT_EQ(FilesIn(folder.path).size(), 1000u);
 }
 
@@ -272,7 +272,7 @@ TEST_P(UnwritableFolderTest, NamesThePathAndTheReasonAndLeavesNothing) {
     const std::string where = (folder.path / GetParam().folder).string();
     std::string problem;
     EXPECT_EQ(WriteNewPicture(where, WHEN, {1}, problem), "");
-    EXPECT_EQ(problem, where + "/brinto-20240131-235959.png: " + GetParam().reason);
+    EXPECT_EQ(problem, where + "/" BRINTO_GAME_FILE "-20240131-235959.png: " + GetParam().reason);
     EXPECT_EQ(FilesIn(folder.path).size(), 1u);
 }
 

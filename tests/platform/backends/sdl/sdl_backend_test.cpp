@@ -599,7 +599,8 @@ const ScreenCase screenCases[] = {
      false,
      640,
      480,
-     "brinto: --scale 2 does not fit the usable area of display 0 (1024 x 768): the picture is "
+     BRINTO_GAME_FILE
+     ": --scale 2 does not fit the usable area of display 0 (1024 x 768): the picture is "
      "shown at scale 1\n",
      2},
     {"FullScreenAtAScaleThatDoesNotFit",
@@ -607,7 +608,8 @@ const ScreenCase screenCases[] = {
      true,
      1024,
      768,
-     "brinto: --scale 3 does not fit the screen of display 0 (1024 x 768): the picture is shown "
+     BRINTO_GAME_FILE
+     ": --scale 3 does not fit the screen of display 0 (1024 x 768): the picture is shown "
      "at scale 1\n",
      2},
     {"LargestScale",
@@ -615,7 +617,8 @@ const ScreenCase screenCases[] = {
      true,
      1024,
      768,
-     "brinto: --scale 16 does not fit the screen of display 0 (1024 x 768): the picture is shown "
+     BRINTO_GAME_FILE
+     ": --scale 16 does not fit the screen of display 0 (1024 x 768): the picture is shown "
      "at scale 1\n",
      2},
     {"DisplayThatIsNotThere",
@@ -623,14 +626,14 @@ const ScreenCase screenCases[] = {
      true,
      1024,
      768,
-     "brinto: there is no display 1, only display 0: showing the game there\n",
+     BRINTO_GAME_FILE ": there is no display 1, only display 0: showing the game there\n",
      2},
     {"WindowOnADisplayThatIsNotThere",
      {.start = video::StartScreen::Window, .scaling = video::ScalingAsked::Whole, .display = 7},
      false,
      640,
      480,
-     "brinto: there is no display 7, only display 0: showing the game there\n",
+     BRINTO_GAME_FILE ": there is no display 7, only display 0: showing the game there\n",
      2},
 };
 
@@ -643,7 +646,7 @@ class SdlScreenOptionsTest : public SdlPresentTest, public testing::WithParamInt
         // What the screen says of itself, apart from the present path (told once).
         std::istringstream lines(testing::internal::GetCapturedStderr());
         for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("brinto: presenting through ", 0) != 0) {
+            if (line.rfind(BRINTO_GAME_FILE ": presenting through ", 0) != 0) {
                 told += line + "\n";
             }
         }
