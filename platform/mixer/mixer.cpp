@@ -29,6 +29,7 @@ const Loops *WidestLoops() {
 }
 
 const Loops *loops = WidestLoops();
+
 constexpr int INTERPOLATION_SHIFT = POSITION_FRACTION_BITS - FRACTION_SHIFT;
 constexpr std::uint64_t INTERPOLATION_MASK = (std::uint64_t{1} << FRACTION_SHIFT) - 1;
 
