@@ -1,10 +1,9 @@
 // The mixer's loop: each playing voice added into a 32-bit sum a piece of the output at
 // a time, by a loop made for its format, then the sum clipped to 16 bits.
+#include "in_step.h"
 #include "mixer/mixer.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace mixer {
 
@@ -12,29 +11,34 @@ namespace {
 
 // Output frames summed at a time: the sum stays on the stack.
 constexpr std::size_t PIECE_FRAMES = 256;
-// Interpolation and gains work in 15-bit fractions, so that no product leaves 32 bits.
-constexpr int FRACTION_SHIFT = 15;
+
+bool HasAvx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // Perhaps asked while static objects are made, before the processor was read.
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+constexpr Loops PORTABLE_LOOPS = {AddInStepAny, ClipAny};
+
+const Loops *WidestLoops() {
+    return HasAvx2() && Avx2Loops() != nullptr ? Avx2Loops() : &PORTABLE_LOOPS;
+}
+
+const Loops *loops = WidestLoops();
+
 constexpr int INTERPOLATION_SHIFT = POSITION_FRACTION_BITS - FRACTION_SHIFT;
 constexpr std::uint64_t INTERPOLATION_MASK = (std::uint64_t{1} << FRACTION_SHIFT) - 1;
-
-template <int Bits> std::int32_t SampleAt(const std::uint8_t *at) {
-    if constexpr (Bits == 8) {
-        return (std::int32_t{at[0]} - 128) * 256;
-    } else if constexpr (std::endian::native == std::endian::little) {
-        std::int16_t sample;
-        std::memcpy(&sample, at, sizeof sample);
-        return sample;
-    } else {
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
-    }
-}
 
 std::int32_t Between(std::int32_t from, std::int32_t to, std::int32_t fraction) {
     return from + (((to - from) * fraction) >> FRACTION_SHIFT);
 }
 
 template <int Bits, int Channels> struct Frame {
-    static constexpr std::size_t BYTES = Channels * (Bits / 8);
+    static constexpr std::size_t BYTES = FrameBytes<Bits, Channels>();
     // The left and right samples between the frames at `from` and `to`.
     static void Read(const std::uint8_t *from, const std::uint8_t *to, std::int32_t fraction,
                      std::int32_t *left, std::int32_t *right) {
@@ -51,23 +55,6 @@ void Add(std::int32_t *sum, std::int32_t left, std::int32_t right, std::int32_t 
          std::int32_t rightGain) {
     sum[0] += (left * leftGain) >> FRACTION_SHIFT;
     sum[1] += (right * rightGain) >> FRACTION_SHIFT;
-}
-
-// `count` frames at the output's rate from a whole frame on: the frames as they are,
-// the same sums as interpolation at fraction 0, in a loop the compiler can widen.
-template <int Bits, int Channels>
-void AddInStep(const std::uint8_t *from, std::int32_t *sum, std::size_t count,
-               std::int32_t leftGain, std::int32_t rightGain) {
-    using F = Frame<Bits, Channels>;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t *at = from + i * F::BYTES;
-        const std::int32_t left = SampleAt<Bits>(at);
-        std::int32_t right = left;
-        if constexpr (Channels == 2) {
-            right = SampleAt<Bits>(at + Bits / 8);
-        }
-        Add(sum + 2 * i, left, right, leftGain, rightGain);
-    }
 }
 
 // `count` frames whose next frame is inside the sound: no wrap or hold among them.
@@ -104,8 +91,9 @@ void AddVoice(Voice &voice, std::int32_t *sum, std::size_t frames, std::uint64_t
             position < last ? static_cast<std::size_t>((last - 1 - position) / step + 1) : 0;
         const std::size_t run = std::min(frames - i, clear);
         if (run > 0 && step == ONE && (position & (ONE - 1)) == 0) {
-            AddInStep<Bits, Channels>(bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES,
-                                      sum + 2 * i, run, leftGain, rightGain);
+            loops->addInStep(Bits, Channels,
+                             bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES, sum + 2 * i,
+                             run, leftGain, rightGain);
         } else if (run > 0) {
             AddBetween<Bits, Channels>(bytes, position, step, sum + 2 * i, run, leftGain,
                                        rightGain);
@@ -157,6 +145,10 @@ void AddAny(Voice &voice, std::int32_t *sum, std::size_t frames, std::uint32_t o
 
 } // namespace
 
+void UseWideLoops(bool wide) {
+    loops = wide ? WidestLoops() : &PORTABLE_LOOPS;
+}
+
 void ChannelGains(const Voice &voice, std::int32_t *left, std::int32_t *right) {
     const std::int32_t pan = std::clamp<std::int32_t>(voice.pan, -10000, 10000);
     const std::int32_t volume = std::clamp<std::int32_t>(voice.volume, ATTENUATION_SILENT, 0);
@@ -175,10 +167,7 @@ void Mix(Voice *const *voices, std::size_t count, std::int16_t *out, std::size_t
                 AddAny(*voices[v], sum, piece, outputRate);
             }
         }
-        std::int16_t *to = out + done * OUTPUT_CHANNELS;
-        for (std::size_t i = 0; i < piece * OUTPUT_CHANNELS; ++i) {
-            to[i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
-        }
+        loops->clip(sum, out + done * OUTPUT_CHANNELS, piece * OUTPUT_CHANNELS);
         done += piece;
     }
 }

@@ -90,19 +90,25 @@ mixer::Voice VoiceOf(const MixCase &c, const std::vector<std::uint8_t> &bytes) {
 
 class Mixing : public ::testing::TestWithParam<MixCase> {};
 
+// On the portable loops and on the widest ones the processor has.
 TEST_P(Mixing, GivesTheSamplesOfTheTable) {
     const MixCase &c = GetParam();
     const std::vector<std::uint8_t> bytes = Bytes(c);
-    std::vector<mixer::Voice> voices(static_cast<std::size_t>(c.voices), VoiceOf(c, bytes));
-    std::vector<mixer::Voice *> pointers;
-    for (mixer::Voice &voice : voices) {
-        pointers.push_back(&voice);
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide loops" : "portable loops");
+        mixer::UseWideLoops(wide);
+        std::vector<mixer::Voice> voices(static_cast<std::size_t>(c.voices), VoiceOf(c, bytes));
+        std::vector<mixer::Voice *> pointers;
+        for (mixer::Voice &voice : voices) {
+            pointers.push_back(&voice);
+        }
+        std::vector<std::int16_t> out(c.expected.size(), 0x5555);
+        mixer::Mix(pointers.data(), pointers.size(), out.data(), out.size() / 2, c.outputRate);
+        EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected);
+        EXPECT_EQ(voices[0].playing, c.playingAfter);
+        EXPECT_EQ(voices[0].position >> mixer::POSITION_FRACTION_BITS, c.frameAfter);
     }
-    std::vector<std::int16_t> out(c.expected.size(), 0x5555);
-    mixer::Mix(pointers.data(), pointers.size(), out.data(), out.size() / 2, c.outputRate);
-    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected);
-    EXPECT_EQ(voices[0].playing, c.playingAfter);
-    EXPECT_EQ(voices[0].position >> mixer::POSITION_FRACTION_BITS, c.frameAfter);
+    mixer::UseWideLoops(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,6 +358,66 @@ TEST(Mixer, LongMixKeepsTheLoopAcrossPieces) {
     }
     EXPECT_EQ(voice.position >> mixer::POSITION_FRACTION_BITS, FRAMES % 3);
 }
+
+// Sounds of one format at the output's rate, each voice its own bytes (every value a
+// sample can hold, extremes among them so that sums clip) and its own volume and pan.
+struct LoopsCase {
+    const char *name;
+    int bits;
+    int channels;
+    std::vector<std::int32_t> volumes; // one voice each
+    std::vector<std::int32_t> pans;
+};
+
+class WideLoops : public ::testing::TestWithParam<LoopsCase> {};
+
+// The widest loops give the portable loops' samples, over many of the mixer's pieces,
+// from positions that are not multiples of a vector.
+TEST_P(WideLoops, GiveThePortableSamples) {
+    const LoopsCase &c = GetParam();
+    constexpr std::uint32_t RATE = 44100;
+    constexpr std::size_t FRAMES = 2000;
+    const std::uint32_t frameBytes = static_cast<std::uint32_t>(c.channels * (c.bits / 8));
+    std::vector<std::vector<std::uint8_t>> bytes(c.volumes.size());
+    for (std::size_t v = 0; v < bytes.size(); ++v) {
+        bytes[v].resize(std::size_t{1237} * frameBytes);
+        for (std::size_t b = 0; b < bytes[v].size(); ++b) {
+            bytes[v][b] = static_cast<std::uint8_t>(b % 7 == 0 ? 0x80 - (b & 1) : b * 97 + v * 31);
+        }
+    }
+    std::vector<std::int16_t> mixes[2];
+    for (bool wide : {false, true}) {
+        mixer::UseWideLoops(wide);
+        std::vector<mixer::Voice> voices;
+        for (std::size_t v = 0; v < bytes.size(); ++v) {
+            voices.push_back(Playing(bytes[v], {RATE, c.channels, c.bits}, v % 2 == 0));
+            voices.back().volume = c.volumes[v];
+            voices.back().pan = c.pans[v];
+            voices.back().position = std::uint64_t{v * 3 + 1} << mixer::POSITION_FRACTION_BITS;
+        }
+        std::vector<mixer::Voice *> pointers;
+        for (mixer::Voice &voice : voices) {
+            pointers.push_back(&voice);
+        }
+        mixes[wide].resize(FRAMES * mixer::OUTPUT_CHANNELS);
+        mixer::Mix(pointers.data(), pointers.size(), mixes[wide].data(), FRAMES, RATE);
+    }
+    mixer::UseWideLoops(true);
+    EXPECT_EQ(mixes[1], mixes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WideLoops,
+    ::testing::Values(LoopsCase{"mono16_unity", 16, 1, {0, 0, 0, 0}, {0, 0, 0, 0}},
+                      LoopsCase{"stereo16_volumes_and_pans",
+                                16,
+                                2,
+                                {0, -1, -600, -2500, -10000, 0, -50, 0},
+                                {0, 0, 300, -2000, 0, 10000, -10000, 5000}},
+                      LoopsCase{
+                          "mono8_volumes_and_pans", 8, 1, {0, -1200, 0, -3}, {-10000, 0, 1500, 0}},
+                      LoopsCase{"stereo8_volumes_and_pans", 8, 2, {0, 0, -700}, {0, -400, 9999}}),
+    CaseName());
 
 struct RateCase {
     const char *name;
