@@ -3,7 +3,7 @@
 // protocol's offline mode, which the worker's own fetches do not heed, and the server
 // stopped) it loads again and plays; a new build's files kept in place of the old ones.
 //   node offline.mjs --page DIR --expected FILE --keep-script FILE --worker-template FILE
-//                    --kept LIST app|offline|update
+//                    --kept LIST --game FILE_NAME app|offline|update
 import {spawnSync} from "node:child_process";
 import {appendFileSync, cpSync, mkdtempSync, readdirSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
@@ -12,7 +12,7 @@ import {join} from "node:path";
 import {readPng} from "./png.mjs";
 import {Failure, expectFrame, readExpected, readOptions, runCheck, waitFor} from "./page_checks.mjs";
 
-const command = readOptions(["keep-script", "worker-template", "kept"]);
+const command = readOptions(["keep-script", "worker-template", "kept", "game"]);
 const {options} = command;
 const expected = readExpected(options.expected);
 
@@ -150,9 +150,13 @@ const checks = {
         if (await before.evaluate(mark) !== null) {
             throw new Failure("the first build already carries the new build's mark");
         }
+        if (!options.game) {
+            throw new Failure("the update check needs --game, the game's file name");
+        }
         appendFileSync(join(copy, "page.js"), '\nwindow.newBuildMark = "the new build";\n');
         const written = spawnSync("cmake", [`-DFOLDER=${copy}`, `-DTEMPLATE=${options["worker-template"]}`,
-                                            `-DKEPT=${options.kept}`, "-P", options["keep-script"]],
+                                            `-DKEPT=${options.kept}`, `-DGAME_FILE=${options.game}`,
+                                            "-P", options["keep-script"]],
                                   {stdio: "inherit"});
         if (written.status !== 0) {
             throw new Failure("the build's script did not write the worker again");
