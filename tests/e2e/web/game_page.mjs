@@ -4,8 +4,9 @@
 // start-up trace lines looked for), the canvas and the program's frame count read at
 // one moment and compared pixel for pixel, the frame-rate line read by the end-to-end
 // runs' own reader (read_fps_line.py), the trace lines and the exit code from the page,
-// the character found on the canvas, the controls found by their accessible names, and
-// runChecks(), which runs the check the command line names.
+// the character found on the canvas, the controls found by their accessible names, a
+// phone's tab and the fingers on its touch controls, and runChecks(), which runs the
+// check the command line names.
 import {spawnSync} from "node:child_process";
 import {fileURLToPath} from "node:url";
 
@@ -17,7 +18,7 @@ export {BUDGET, Failure, ranOut, saveArtifact, sleep, waitFor};
 export const SKIPPED = 77; // the tests' SKIP_RETURN_CODE
 
 const command = readOptions(["notitle-page", "host-frames-tool", "recording", "hashes", "python",
-                             "assets", "game"]);
+                             "assets", "game", "zip", "pause-button"]);
 export const {options} = command;
 if (!options.expected || !options.python || !options.assets || !options.game) {
     console.error(`usage: ${process.argv[1]} --page DIR --expected FILE --python EXE --assets DIR ` +
@@ -298,6 +299,67 @@ export const control = (page, name) => page.$(`::-p-aria([name="${name}"][role="
 
 export const TOUCH_CONTROLS = ["Up", "Down", "Left", "Right", "Start", "Back", "Quit"];
 
+// A phone: 390 x 844 CSS pixels upright (or lying), three device pixels to one, touch.
+export const PHONE = {upright: {width: 390, height: 844}, lying: {width: 844, height: 390}};
+
+// A tab of the phone (`orientation`: upright or lying), its safe area inset by `insets`
+// where given, loaded at the address's rest `query`; page.protocol its DevTools session.
+export async function phonePage(session, orientation, insets = null, query = "") {
+    const page = await session.newPage();
+    await page.setViewport({...PHONE[orientation], deviceScaleFactor: 3, isMobile: true,
+                            hasTouch: true});
+    page.protocol = await page.createCDPSession();
+    if (insets) {
+        await page.protocol.send("Emulation.setSafeAreaInsetsOverride", {insets});
+    }
+    await page.goto(session.url + query);
+    return page;
+}
+
+// Fingers on the touch screen, each by its id: a finger comes down with every finger
+// down named (the protocol finds the new one), and lifts alone.
+export function fingers(page) {
+    const down = new Map();
+    const send = (type, points) => page.protocol.send("Input.dispatchTouchEvent", {
+        type, touchPoints: points.map(([id, point]) => ({x: point.x, y: point.y, id})),
+    });
+    return {
+        down: (id, point) => {
+            down.set(id, point);
+            return send("touchStart", [...down]);
+        },
+        up: id => {
+            const point = down.get(id);
+            down.delete(id);
+            return send("touchEnd", [[id, point]]);
+        },
+    };
+}
+
+// The centre of the control named `name`.
+export async function pointOn(page, name) {
+    const element = await control(page, name);
+    const box = element && await element.boundingBox();
+    if (!box) {
+        throw new Failure(`no control named ${JSON.stringify(name)} shown`);
+    }
+    return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+}
+
+// A finger down on the control named `name` and up again.
+export async function tap(page, hand, name) {
+    await hand.down(0, await pointOn(page, name));
+    await sleep(50);
+    await hand.up(0);
+}
+
+// Holds the control with finger 0 for a while.
+export async function hold(page, hand, point) {
+    await hand.down(0, point);
+    await sleep(150);
+    await hand.up(0);
+}
+
 // Where the canvas shows on the page, in CSS pixels, and the page's size.
 export const canvasPlace = page => page.evaluate(() => {
     const box = document.getElementById("screen").getBoundingClientRect();
@@ -321,7 +383,9 @@ export function wholeScale(place) {
 }
 
 // Runs the check the command line names, one of `checks`, in a browser of its own
-// serving the page (the check without TITLE is served the page of that build).
-export async function runChecks(checks) {
-    await runCheck(checks, command, name => name === "notitle" ? options["notitle-page"] : options.page);
+// serving the folder `folderFor(name)` gives: by default the page (the check without
+// TITLE is served the page of that build).
+export async function runChecks(checks, folderFor = name => name === "notitle" ? options["notitle-page"]
+                                                                                : options.page) {
+    await runCheck(checks, command, folderFor);
 }

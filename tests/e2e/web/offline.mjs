@@ -5,73 +5,17 @@
 //   node offline.mjs --page DIR --expected FILE --keep-script FILE --worker-template FILE
 //                    --kept LIST --game FILE_NAME app|offline|update
 import {spawnSync} from "node:child_process";
-import {appendFileSync, cpSync, mkdtempSync, readdirSync, rmSync} from "node:fs";
+import {appendFileSync, cpSync, mkdtempSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 
-import {readPng} from "./png.mjs";
+import {expectKept, keptPage, offlinePage, stores, takeNetworkAway} from "./kept_page.mjs";
 import {Failure, expectFrame, readExpected, readOptions, runCheck, waitFor} from "./page_checks.mjs";
+import {readPng} from "./png.mjs";
 
 const command = readOptions(["keep-script", "worker-template", "kept", "game"]);
 const {options} = command;
 const expected = readExpected(options.expected);
-
-// The names of the stores the page's origin keeps, each with the paths it holds.
-const stores = page => page.evaluate(async () => {
-    const kept = {};
-    for (const name of await caches.keys()) {
-        const requests = await (await caches.open(name)).keys();
-        kept[name] = requests.map(request => new URL(request.url).pathname).sort();
-    }
-    return kept;
-});
-
-// A page loaded at `query`, once its service worker is active.
-async function keptPage(session, query = "") {
-    const page = await session.newPage();
-    await page.goto(session.url + query);
-    await waitFor(() => page.evaluate(() => navigator.serviceWorker.getRegistration()
-        .then(registration => Boolean(registration?.active))), "the page's service worker active");
-    return page;
-}
-
-// The one store of the page's files, and its name, once the worker has filled it with
-// every file of the folder but the worker itself.
-async function expectKept(page, folder) {
-    const wanted = ["/", ...readdirSync(folder).filter(name => name !== "service_worker.js")
-        .map(name => `/${name}`)].sort();
-    const kept = await waitFor(async () => {
-        const now = await stores(page);
-        const names = Object.keys(now);
-        return names.length === 1 && JSON.stringify(now[names[0]]) === JSON.stringify(wanted) && now;
-    }, `one store holding ${JSON.stringify(wanted)}`).catch(async error => {
-        throw new Failure(`${error.message}: the stores are ${JSON.stringify(await stores(page))}`);
-    });
-    const name = Object.keys(kept)[0];
-    console.log(`the store ${name} keeps ${wanted.join(" ")}`);
-    return name;
-}
-
-// Offline mode on, the server stopped: a file the worker does not keep cannot be had.
-async function takeNetworkAway(session) {
-    await session.stopServer();
-    const probe = await session.newPage();
-    await probe.setOfflineMode(true);
-    await probe.goto("about:blank");
-    const reached = await probe.evaluate(url => fetch(`${url}not-kept.txt`).then(() => true, () => false),
-                                         session.url);
-    if (reached) {
-        throw new Failure("a file the page does not keep was still fetched with the network away");
-    }
-    await probe.close();
-}
-
-async function offlinePage(session, query = "") {
-    const page = await session.newPage();
-    await page.setOfflineMode(true);
-    await page.goto(session.url + query);
-    return page;
-}
 
 // The folder the update check changes: a copy of the page's.
 let copy = null;

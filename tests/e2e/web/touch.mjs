@@ -5,43 +5,9 @@
 //       [--host-frames-tool EXE] [--artifacts DIR] [--recording FILE --hashes FILE] CHECK
 import {readPng, rgbOf} from "./png.mjs";
 import {Failure, HEIGHT, LAYOUT, TOUCH_CONTROLS, WIDTH, canvasPlace, control, escapeToExit,
-        exitCode, expectDrift, expectExitZero, expectScreen, frame, options, outsideFpsLine,
-        presents, runChecks, saveArtifact, sleep, waitFor, wholeScale} from "./game_page.mjs";
-
-// A phone: 390 x 844 CSS pixels upright (or lying), three device pixels to one, touch.
-const PHONE = {upright: {width: 390, height: 844}, lying: {width: 844, height: 390}};
-
-async function phonePage(session, orientation, insets = null, query = "") {
-    const page = await session.newPage();
-    await page.setViewport({...PHONE[orientation], deviceScaleFactor: 3, isMobile: true,
-                            hasTouch: true});
-    page.protocol = await page.createCDPSession();
-    if (insets) {
-        await page.protocol.send("Emulation.setSafeAreaInsetsOverride", {insets});
-    }
-    await page.goto(session.url + query);
-    return page;
-}
-
-// Fingers on the touch screen, each by its id: a finger comes down with every finger
-// down named (the protocol finds the new one), and lifts alone.
-function fingers(page) {
-    const down = new Map();
-    const send = (type, points) => page.protocol.send("Input.dispatchTouchEvent", {
-        type, touchPoints: points.map(([id, point]) => ({x: point.x, y: point.y, id})),
-    });
-    return {
-        down: (id, point) => {
-            down.set(id, point);
-            return send("touchStart", [...down]);
-        },
-        up: id => {
-            const point = down.get(id);
-            down.delete(id);
-            return send("touchEnd", [[id, point]]);
-        },
-    };
-}
+        exitCode, expectDrift, expectExitZero, expectScreen, fingers, frame, hold, options,
+        outsideFpsLine, phonePage, pointOn, presents, runChecks, saveArtifact, sleep, tap,
+        waitFor, wholeScale} from "./game_page.mjs";
 
 // The phone upright, from the title to the first play frame through Start.
 async function phoneToPlay(session) {
@@ -58,15 +24,6 @@ async function askToQuit(page, hand) {
     await tap(page, hand, "Quit");
     await waitFor(() => page.evaluate(() => document.getElementById("quit-box").open), "the quit box");
 }
-// The centre of the control named `name`.
-async function pointOn(page, name) {
-    const element = await control(page, name);
-    const box = element && await element.boundingBox();
-    if (!box) {
-        throw new Failure(`no control named ${JSON.stringify(name)} shown`);
-    }
-    return {x: box.x + box.width / 2, y: box.y + box.height / 2};
-}
 
 // A point on the d-pad `degrees` clockwise from the right, most of the way from its
 // centre to its edge.
@@ -77,19 +34,6 @@ async function dpadPoint(page, degrees) {
     const radius = 0.8 * (down.y - up.y) / 2;
     const angle = degrees * Math.PI / 180;
     return {x: up.x + radius * Math.cos(angle), y: left.y + radius * Math.sin(angle)};
-}
-
-async function tap(page, hand, name) {
-    await hand.down(0, await pointOn(page, name));
-    await sleep(50);
-    await hand.up(0);
-}
-
-// Holds the control with finger 0 for a while.
-async function hold(page, hand, point) {
-    await hand.down(0, point);
-    await sleep(150);
-    await hand.up(0);
 }
 
 const heldControls = page => page.evaluate(() => [...document.querySelectorAll("#touch .held")]

@@ -297,8 +297,15 @@ window.addEventListener("resize", layout);
 new MutationObserver(layout).observe(canvas, {attributes: true,
                                               attributeFilter: ["width", "height"]});
 
-// A click or a key gives the game the focus.
-canvas.addEventListener("mousedown", () => canvas.focus());
+// A press anywhere but on a control, or a key, gives the game the focus, and keeps it
+// there (the browser would move it to the page's body): in a host's frame the first
+// click into it is what brings the keys to the game.
+window.addEventListener("mousedown", event => {
+    if (!event.target.closest?.("button, dialog")) {
+        event.preventDefault();
+        canvas.focus();
+    }
+});
 window.addEventListener("keydown", () => {
     if (document.activeElement === document.body) {
         canvas.focus();
