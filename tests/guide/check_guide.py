@@ -13,8 +13,11 @@ file a player gets by the game's new name: the host build's programs, the packag
 by `cpack --preset host` (their names, fields and files), the menu entry and the page
 the web preset builds (its files, title, manifest and script) hold no file or name of
 the skeleton's program, `brinto`, only the skeleton's own tools (brinto-assets,
-brinto_replay and the other brinto_ programs) keep theirs; and the pause's sound is
-heard: the game plays to a private PulseAudio server through SDL's pulseaudio driver,
+brinto_replay and the other brinto_ programs) keep theirs; the page's package made by
+`cpack --preset web` is star-pause-<version>-web.zip with index.html at its top, and
+plays from a subfolder in a host's frame and offline (tests/e2e/web/published.mjs),
+where on a phone the touch button Pause pauses the game and goes on; and the pause's
+sound is heard: the game plays to a private PulseAudio server through SDL's pulseaudio driver,
 the server's null sink is recorded while P is pressed, and the WAV file's samples are
 found in the recording within SOUND_BOUND seconds of the key; then the same for the
 game's .exe, built from the game with the windows preset and run under Wine (Wine's
@@ -31,6 +34,7 @@ import subprocess
 import sys
 import tarfile
 import time
+import zipfile
 from pathlib import Path
 
 GUIDE = Path("docs/your-own-game.md")
@@ -42,6 +46,8 @@ KEPT_TOOLS = {"brinto-assets"}  # the skeleton's tools: these and brinto_<name>
 PAUSE_LABEL = "PAUSED"
 CONTROLS = Path("assets/controls.txt")
 PAD_PAUSE_TEST = "PauseTest.ThePadsYButtonPausesAndGoesOn"
+TOUCH_PAUSE = "Pause"  # the touch button the guide's controls line gives P
+WEB_CHECKS = Path("tests/e2e/web")
 PAUSE_SOUND = Path("assets/PAUSE.wav")
 # From the key to the sound's first sample at the server, at most: a frame's poll, the
 # mix and SDL's device buffer, and the server's own, with room for a loaded machine.
@@ -175,11 +181,51 @@ def check_names(tree, log_path):
         raise Failure(f"not named {CAPTION!r} / {GAME_FILE}: {', '.join(missing)}")
 
 
+def check_published(source, tree, work, log_path):
+    """`cpack --preset web` makes star-pause-<version>-web.zip, its files at its top with
+    index.html among them and none named for the skeleton's program; the published
+    page's check (tests/e2e/web/published.mjs, the copy's, with the browser checks'
+    packages of the source tree) plays it from a subfolder in a host's frame and offline,
+    and on a phone the touch button Pause pauses the game and goes on."""
+    with open(log_path, "ab") as log:
+        if subprocess.run(["cpack", "--preset", "web"], cwd=tree, stdout=log,
+                          stderr=subprocess.STDOUT).returncode != 0:
+            raise Failure(f"cpack --preset web failed in the renamed tree: see {log_path}")
+    zips = sorted((tree / "build/web/packages").glob("*.zip"))
+    if len(zips) != 1 or not re.fullmatch(rf"{GAME_FILE}-[\d.]+-web\.zip", zips[0].name):
+        raise Failure(f"cpack --preset web made {[p.name for p in zips]}, not one "
+                      f"{GAME_FILE}-<version>-web.zip")
+    with zipfile.ZipFile(zips[0]) as package:
+        names = package.namelist()
+    print(f"{zips[0].name}: {' '.join(sorted(names))}")
+    if "index.html" not in names or any("/" in name for name in names) or skeleton_names(names):
+        raise Failure(f"{zips[0].name} holds {sorted(names)}: not the page's files at its top "
+                      f"with index.html, none named {SKELETON}")
+    packages = source / WEB_CHECKS / "node_modules"
+    if not packages.is_dir():
+        raise Failure(f"no {packages}: the browser checks' packages (npm ci --prefix {WEB_CHECKS})")
+    (tree / WEB_CHECKS / "node_modules").symlink_to(packages)
+    expected = work / "expected_frames.json"
+    subprocess.run([sys.executable, tree / WEB_CHECKS / "expected_frames.py", tree / "assets",
+                    expected], check=True, capture_output=True)
+    for check in ("frame", "fullscreen", "offline", "pause"):
+        done = subprocess.run(["node", tree / WEB_CHECKS / "published.mjs",
+                               "--page", tree / "build/web/page", "--zip", zips[0],
+                               "--game", GAME_FILE, "--expected", expected,
+                               "--python", sys.executable, "--assets", tree / "assets",
+                               "--pause-button", TOUCH_PAUSE, check],
+                              capture_output=True, text=True, timeout=300)
+        print(done.stdout, end="")
+        if done.returncode != 0:
+            raise Failure(f"the published page's {check} check failed on {zips[0].name}:\n"
+                          f"{done.stdout[-2000:]}{done.stderr[-2000:]}")
+
+
 def check_pad_pauses(tree):
     """The copy's controls table gives P a pad button and the touch button Pause, and
     the pause test that presses that button on a pad runs there and passes."""
     table = (tree / CONTROLS).read_text()
-    if not re.search(r"^P\s*\|\s*Y\s*\|\s*actions\s+Pause\s*$", table, flags=re.M):
+    if not re.search(rf"^P\s*\|\s*Y\s*\|\s*actions\s+{TOUCH_PAUSE}\s*$", table, flags=re.M):
         raise Failure(f"the copy's {CONTROLS} has no line giving P the pad's Y and Pause")
     done = subprocess.run([tree / "build/host/bin/game_test",
                            f"--gtest_filter={PAD_PAUSE_TEST}"], capture_output=True, text=True)
@@ -368,6 +414,7 @@ def main():
         run_steps(tree, work / "steps.log")
         check_pad_pauses(tree)
         check_names(tree, work / "steps.log")
+        check_published(source, tree, work, work / "steps.log")
         play(source, tree, work)
         hear_windows(tree, work)
     except (Failure, subprocess.CalledProcessError, subprocess.TimeoutExpired) as failure:
@@ -375,8 +422,9 @@ def main():
         return 1
     shutil.rmtree(work)
     print("passed: the guide's steps make a game named for itself whose title and pause "
-          "scene show, paused by P and by the pad's button for it, and whose pause is heard "
-          "from the Linux program and from its .exe under Wine")
+          "scene show, paused by P, by the pad's button for it and by the page's touch "
+          "button, whose page is published from its zip, and whose pause is heard from the "
+          "Linux program and from its .exe under Wine")
     return 0
 
 
