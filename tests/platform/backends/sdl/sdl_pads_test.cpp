@@ -281,19 +281,32 @@ TEST_F(SdlPadTest, BothTriggersHoldTheirKeysTogether) {
     EXPECT_EQ(KeysDown(), std::vector<int>{});
 }
 
+// The pads without the controls table; the table is read again afterwards, so that
+// the tests after these in one process see it.
+class PadWithoutTableTest : public SdlPadTest {
+  protected:
+    void SetUp() override {
+        SdlPadTest::SetUp();
+        host::HideResource("CONTROLS");
+        controls::Problem problem{};
+        ASSERT_FALSE(host::ReadControls(&problem));
+    }
+
+    void TearDown() override {
+        SdlPadTest::TearDown();
+        controls::Problem problem{};
+        EXPECT_TRUE(host::ReadControls(&problem)) << problem.reason;
+    }
+};
+
 // A trigger no line of the table names holds nothing, however far it is pulled.
-TEST_F(SdlPadTest, TriggersOutsideTheTableHoldNothing) {
-    host::HideResource("CONTROLS");
-    controls::Problem problem{};
-    ASSERT_FALSE(host::ReadControls(&problem));
+TEST_F(PadWithoutTableTest, TriggersOutsideTheTableHoldNothing) {
     ASSERT_NO_FATAL_FAILURE(Plug());
     received.clear();
     ASSERT_NO_FATAL_FAILURE(Trigger(LT, FULL));
     ASSERT_NO_FATAL_FAILURE(Trigger(RT, FULL));
     EXPECT_EQ(KeysDown(), std::vector<int>{});
     EXPECT_TRUE(ReceivedOf(WM_KEYDOWN).empty());
-    host::ResetPlatform();
-    ASSERT_TRUE(host::ReadControls(&problem)) << problem.reason;
 }
 
 struct StickCase {
