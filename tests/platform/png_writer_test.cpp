@@ -1,27 +1,16 @@
 // The PNG writer's files read back with libpng: the size, the colour type, the palette
 // and every pixel as given, across the edges of its stored blocks, and the same with
-// the image data compressed by zlib; and the images it refuses to write.
+// the image data compressed by its zlib compressor; and the images it refuses to write.
 #include "case_name.h"
 #include "png_read_back.h"
 #include "png/png_writer.h"
+#include "png/zlib_stream.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> Compressed(const std::uint8_t *bytes, std::size_t size) {
-    uLongf length = compressBound(static_cast<uLong>(size));
-    std::vector<std::uint8_t> stream(length);
-    if (compress2(stream.data(), &length, bytes, static_cast<uLong>(size), Z_BEST_COMPRESSION) !=
-        Z_OK) {
-        return {};
-    }
-    stream.resize(length);
-    return stream;
-}
 
 bool deflateCalled = false;
 
@@ -103,7 +92,7 @@ TEST_P(IndexedPngTest, ReadsBackTheSameCompressed) {
     const PngImage image{c.width,        c.height, PngPixels::Indexed, indices.data(), c.pitch,
                          palette.data(), 256};
     const PngReadBack stored = ReadPng(EncodePng(image));
-    const PngReadBack compressed = ReadPng(EncodePng(image, Compressed));
+    const PngReadBack compressed = ReadPng(EncodePng(image, ZlibStream));
     ASSERT_TRUE(stored.read) << stored.error;
     ASSERT_TRUE(compressed.read) << compressed.error;
     EXPECT_EQ(compressed.width, stored.width);
@@ -127,7 +116,7 @@ TEST(CompressedPng, IsAFractionOfTheStoredFile) {
         rgba[i] = static_cast<std::uint8_t>((i / 4) % 512 < 256 ? 40 * (i % 4) : 255);
     }
     const PngImage image{512, 512, PngPixels::Rgba, rgba.data(), 512 * 4, nullptr, 0};
-    const std::vector<std::uint8_t> compressed = EncodePng(image, Compressed);
+    const std::vector<std::uint8_t> compressed = EncodePng(image, ZlibStream);
     const PngReadBack back = ReadPng(compressed);
     ASSERT_TRUE(back.read) << back.error;
     EXPECT_EQ(back.rows[511], std::vector<std::uint8_t>(rgba.end() - 512 * 4, rgba.end()));

@@ -12,7 +12,7 @@
 #include "icon_writer.h"
 #include "palette.h"
 #include "pause_sound.h"
-#include "zlib_stream.h"
+#include "png/zlib_stream.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "zlib_stream.h"
+#include "png/zlib_stream.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
