@@ -180,6 +180,8 @@ function wholeScalePicture(element) {
                           canvas.width * scale, (end - first) * scale);
     }
 
+    // A lost context comes back blank.
+    element.addEventListener("contextrestored", () => draw(0, canvas.height));
     element.style.imageRendering = "auto";
     return {
         element,
