@@ -1,7 +1,7 @@
 // The page as a host publishes it: the web package (the zip `cpack --preset web` makes)
 // unpacked into games/<file name>/ of a static server's root and played in an iframe of
-// a host's page, of another site (a game host's, with and without allow="fullscreen") or
-// of the same (a maker's own site). The zip holds the build's page files and nothing
+// a host's page, of another origin (a game host's, with and without allow="fullscreen")
+// or of the same (a maker's own site). The zip holds the build's page files and nothing
 // else, at its top; a click into the frame brings the keys to the game; the Full screen
 // button shows only where the frame allows it; the page kept for play with no network
 // from its subfolder; and, for a game with a touch button that pauses (--pause-button
@@ -103,8 +103,6 @@ async function framedGame(session, allow = null) {
     return {page, element, game};
 }
 
-const fullscreenShown = async game => Boolean(await control(game, "Full screen"));
-
 // The canvas read until two readings a little apart are the same outside the frame-rate
 // line, then still so for a second.
 async function expectStill(page, what) {
@@ -133,7 +131,7 @@ const checks = {
     // Space starts play, Esc ends the program.
     async frame(session) {
         const {page, element, game} = await framedGame(session, false);
-        if (await fullscreenShown(game)) {
+        if (await control(game, "Full screen")) {
             throw new Failure("the Full screen button shows in a frame that does not allow full screen");
         }
         const box = await element.boundingBox();
