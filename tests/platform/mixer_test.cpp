@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,25 +91,19 @@ mixer::Voice VoiceOf(const MixCase &c, const std::vector<std::uint8_t> &bytes) {
 
 class Mixing : public ::testing::TestWithParam<MixCase> {};
 
-// On the portable loops and on the widest ones the processor has.
 TEST_P(Mixing, GivesTheSamplesOfTheTable) {
     const MixCase &c = GetParam();
     const std::vector<std::uint8_t> bytes = Bytes(c);
-    for (bool wide : {false, true}) {
-        SCOPED_TRACE(wide ? "wide loops" : "portable loops");
-        mixer::UseWideLoops(wide);
-        std::vector<mixer::Voice> voices(static_cast<std::size_t>(c.voices), VoiceOf(c, bytes));
-        std::vector<mixer::Voice *> pointers;
-        for (mixer::Voice &voice : voices) {
-            pointers.push_back(&voice);
-        }
-        std::vector<std::int16_t> out(c.expected.size(), 0x5555);
-        mixer::Mix(pointers.data(), pointers.size(), out.data(), out.size() / 2, c.outputRate);
-        EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected);
-        EXPECT_EQ(voices[0].playing, c.playingAfter);
-        EXPECT_EQ(voices[0].position >> mixer::POSITION_FRACTION_BITS, c.frameAfter);
+    std::vector<mixer::Voice> voices(static_cast<std::size_t>(c.voices), VoiceOf(c, bytes));
+    std::vector<mixer::Voice *> pointers;
+    for (mixer::Voice &voice : voices) {
+        pointers.push_back(&voice);
     }
-    mixer::UseWideLoops(true);
+    std::vector<std::int16_t> out(c.expected.size(), 0x5555);
+    mixer::Mix(pointers.data(), pointers.size(), out.data(), out.size() / 2, c.outputRate);
+    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected);
+    EXPECT_EQ(voices[0].playing, c.playingAfter);
+    EXPECT_EQ(voices[0].position >> mixer::POSITION_FRACTION_BITS, c.frameAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -359,64 +354,179 @@ TEST(Mixer, LongMixKeepsTheLoopAcrossPieces) {
     EXPECT_EQ(voice.position >> mixer::POSITION_FRACTION_BITS, FRAMES % 3);
 }
 
-// Sounds of one format at the output's rate, each voice its own bytes (every value a
-// sample can hold, extremes among them so that sums clip) and its own volume and pan.
-struct LoopsCase {
+// A sample of a voice's frame as its format defines it.
+std::int32_t SampleOf(const mixer::Voice &voice, std::uint64_t frame, int channel) {
+    const int bytesPerSample = voice.format.bits / 8;
+    const std::uint8_t *at = voice.bytes + frame * voice.format.FrameBytes() +
+                             (voice.format.channels == 2 ? channel * bytesPerSample : 0);
+    if (voice.format.bits == 8) {
+        return (at[0] - 128) * 256;
+    }
+    return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+}
+
+// The mix worked out one output frame and one voice at a time, as Mix's contract reads:
+// each voice between its frame and the next (a loop's first after its last, a sound
+// played once holding its last), scaled by its gains, advanced and wrapped or stopped;
+// the sum clipped.
+std::vector<std::int16_t> MixFrameByFrame(std::vector<mixer::Voice> &voices, std::size_t frames,
+                                          std::uint32_t outputRate) {
+    std::vector<std::int16_t> out;
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::int32_t sum[2] = {0, 0};
+        for (mixer::Voice &voice : voices) {
+            if (!voice.playing) {
+                continue;
+            }
+            const std::uint64_t frame = voice.position >> mixer::POSITION_FRACTION_BITS;
+            const std::uint64_t next = frame + 1 < voice.frames ? frame + 1
+                                       : voice.looping          ? 0
+                                                                : frame;
+            const auto fraction = static_cast<std::int32_t>((voice.position >> 17) & 0x7FFF);
+            std::int32_t gains[2];
+            mixer::ChannelGains(voice, &gains[0], &gains[1]);
+            for (int channel = 0; channel < 2; ++channel) {
+                const std::int32_t from = SampleOf(voice, frame, channel);
+                const std::int32_t to = SampleOf(voice, next, channel);
+                const std::int32_t between = from + (((to - from) * fraction) >> 15);
+                sum[channel] += (between * gains[channel]) >> 15;
+            }
+            const std::uint64_t end = std::uint64_t{voice.frames} << mixer::POSITION_FRACTION_BITS;
+            voice.position +=
+                (std::uint64_t{voice.frequency} << mixer::POSITION_FRACTION_BITS) / outputRate;
+            if (voice.position >= end) {
+                voice.playing = voice.looping;
+                voice.position = voice.looping ? voice.position % end : 0;
+            }
+        }
+        for (std::int32_t channel : sum) {
+            out.push_back(static_cast<std::int16_t>(std::clamp(channel, -32768, 32767)));
+        }
+    }
+    return out;
+}
+
+// Voices of one format, each its own bytes (every value a sample can hold, extremes
+// among them so that sums clip; every third voice five frames long, so that it wraps or
+// ends inside a piece), its own frequency, volume and pan, looping or played once
+// (every other one), from a whole frame or, with `fractions`, from between two.
+struct PiecesCase {
     const char *name;
     int bits;
     int channels;
-    std::vector<std::int32_t> volumes; // one voice each
+    std::uint32_t outputRate;
+    std::vector<std::uint32_t> frequencies; // one voice each
+    std::vector<std::int32_t> volumes;
     std::vector<std::int32_t> pans;
+    bool fractions;
 };
 
-class WideLoops : public ::testing::TestWithParam<LoopsCase> {};
+class Pieces : public ::testing::TestWithParam<PiecesCase> {};
 
-// The widest loops give the portable loops' samples, over many of the mixer's pieces,
-// from positions that are not multiples of a vector.
-TEST_P(WideLoops, GiveThePortableSamples) {
-    const LoopsCase &c = GetParam();
-    constexpr std::uint32_t RATE = 44100;
-    constexpr std::size_t FRAMES = 2000;
+// Mixed in two calls of lengths that are not multiples of a piece, the frequencies
+// turned among the voices between them, the mix and where each voice stands after are
+// those worked out a frame at a time.
+TEST_P(Pieces, GiveTheSamplesWorkedOutFrameByFrame) {
+    const PiecesCase &c = GetParam();
     const std::uint32_t frameBytes = static_cast<std::uint32_t>(c.channels * (c.bits / 8));
-    std::vector<std::vector<std::uint8_t>> bytes(c.volumes.size());
+    std::vector<std::vector<std::uint8_t>> bytes(c.frequencies.size());
+    std::vector<mixer::Voice> voices;
     for (std::size_t v = 0; v < bytes.size(); ++v) {
-        bytes[v].resize(std::size_t{1237} * frameBytes);
+        bytes[v].resize(std::size_t{v % 3 == 0 ? 5 : 1237 + static_cast<std::uint32_t>(v)} *
+                        frameBytes);
         for (std::size_t b = 0; b < bytes[v].size(); ++b) {
             bytes[v][b] = static_cast<std::uint8_t>(b % 7 == 0 ? 0x80 - (b & 1) : b * 97 + v * 31);
         }
+        voices.push_back(Playing(bytes[v], {c.frequencies[v], c.channels, c.bits}, v % 2 == 0));
+        voices.back().volume = c.volumes[v];
+        voices.back().pan = c.pans[v];
+        voices.back().position =
+            (std::uint64_t{v % 5} << mixer::POSITION_FRACTION_BITS) +
+            (c.fractions ? static_cast<std::uint32_t>(0x9E3779B9u * (v + 1)) : 0);
     }
-    std::vector<std::int16_t> mixes[2];
-    for (bool wide : {false, true}) {
-        mixer::UseWideLoops(wide);
-        std::vector<mixer::Voice> voices;
-        for (std::size_t v = 0; v < bytes.size(); ++v) {
-            voices.push_back(Playing(bytes[v], {RATE, c.channels, c.bits}, v % 2 == 0));
-            voices.back().volume = c.volumes[v];
-            voices.back().pan = c.pans[v];
-            voices.back().position = std::uint64_t{v * 3 + 1} << mixer::POSITION_FRACTION_BITS;
-        }
+    std::vector<mixer::Voice> worked = voices;
+    std::vector<std::int16_t> mixed;
+    std::vector<std::int16_t> expected;
+    for (std::size_t frames : {std::size_t{1283}, std::size_t{717}}) {
         std::vector<mixer::Voice *> pointers;
         for (mixer::Voice &voice : voices) {
             pointers.push_back(&voice);
         }
-        mixes[wide].resize(FRAMES * mixer::OUTPUT_CHANNELS);
-        mixer::Mix(pointers.data(), pointers.size(), mixes[wide].data(), FRAMES, RATE);
+        std::vector<std::int16_t> out(frames * mixer::OUTPUT_CHANNELS);
+        mixer::Mix(pointers.data(), pointers.size(), out.data(), frames, c.outputRate);
+        mixed.insert(mixed.end(), out.begin(), out.end());
+        const std::vector<std::int16_t> frameByFrame =
+            MixFrameByFrame(worked, frames, c.outputRate);
+        expected.insert(expected.end(), frameByFrame.begin(), frameByFrame.end());
+        for (std::size_t v = 0; v < voices.size(); ++v) {
+            voices[v].frequency = worked[v].frequency = c.frequencies[(v + 1) % voices.size()];
+        }
     }
-    mixer::UseWideLoops(true);
-    EXPECT_EQ(mixes[1], mixes[0]);
+    ASSERT_EQ(mixed, expected);
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        EXPECT_EQ(voices[v].position, worked[v].position) << "voice " << v;
+        EXPECT_EQ(voices[v].playing, worked[v].playing) << "voice " << v;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, WideLoops,
-    ::testing::Values(LoopsCase{"mono16_unity", 16, 1, {0, 0, 0, 0}, {0, 0, 0, 0}},
-                      LoopsCase{"stereo16_volumes_and_pans",
-                                16,
-                                2,
-                                {0, -1, -600, -2500, -10000, 0, -50, 0},
-                                {0, 0, 300, -2000, 0, 10000, -10000, 5000}},
-                      LoopsCase{
-                          "mono8_volumes_and_pans", 8, 1, {0, -1200, 0, -3}, {-10000, 0, 1500, 0}},
-                      LoopsCase{"stereo8_volumes_and_pans", 8, 2, {0, 0, -700}, {0, -400, 9999}}),
+    Table, Pieces,
+    ::testing::Values(PiecesCase{"stereo16_in_step_at_unity",
+                                 16,
+                                 2,
+                                 44100,
+                                 {44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100},
+                                 {0, 0, 0, 0, 0, 0, 0, 0},
+                                 {0, 0, 0, 0, 0, 0, 0, 0},
+                                 false},
+                      PiecesCase{"stereo16_in_step_volumes_and_pans",
+                                 16,
+                                 2,
+                                 44100,
+                                 {44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100},
+                                 {0, -1, -600, -2500, -10000, 0, -50, 0, 0},
+                                 {0, 0, 300, -2000, 0, 10000, -10000, 5000, 0},
+                                 false},
+                      PiecesCase{"mono16_in_step_from_between_frames",
+                                 16,
+                                 1,
+                                 22050,
+                                 {22050, 22050, 22050, 22050},
+                                 {0, -1200, 0, -3},
+                                 {-10000, 0, 1500, 0},
+                                 true},
+                      PiecesCase{"mono8_in_step_and_not",
+                                 8,
+                                 1,
+                                 44100,
+                                 {44100, 11025, 44100, 48000, 44100},
+                                 {0, -1200, 0, -3, -700},
+                                 {-10000, 0, 1500, 0, 9999},
+                                 false},
+                      PiecesCase{"stereo8_resampled",
+                                 8,
+                                 2,
+                                 44100,
+                                 {22050, 32000, 48000, 11025, 100000},
+                                 {0, 0, -700, -50, 0},
+                                 {0, -400, 9999, 0, -3000},
+                                 true},
+                      PiecesCase{"mono16_resampled_loud",
+                                 16,
+                                 1,
+                                 48000,
+                                 {11025, 22050, 44100, 32000, 8000, 96000, 47999},
+                                 {0, 0, 0, 0, 0, 0, 0},
+                                 {0, 0, 0, 300, 0, -300, 0},
+                                 true},
+                      PiecesCase{"stereo16_resampled_volumes_and_pans",
+                                 16,
+                                 2,
+                                 44100,
+                                 {22050, 11025, 48000, 32000, 44101, 8000},
+                                 {-300, 0, -1200, 0, -600, -2500},
+                                 {-2000, 1500, 0, -10000, 0, 5000},
+                                 true}),
     CaseName());
 
 struct RateCase {
