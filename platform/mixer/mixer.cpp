@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -15,25 +16,46 @@ namespace {
 
 // Voices' parts summed in one pass over the sum.
 constexpr std::size_t FOLDED = 8;
-constexpr std::size_t PIECE_SAMPLES = PIECE_FRAMES * OUTPUT_CHANNELS;
 
-std::int32_t PartSample(const std::uint8_t *part, std::size_t i) {
-    std::int16_t sample;
-    std::memcpy(&sample, part + i * sizeof sample, sizeof sample);
-    return sample;
+// A part's frame as one word, its left and right samples as the processor holds them.
+constexpr int LEFT_SHIFT = std::endian::native == std::endian::little ? 0 : 16;
+constexpr int RIGHT_SHIFT = 16 - LEFT_SHIFT;
+
+std::uint32_t FrameWord(const std::uint8_t *part, std::size_t i) {
+    std::uint32_t word;
+    std::memcpy(&word, part + i * sizeof word, sizeof word);
+    return word;
 }
 
-// Adds the parts' `count` samples to `sum` (or to nothing, the first time in a piece),
-// and keeps the total in `sum` or, the last time, writes it clipped to 16 bits to `out`.
+// The word's sample at `shift`, its sign extended: halves taken apart by shifts, which
+// the compiler keeps to the word's own lanes.
+std::int32_t Half(std::uint32_t word, int shift) {
+    return static_cast<std::int32_t>(word << (16 - shift)) >> 16;
+}
+
+std::uint32_t Clipped(std::int32_t total, int shift) {
+    return std::uint32_t{static_cast<std::uint16_t>(std::clamp(total, -32768, 32767))} << shift;
+}
+
+// Adds the parts' `frames` frames to the sum (the left samples' totals, then from
+// PIECE_FRAMES on the right ones'; or to nothing, the first time in a piece), and keeps
+// the totals there or, the last time, writes them clipped to 16 bits to `out`.
 template <bool First, bool Last, std::size_t... K>
 void Fold(const std::uint8_t *const *parts, std::int32_t *sum, std::int16_t *out,
-          std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t total = (First ? 0 : sum[i]) + (PartSample(parts[K], i) + ... + 0);
+          std::size_t frames) {
+    // Held apart from `parts`, which the writes to `out` could otherwise change.
+    [[maybe_unused]] const std::array<const std::uint8_t *, sizeof...(K)> held = {parts[K]...};
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int32_t left =
+            (First ? 0 : sum[i]) + (Half(FrameWord(held[K], i), LEFT_SHIFT) + ... + 0);
+        const std::int32_t right = (First ? 0 : sum[PIECE_FRAMES + i]) +
+                                   (Half(FrameWord(held[K], i), RIGHT_SHIFT) + ... + 0);
         if constexpr (Last) {
-            out[i] = static_cast<std::int16_t>(std::clamp(total, -32768, 32767));
+            const std::uint32_t word = Clipped(left, LEFT_SHIFT) | Clipped(right, RIGHT_SHIFT);
+            std::memcpy(out + OUTPUT_CHANNELS * i, &word, sizeof word);
         } else {
-            sum[i] = total;
+            sum[i] = left;
+            sum[PIECE_FRAMES + i] = right;
         }
     }
 }
@@ -73,12 +95,11 @@ void ChannelGains(const Voice &voice, std::int32_t *left, std::int32_t *right) {
 
 void Mix(Voice *const *voices, std::size_t count, std::int16_t *out, std::size_t frames,
          std::uint32_t outputRate) {
-    std::int32_t sum[PIECE_SAMPLES];
-    std::int16_t pieces[FOLDED][PIECE_SAMPLES];
+    std::int32_t sum[PIECE_FRAMES * OUTPUT_CHANNELS];
+    std::int16_t pieces[FOLDED][PIECE_FRAMES * OUTPUT_CHANNELS];
     const std::uint8_t *parts[FOLDED];
     for (std::size_t done = 0; done < frames;) {
         const std::size_t piece = std::min(PIECE_FRAMES, frames - done);
-        const std::size_t samples = piece * OUTPUT_CHANNELS;
         std::int16_t *to = out + done * OUTPUT_CHANNELS;
         bool first = true;
         std::size_t held = 0;
@@ -87,14 +108,14 @@ void Mix(Voice *const *voices, std::size_t count, std::int16_t *out, std::size_t
                 continue;
             }
             if (held == FOLDED) {
-                (first ? FOLDS<true, false> : FOLDS<false, false>)[held](parts, sum, to, samples);
+                (first ? FOLDS<true, false> : FOLDS<false, false>)[held](parts, sum, to, piece);
                 first = false;
                 held = 0;
             }
             parts[held] = Render(*voices[v], pieces[held], piece, outputRate);
             ++held;
         }
-        (first ? FOLDS<true, true> : FOLDS<false, true>)[held](parts, sum, to, samples);
+        (first ? FOLDS<true, true> : FOLDS<false, true>)[held](parts, sum, to, piece);
         done += piece;
     }
 }
