@@ -1,7 +1,9 @@
 // The mixer on its own, against tables worked out by hand: the gain of each attenuation,
 // and the samples each format, volume, pan, frequency, loop and clip gives, with where
 // the voice stands after (stopped at its end, or wrapped); a long mix keeps a loop's
-// period across the mixer's pieces, and a second of output takes a second of sound.
+// period across the mixer's pieces; many voices mixed over many pieces, wrapping and
+// ending inside them, give what a frame-by-frame reading gives; and a second of output
+// takes a second of sound.
 #include "mixer/mixer.h"
 
 #include "case_name.h"
