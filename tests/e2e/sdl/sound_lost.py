@@ -2,9 +2,10 @@
 (tests/e2e/web/tone_on_key.cpp) on a private Xvfb screen plays through SDL's
 pulseaudio driver to a private PulseAudio server (the brinto_e2e package one folder
 up). The tone is heard after P; L loops it, and while it loops the server is stopped:
-the program writes that its buffer is lost. A server started again on the same socket
-is found by the program on its own; the next P that restores the buffer plays the
-tone, heard at the new server's monitor within SOUND_BOUND seconds of that key.
+the program writes that its buffer is lost, and P cannot restore it. A server started
+again on the same socket is found by the program on its own; the next P that restores
+the buffer plays the tone, heard at the new server's monitor within SOUND_BOUND
+seconds of that key.
 
     sound_lost.py TONE WORK_DIR"""
 
@@ -125,6 +126,11 @@ def main():
         program.wait_for(LOST, waits.EXIT)
         if STILL_LOST in program.lines() or RESTORED in program.lines():
             raise Failure(f"the buffer was restored before any key: {program.lines()}")
+        # With no server, P's Restore answers that the buffer is still lost.
+        screen.key("p")
+        program.wait_for(STILL_LOST, waits.EXIT)
+        if RESTORED in program.lines():
+            raise Failure(f"the buffer was restored with no server: {program.lines()}")
         # The same socket, a new server: the program is to find it by itself.
         server = pulse.Server(work / "pulse")
         check_heard(restore_and_hear(program, screen, server, sound, work / "back.raw"),
