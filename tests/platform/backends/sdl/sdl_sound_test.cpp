@@ -39,6 +39,17 @@ class SdlSoundTest : public SdlBackendTest {
         return buffer;
     }
 
+    // The device on SDL's dummy driver and a buffer looping on it: null on a failure.
+    IDirectSoundBuffer *LoopOnTheDummyDriver() {
+        UseDriver("dummy");
+        if (DirectSoundCreate(nullptr, &sound, nullptr) != DS_OK) {
+            ADD_FAILURE() << "DirectSoundCreate failed on the dummy driver";
+            return nullptr;
+        }
+        EXPECT_EQ(sound->SetCooperativeLevel(window, DSSCL_NORMAL), DS_OK);
+        return PlayLoop();
+    }
+
     // Waits until SDL's thread has mixed some of the buffer.
     static bool PositionMoves(IDirectSoundBuffer *buffer) {
         const Uint32 start = SDL_GetTicks();
@@ -88,10 +99,7 @@ TEST_F(SdlSoundTest, NoDriverLeavesTheGameSilent) {
 }
 
 TEST_F(SdlSoundTest, ADeviceRemovedLosesTheBuffersUntilOneIsAdded) {
-    UseDriver("dummy");
-    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
-    ASSERT_EQ(sound->SetCooperativeLevel(window, DSSCL_NORMAL), DS_OK);
-    IDirectSoundBuffer *buffer = PlayLoop();
+    IDirectSoundBuffer *buffer = LoopOnTheDummyDriver();
     ASSERT_NE(buffer, nullptr);
     // Another device's removal is not ours.
     PushSoundEvent(SDL_AUDIODEVICEREMOVED, SdlSoundDevice() + 1);
@@ -114,10 +122,7 @@ TEST_F(SdlSoundTest, ADeviceRemovedLosesTheBuffersUntilOneIsAdded) {
 }
 
 TEST_F(SdlSoundTest, ALostDeviceIsLookedForAgainByThePump) {
-    UseDriver("dummy");
-    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
-    ASSERT_EQ(sound->SetCooperativeLevel(window, DSSCL_NORMAL), DS_OK);
-    IDirectSoundBuffer *buffer = PlayLoop();
+    IDirectSoundBuffer *buffer = LoopOnTheDummyDriver();
     ASSERT_NE(buffer, nullptr);
     const Uint64 removed = SDL_GetTicks64();
     PushSoundEvent(SDL_AUDIODEVICEREMOVED, SdlSoundDevice());
