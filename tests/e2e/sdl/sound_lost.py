@@ -35,36 +35,23 @@ KEY_WAIT = 0.6
 BACK_BUDGET = 15
 
 
-class Program:
-    """The tone program and the lines it has written."""
+class Lines:
+    """What the tone program has written on its standard error, kept in a file."""
 
-    def __init__(self, tone, work, screen, server):
-        self.cwd = work / "cwd"
-        self.cwd.mkdir()
-        self.errors_path = work / "tone.stderr"
-        self.errors = open(self.errors_path, "wb")
-        self.process = subprocess.Popen(
-            [tone], cwd=self.cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=self.errors,
-            env=dict(screen.env, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="pulseaudio",
-                     PULSE_SERVER=server.env["PULSE_SERVER"]))
+    def __init__(self, path, process):
+        self.path = path
+        self.process = process
 
-    def lines(self):
-        return self.errors_path.read_text(errors="replace").splitlines()
+    def __call__(self):
+        return self.path.read_text(errors="replace").splitlines()
 
     def wait_for(self, line, budget=waits.START):
         def seen():
             if self.process.poll() is not None:
                 raise Failure(f"the tone program ended with {self.process.returncode}: "
-                              f"{self.lines()}")
-            return line in self.lines()
+                              f"{self()}")
+            return line in self()
         waits.until(seen, f"the line {line!r}", budget, pause=0.05)
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.errors.close()
 
 
 def check_heard(found, what):
@@ -79,17 +66,17 @@ def check_heard(found, what):
                       f"{SOUND_BOUND} s")
 
 
-def restore_and_hear(program, screen, server, sound, path):
+def restore_and_hear(lines, screen, server, sound, path):
     """P pressed until a key restores the buffer; where the tone is found after that key
     in the new server's recording, and how alike."""
     recording = server.record(path)
     try:
         deadline = time.monotonic() + BACK_BUDGET
         while True:
-            done = len(program.lines())
+            done = len(lines())
             key_at = recording.frames()
             screen.key("p")
-            answer = waits.until(lambda: [line for line in program.lines()[done:]
+            answer = waits.until(lambda: [line for line in lines()[done:]
                                           if line in (RESTORED, STILL_LOST)],
                                  "the program's answer to P", waits.EXIT, pause=0.02)
             if RESTORED in answer:
@@ -104,51 +91,67 @@ def restore_and_hear(program, screen, server, sound, path):
     return found and ((found[0] - key_at) / pulse.RATE, found[1])
 
 
+def lose_and_find(tone, work, screen, server):
+    """The tone heard, lost with the server, and heard again from a new one; the
+    program's lines."""
+    cwd = work / "cwd"
+    cwd.mkdir()
+    errors_path = work / "tone.stderr"
+    with open(errors_path, "wb") as errors, screen.program(
+            [tone], env={"SDL_AUDIODRIVER": "pulseaudio",
+                         "PULSE_SERVER": server.env["PULSE_SERVER"]},
+            cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=errors) as process:
+        lines = Lines(errors_path, process)
+        lines.wait_for(READY)
+        screen.find(CAPTION)
+        sound = pulse.wav_samples(cwd / "tone.wav")
+        check_heard(pulse.heard_after(server, lambda: screen.key("p"), sound,
+                                      work / "first.raw", listen=KEY_WAIT), "P")
+        check_heard(pulse.heard_after(server, lambda: screen.key("l"), sound,
+                                      work / "loop.raw", listen=KEY_WAIT), "L (looping)")
+        server.close()
+        lines.wait_for(LOST, waits.EXIT)
+        if STILL_LOST in lines() or RESTORED in lines():
+            raise Failure(f"the buffer was restored before any key: {lines()}")
+        # With no server, P's Restore answers that the buffer is still lost.
+        screen.key("p")
+        lines.wait_for(STILL_LOST, waits.EXIT)
+        if RESTORED in lines():
+            raise Failure(f"the buffer was restored with no server: {lines()}")
+        # The same socket, a new server: the program is to find it by itself.
+        server = pulse.Server(work / "pulse")
+        try:
+            check_heard(restore_and_hear(lines, screen, server, sound, work / "back.raw"),
+                        "P after the server came back")
+            screen.key("Escape")
+            if process.wait(waits.EXIT) != 0:
+                raise Failure(f"Esc: exit code {process.returncode}")
+        finally:
+            server.close()
+        return lines()
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: sound_lost.py TONE WORK_DIR")
     tone, work = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    screen = server = program = None
+    screen = server = None
     try:
         screen = xscreen.start(640, 480, work / "xvfb.log")
         server = pulse.Server(work / "pulse")
-        program = Program(tone, work, screen, server)
-        program.wait_for(READY)
-        screen.find(CAPTION)
-        sound = pulse.wav_samples(program.cwd / "tone.wav")
-        check_heard(pulse.heard_after(server, lambda: screen.key("p"), sound,
-                                      work / "first.raw", listen=KEY_WAIT), "P")
-        check_heard(pulse.heard_after(server, lambda: screen.key("l"), sound,
-                                      work / "loop.raw", listen=KEY_WAIT), "L (looping)")
-        server.close()
-        program.wait_for(LOST, waits.EXIT)
-        if STILL_LOST in program.lines() or RESTORED in program.lines():
-            raise Failure(f"the buffer was restored before any key: {program.lines()}")
-        # With no server, P's Restore answers that the buffer is still lost.
-        screen.key("p")
-        program.wait_for(STILL_LOST, waits.EXIT)
-        if RESTORED in program.lines():
-            raise Failure(f"the buffer was restored with no server: {program.lines()}")
-        # The same socket, a new server: the program is to find it by itself.
-        server = pulse.Server(work / "pulse")
-        check_heard(restore_and_hear(program, screen, server, sound, work / "back.raw"),
-                    "P after the server came back")
-        screen.key("Escape")
-        if program.process.wait(waits.EXIT) != 0:
-            raise Failure(f"Esc: exit code {program.process.returncode}")
+        lines = lose_and_find(tone, work, screen, server)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure} (files in {work})", file=sys.stderr)
         return 1
     finally:
-        if program:
-            program.close()
         if server:
             server.close()
         if screen:
             screen.close()
-    print(f"passed: the lines {program.lines()}")
+    print(f"passed: the lines {lines}")
     shutil.rmtree(work)
     return 0
 
