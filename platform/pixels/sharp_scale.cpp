@@ -1,15 +1,19 @@
-// The sharp scaling, portable C++. A destination row that lies within one source row
-// is made once and copied to the rows below it that lie within the same source row.
-// - Enlarged: each row first mixes its two source rows (or takes its one) across the
-//   whole width at the source's resolution, each pixel's bytes spread into two 64-bit
-//   words of two 32-bit lanes, so that one multiplication weighs two bytes; each
-//   destination pixel then mixes the two columns under it, and a pixel inside one
-//   column only shifts. Shares in 4096ths each way keep every lane below 2^32.
+// The sharp scaling, portable C++, and the choice of the path its enlarged rows take.
+// A destination row that lies within one source row is made once and copied to the
+// rows below it that lie within the same source row.
+// - Enlarged: each source row a destination row needs is expanded across once
+//   (sharp_scale_paths.h) and kept while the rows below need it: a row inside it
+//   rounds it, a row across its edge with the next mixes the two expansions, a loop
+//   over whole planes that compilers vectorise.
 // - Shrunk: a destination pixel sums its source pixels' bytes times their shared area
 //   and divides once, exactly, by a multiplication.
 #include "pixels/sharp_scale.h"
 
+#include "pixels/indexed_to_argb.h"
+#include "pixels/sharp_scale_paths.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace pixels {
@@ -45,9 +49,6 @@ void BuildAxis(SharpAxis &axis, int source, int dest) {
     }
 }
 
-constexpr int SHARE_BITS = 12;
-constexpr std::uint32_t WHOLE_SHARE = 1u << SHARE_BITS;
-
 // The enlarged tables of one side: the second source pixel and the first one's share.
 void BuildShares(SharpAxis &axis) {
     axis.second.assign(axis.first.size(), 0);
@@ -75,79 +76,123 @@ void BuildShares(SharpAxis &axis) {
     }
 }
 
-using Spread = SpreadPixel;
-
-Spread SpreadOf(std::uint32_t pixel) {
-    return {(pixel & 0xFFu) | std::uint64_t{pixel & 0xFF0000u} << 16,
-            (pixel >> 8 & 0xFFu) | std::uint64_t{pixel & 0xFF000000u} << 8};
-}
-
-// The pixel of lanes holding bytes `shift` bits up.
-std::uint32_t Packed(std::uint64_t low, std::uint64_t high, int shift) {
-    constexpr std::uint64_t BYTES = 0x000000FF000000FFu;
-    const std::uint64_t l = low >> shift & BYTES;
-    const std::uint64_t h = high >> shift & BYTES;
-    return static_cast<std::uint32_t>(l | l >> 16 | (h | h >> 16) << 8);
-}
-
-constexpr std::uint64_t HALF_ONE =
-    std::uint64_t{1} << (SHARE_BITS - 1) | std::uint64_t{1} << (SHARE_BITS - 1 + 32);
-constexpr std::uint64_t HALF_BOTH =
-    std::uint64_t{1} << (2 * SHARE_BITS - 1) | std::uint64_t{1} << (2 * SHARE_BITS - 1 + 32);
-
-// One enlarged destination row inside source row `source`, source pixel by source
-// pixel: the destination pixels inside it are its colour, the one across its edge with
-// the next mixes the two.
-void EnlargedRow(const SharpTables &t, const std::uint8_t *source, const std::uint32_t *lookup,
-                 std::uint32_t *out) {
+// The tables by which the instruction-set paths expand a row, a block at a time.
+void BuildBlocks(SharpTables &t) {
     const SharpAxis &across = t.across;
-    const Spread *spread = t.spread.data();
+    const int blocks = SharpBlocks(across.dest);
+    t.blockBase.assign(static_cast<std::size_t>(blocks), 0);
+    t.blockPick.assign(static_cast<std::size_t>(blocks) * SHARP_BLOCK, 0);
+    t.blockShares.assign(static_cast<std::size_t>(blocks) * SHARP_BLOCK, 0);
+    for (int b = 0; b < blocks; ++b) {
+        const int base = across.first[static_cast<std::size_t>(b * SHARP_BLOCK)];
+        t.blockBase[static_cast<std::size_t>(b)] = base;
+        for (int i = 0; i < SHARP_BLOCK; ++i) {
+            const std::size_t x =
+                static_cast<std::size_t>(std::min(b * SHARP_BLOCK + i, across.dest - 1));
+            const std::size_t lane = static_cast<std::size_t>(b * SHARP_BLOCK + i);
+            const auto first = static_cast<std::uint32_t>(across.first[x] - base);
+            const auto second = static_cast<std::uint32_t>(across.second[x] - base);
+            t.blockPick[lane] = 4 * first | (4 * second) << 16;
+            t.blockShares[lane] = across.firstShare[x] | (WHOLE_SHARE - across.firstShare[x]) << 16;
+        }
+    }
+    const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
+    t.expanded[0].assign(lanes, 0);
+    t.expanded[1].assign(lanes, 0);
+    t.spread.assign(2 * 256, 0);
+    t.sourcePixels.assign(static_cast<std::size_t>(across.source) + 2 * SHARP_BLOCK, 0);
+}
+
+// Source row `row` expanded across, the portable path's way: each destination pixel's
+// four lanes in turn, as two 64-bit words of two lanes (bytes 0 and 1, 2 and 3) so that
+// one multiplication weighs two bytes (no lane carries into the next, as each stays
+// below 2^20); source pixel by source pixel, the destination pixels inside it its
+// bytes shifted, the one across its edge with the next the two weighed.
+void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, const std::uint64_t *spread,
+                       std::uint32_t *expanded) {
+    const SharpAxis &across = t.across;
     for (int x = 0; x < across.source; ++x) {
         const std::size_t j = static_cast<std::size_t>(x);
-        const std::uint32_t pixel = lookup[source[x]];
+        const std::uint64_t *a = spread + 2 * row[x];
+        const std::uint64_t inside[2] = {a[0] << SHARE_BITS, a[1] << SHARE_BITS};
         for (int n = across.inside[j]; n > 0; --n) {
-            *out++ = pixel;
+            std::memcpy(expanded, inside, sizeof inside);
+            expanded += 4;
         }
-        const std::uint32_t share = across.edgeShare[j];
+        const std::uint64_t share = across.edgeShare[j];
         if (share != WHOLE_SHARE) {
-            const Spread a = spread[source[x]];
-            const Spread b = spread[source[x + 1]];
-            const std::uint32_t rest = WHOLE_SHARE - share;
-            *out++ = Packed(a.low * share + b.low * rest + HALF_ONE,
-                            a.high * share + b.high * rest + HALF_ONE, SHARE_BITS);
+            const std::uint64_t *c = spread + 2 * row[x + 1];
+            const std::uint64_t rest = WHOLE_SHARE - share;
+            const std::uint64_t both[2] = {a[0] * share + c[0] * rest, a[1] * share + c[1] * rest};
+            std::memcpy(expanded, both, sizeof both);
+            expanded += 4;
         }
     }
 }
 
-// One enlarged destination row across the edge of source rows `top` (share topShare)
-// and `bottom`: the two rows mixed at the source's width first, then each column.
-void EnlargedEdgeRow(SharpTables &t, const std::uint8_t *top, const std::uint8_t *bottom,
-                     std::uint32_t topShare, std::uint32_t *out) {
-    const SharpAxis &across = t.across;
-    const Spread *spread = t.spread.data();
-    Spread *mixed = t.mixed.data();
+// The rows are written byte by byte: byte k of a pixel is its lane k.
+static_assert(std::endian::native == std::endian::little, "pixels are written little-endian");
+
+void InsideRowPortable(const std::uint32_t *expanded, int width, std::uint32_t *out) {
+    auto *bytes = reinterpret_cast<std::uint8_t *>(out);
+    for (int i = 0; i < 4 * width; ++i) {
+        bytes[i] = static_cast<std::uint8_t>((expanded[i] + (WHOLE_SHARE >> 1)) >> SHARE_BITS);
+    }
+}
+
+void EdgeRowPortable(const std::uint32_t *top, const std::uint32_t *bottom, std::uint32_t topShare,
+                     int width, std::uint32_t *out) {
+    constexpr std::uint32_t HALF = 1u << (2 * SHARE_BITS - 1);
     const std::uint32_t bottomShare = WHOLE_SHARE - topShare;
-    for (int x = 0; x < across.source; ++x) {
-        const Spread a = spread[top[x]];
-        const Spread b = spread[bottom[x]];
-        mixed[x] = {a.low * topShare + b.low * bottomShare,
-                    a.high * topShare + b.high * bottomShare};
+    auto *bytes = reinterpret_cast<std::uint8_t *>(out);
+    for (int i = 0; i < 4 * width; ++i) {
+        bytes[i] = static_cast<std::uint8_t>((top[i] * topShare + bottom[i] * bottomShare + HALF) >>
+                                             (2 * SHARE_BITS));
     }
-    for (int x = 0; x < across.source; ++x) {
-        const std::size_t j = static_cast<std::size_t>(x);
-        const Spread a = mixed[x];
-        const std::uint32_t pixel = Packed(a.low + HALF_ONE, a.high + HALF_ONE, SHARE_BITS);
-        for (int n = across.inside[j]; n > 0; --n) {
-            *out++ = pixel;
-        }
-        const std::uint32_t share = across.edgeShare[j];
-        if (share != WHOLE_SHARE) {
-            const Spread b = mixed[x + 1];
-            const std::uint32_t rest = WHOLE_SHARE - share;
-            *out++ = Packed(a.low * share + b.low * rest + HALF_BOTH,
-                            a.high * share + b.high * rest + HALF_BOTH, 2 * SHARE_BITS);
-        }
+}
+
+// Source row `source` expanded across, in the room kept for it (the rows' parity picks
+// the room, so a row and the next are kept together); made only where it is not kept.
+const std::uint32_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pitch,
+                              const std::uint32_t *lookup, int source) {
+    const int slot = source & 1;
+    std::uint32_t *expanded = t.expanded[slot].data();
+    if (t.expandedRow[slot] == source) {
+        return expanded;
     }
+    t.expandedRow[slot] = source;
+    const std::uint8_t *row = indices + static_cast<std::ptrdiff_t>(source) * pitch;
+#ifdef BRINTO_PIXELS_X86
+    if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
+        ConvertIndexedToArgb(row, pitch, lookup, t.sourcePixels.data(), t.across.source * 4,
+                             t.across.source, 1);
+        avx512::ExpandRow(t, t.sourcePixels.data(), expanded);
+        return expanded;
+    }
+#endif
+    ExpandRowPortable(t, row, t.spread.data(), expanded);
+    return expanded;
+}
+
+void InsideRow(const std::uint32_t *expanded, int width, std::uint32_t *out) {
+#ifdef BRINTO_PIXELS_X86
+    if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
+        avx512::InsideRow(expanded, width, out);
+        return;
+    }
+#endif
+    InsideRowPortable(expanded, width, out);
+}
+
+void EdgeRow(const std::uint32_t *top, const std::uint32_t *bottom, std::uint32_t topShare,
+             int width, std::uint32_t *out) {
+#ifdef BRINTO_PIXELS_X86
+    if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
+        avx512::EdgeRow(top, bottom, topShare, width, out);
+        return;
+    }
+#endif
+    EdgeRowPortable(top, bottom, topShare, width, out);
 }
 
 // One destination row: `row` lists the source rows under it (their weights in
@@ -205,8 +250,7 @@ bool BuildSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, in
     if (tables.enlarged) {
         BuildShares(tables.across);
         BuildShares(tables.down);
-        tables.mixed.assign(static_cast<std::size_t>(sourceWidth), {});
-        tables.spread.assign(256, {});
+        BuildBlocks(tables);
     }
     // A destination pixel's weights add up to total = sourceWidth * sourceHeight, so a
     // byte's sum is at most 255 * total and the rounded numerator below 2^31. With
@@ -251,9 +295,14 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
     const int end = std::min(rows.end, down.dest);
     auto *row = static_cast<std::uint8_t *>(dest);
     const std::size_t rowBytes = static_cast<std::size_t>(tables.across.dest) * 4;
+    // Kept expansions are of the rows of another call's picture.
+    tables.expandedRow[0] = tables.expandedRow[1] = -1;
     if (tables.enlarged) {
-        for (int i = 0; i < 256; ++i) {
-            tables.spread[static_cast<std::size_t>(i)] = SpreadOf(lookup[i]);
+        for (std::size_t i = 0; i < 256; ++i) {
+            tables.spread[2 * i] = (lookup[i] & 0xFFu) | std::uint64_t{lookup[i] >> 8 & 0xFFu}
+                                                             << 32;
+            tables.spread[2 * i + 1] = (lookup[i] >> 16 & 0xFFu) | std::uint64_t{lookup[i] >> 24}
+                                                                       << 32;
         }
     }
     int copyable = -1; // the source row of the row above, where it lay within one
@@ -265,14 +314,13 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
             continue;
         }
         auto *out = reinterpret_cast<std::uint32_t *>(row);
-        const std::uint8_t *top = indices + static_cast<std::ptrdiff_t>(source) * pitch;
         if (tables.enlarged && count == 1) {
-            EnlargedRow(tables, top, lookup, out);
+            InsideRow(Expanded(tables, indices, pitch, lookup, source), tables.across.dest, out);
         } else if (tables.enlarged) {
-            const std::uint8_t *bottom =
-                indices +
-                static_cast<std::ptrdiff_t>(down.second[static_cast<std::size_t>(y)]) * pitch;
-            EnlargedEdgeRow(tables, top, bottom, down.firstShare[static_cast<std::size_t>(y)], out);
+            const std::uint32_t *upper = Expanded(tables, indices, pitch, lookup, source);
+            const std::uint32_t *lower = Expanded(tables, indices, pitch, lookup, source + 1);
+            EdgeRow(upper, lower, down.firstShare[static_cast<std::size_t>(y)], tables.across.dest,
+                    out);
         } else {
             MixRow(tables, indices, pitch, lookup, out, source, count,
                    down.weights.data() + down.offset[static_cast<std::size_t>(y)]);

@@ -7,6 +7,7 @@
 #include "pixels/indexed_to_argb.h"
 
 #include "area_rule.h"
+#include "each_path.h"
 
 #include <gtest/gtest.h>
 
@@ -184,29 +185,74 @@ std::uint32_t EnlargedPixelAt(const SharpTables &t, const Picture &picture,
     return pixel;
 }
 
-// Every enlarged size's every pixel exactly as worked out on its own.
+// The portable path and each SIMD one this processor runs.
+std::vector<pixels::Path> PathsThatRun() {
+    std::vector<pixels::Path> paths = SimdPathsThatRun();
+    paths.insert(paths.begin(), pixels::Path::Portable);
+    return paths;
+}
+
+// Every enlarged size's every pixel exactly as worked out on its own, on every path.
 TEST(ConvertIndexedSharp, EnlargedPixelsAreTheirSharesRounded) {
+    const PathGuard guard;
     const std::vector<std::uint32_t> lookup = RandomLookup(40);
-    for (const SizeCase &c : sizeCases) {
-        if (c.destWidth < c.sourceWidth || c.destHeight < c.sourceHeight) {
-            continue;
-        }
-        SCOPED_TRACE(CaseName(c));
-        const Picture picture = RandomPicture(c.sourceWidth, c.sourceHeight, 41);
-        SharpTables tables;
-        ASSERT_TRUE(
-            BuildSharpTables(tables, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight));
-        const std::vector<std::uint32_t> out =
-            Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
-        int wrong = 0;
-        for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
-            for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
-                const std::uint32_t want = EnlargedPixelAt(tables, picture, lookup.data(), x, y);
-                const std::uint32_t got = out[std::size_t(y) * c.destWidth + x];
-                wrong += got != want;
-                EXPECT_EQ(got, want) << "at " << x << ", " << y;
+    for (pixels::Path path : PathsThatRun()) {
+        ASSERT_TRUE(pixels::UsePath(path));
+        for (const SizeCase &c : sizeCases) {
+            if (c.destWidth < c.sourceWidth || c.destHeight < c.sourceHeight) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << pixels::PathName(path) << ": " << CaseName(c));
+            const Picture picture = RandomPicture(c.sourceWidth, c.sourceHeight, 41);
+            SharpTables tables;
+            ASSERT_TRUE(
+                BuildSharpTables(tables, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight));
+            const std::vector<std::uint32_t> out =
+                Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
+            int wrong = 0;
+            for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
+                for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
+                    const std::uint32_t want =
+                        EnlargedPixelAt(tables, picture, lookup.data(), x, y);
+                    const std::uint32_t got = out[std::size_t(y) * c.destWidth + x];
+                    wrong += got != want;
+                    EXPECT_EQ(got, want) << "at " << x << ", " << y;
+                }
             }
         }
+    }
+}
+
+// Each SIMD path against the portable one at every destination width from the source's
+// to 40 more (every place of the last pixel in a block of the paths' steps), rows
+// converted into a wider pitch: the same pixels, and nothing written past a row.
+TEST(ConvertIndexedSharp, EachPathThisProcessorRunsMatchesThePortableOne) {
+    const PathGuard guard;
+    const std::vector<std::uint32_t> lookup = RandomLookup(42);
+    const Picture picture = RandomPicture(37, 11, 43);
+    const std::uint32_t untouched = 0x5A5A5A5Au;
+    const std::vector<pixels::Path> paths = SimdPathsThatRun();
+    for (pixels::Path path : paths) {
+        for (int width = picture.width; width <= picture.width + 40; ++width) {
+            SCOPED_TRACE(testing::Message() << pixels::PathName(path) << ", width " << width);
+            const int height = 19;
+            const int pitch = width + 3;
+            SharpTables tables;
+            ASSERT_TRUE(BuildSharpTables(tables, picture.width, picture.height, width, height));
+            std::vector<std::uint32_t> want(std::size_t(pitch) * height, untouched);
+            std::vector<std::uint32_t> got = want;
+            ASSERT_TRUE(pixels::UsePath(pixels::Path::Portable));
+            ConvertIndexedSharp(tables, picture.indices.data(), picture.width, lookup.data(),
+                                want.data(), pitch * 4, RowRange{0, height});
+            ASSERT_TRUE(pixels::UsePath(path));
+            ConvertIndexedSharp(tables, picture.indices.data(), picture.width, lookup.data(),
+                                got.data(), pitch * 4, RowRange{0, height});
+            ASSERT_EQ(got, want);
+            EXPECT_EQ(want[std::size_t(width)], untouched);
+        }
+    }
+    if (paths.empty()) {
+        GTEST_SKIP() << "this processor runs no SIMD path";
     }
 }
 

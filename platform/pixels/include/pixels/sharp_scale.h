@@ -22,6 +22,9 @@
 
 namespace pixels {
 
+// The destination pixels the enlarged rows are made by at once.
+constexpr int SHARP_BLOCK = 16;
+
 // The source pixels under each destination pixel along one side: destination pixel i
 // spans [i * source, (i + 1) * source) in units where source pixel j spans
 // [j * dest, (j + 1) * dest); the weight of each source pixel under it is the length
@@ -46,12 +49,6 @@ struct SharpAxis {
     std::vector<std::uint32_t> edgeShare;
 };
 
-// A pixel's bytes 0 and 2 (low) and 1 and 3 (high) in 32-bit lanes, so that one
-// multiplication weighs two of them.
-struct SpreadPixel {
-    std::uint64_t low, high;
-};
-
 struct SharpTables {
     SharpAxis across;
     SharpAxis down;
@@ -60,10 +57,20 @@ struct SharpTables {
     std::uint64_t multiplier = 0;
     int shift = 0;
     bool enlarged = false; // every destination pixel over at most two source pixels each way
-    // The conversion's own room: the lookup's pixels spread, and one destination row's
-    // mix of two source rows at the source's width.
-    std::vector<SpreadPixel> spread;
-    std::vector<SpreadPixel> mixed;
+    // Enlarged, per block of SHARP_BLOCK destination pixels across: the first source
+    // column under it, and per pixel of the block the byte offsets of its two source
+    // pixels from that column's (bits 0-7 and 16-23) and their shares (bits 0-15 the
+    // first's, 16-31 the second's), as the instruction-set paths pick and weigh them.
+    std::vector<int> blockBase;
+    std::vector<std::uint32_t> blockPick;
+    std::vector<std::uint32_t> blockShares;
+    // The conversion's own room: two source rows expanded across (sharp_scale_paths.h),
+    // each kept with the source row it holds, one source row's pixels, and each
+    // lookup entry's bytes in 32-bit lanes (0 and 1, 2 and 3), two 64-bit words.
+    std::vector<std::uint32_t> expanded[2];
+    int expandedRow[2] = {-1, -1};
+    std::vector<std::uint32_t> sourcePixels;
+    std::vector<std::uint64_t> spread;
 };
 
 // The largest source picture (width x height) the tables take: the mixing's sums stay
