@@ -143,18 +143,17 @@ void InsideRowPortable(const std::uint32_t *expanded, int width, std::uint32_t *
 void EdgeRowPortable(const std::uint32_t *top, const std::uint32_t *bottom, std::uint32_t topShare,
                      int width, std::uint32_t *out) {
     constexpr std::uint32_t HALF = 1u << (2 * SHARE_BITS - 1);
-    const std::uint32_t bottomShare = WHOLE_SHARE - topShare;
     auto *bytes = reinterpret_cast<std::uint8_t *>(out);
     for (int i = 0; i < 4 * width; ++i) {
-        bytes[i] = static_cast<std::uint8_t>((top[i] * topShare + bottom[i] * bottomShare + HALF) >>
-                                             (2 * SHARE_BITS));
+        const std::uint32_t mixed = (bottom[i] << SHARE_BITS) + (top[i] - bottom[i]) * topShare;
+        bytes[i] = static_cast<std::uint8_t>((mixed + HALF) >> (2 * SHARE_BITS));
     }
 }
 
 // Source row `source` expanded across, in the room kept for it (the rows' parity picks
 // the room, so a row and the next are kept together); made only where it is not kept.
 const std::uint32_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pitch,
-                              const std::uint32_t *lookup, int source) {
+                              [[maybe_unused]] const std::uint32_t *lookup, int source) {
     const int slot = source & 1;
     std::uint32_t *expanded = t.expanded[slot].data();
     if (t.expandedRow[slot] == source) {
