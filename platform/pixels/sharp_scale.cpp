@@ -3,8 +3,8 @@
 // rows below it that lie within the same source row.
 // - Enlarged: each source row a destination row needs is expanded across once
 //   (sharp_scale_paths.h) and kept while the rows below need it: a row inside it
-//   rounds it, a row across its edge with the next mixes the two expansions, a loop
-//   over whole planes that compilers vectorise.
+//   rounds it, a row across its edge with the next mixes the two expansions, loops
+//   over the row's 16-bit lanes that compilers vectorise.
 // - Shrunk: a destination pixel sums its source pixels' bytes times their shared area
 //   and divides once, exactly, by a multiplication.
 #include "pixels/sharp_scale.h"
@@ -60,8 +60,11 @@ void BuildShares(SharpAxis &axis) {
         if (axis.count[i] == 2) {
             axis.second[i] = first + 1;
             const std::uint64_t weight = axis.weights[static_cast<std::size_t>(axis.offset[i])];
+            // The nearest 32768th, kept off both ends, so that the share fits 16 bits
+            // (and is within 1/32768 of the exact one).
+            const std::uint64_t share = (weight * WHOLE_SHARE * 2 + source) / (2 * source);
             axis.firstShare[i] =
-                static_cast<std::uint32_t>((weight * WHOLE_SHARE * 2 + source) / (2 * source));
+                static_cast<std::uint32_t>(std::clamp<std::uint64_t>(share, 1, WHOLE_SHARE - 1));
         }
     }
     axis.inside.assign(static_cast<std::size_t>(axis.source), 0);
@@ -80,51 +83,66 @@ void BuildShares(SharpAxis &axis) {
 void BuildBlocks(SharpTables &t) {
     const SharpAxis &across = t.across;
     const int blocks = SharpBlocks(across.dest);
+    const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
     t.blockBase.assign(static_cast<std::size_t>(blocks), 0);
-    t.blockPick.assign(static_cast<std::size_t>(blocks) * SHARP_BLOCK, 0);
-    t.blockShares.assign(static_cast<std::size_t>(blocks) * SHARP_BLOCK, 0);
+    t.blockPick.assign(2 * lanes, 0);
+    t.blockShares.assign(lanes, 0);
     for (int b = 0; b < blocks; ++b) {
         const int base = across.first[static_cast<std::size_t>(b * SHARP_BLOCK)];
         t.blockBase[static_cast<std::size_t>(b)] = base;
+        std::uint16_t *pick = t.blockPick.data() + 2 * static_cast<std::size_t>(b) * EXPANDED_BLOCK;
+        std::int16_t *shares = t.blockShares.data() + static_cast<std::size_t>(b) * EXPANDED_BLOCK;
         for (int i = 0; i < SHARP_BLOCK; ++i) {
             const std::size_t x =
                 static_cast<std::size_t>(std::min(b * SHARP_BLOCK + i, across.dest - 1));
-            const std::size_t lane = static_cast<std::size_t>(b * SHARP_BLOCK + i);
-            const auto first = static_cast<std::uint32_t>(across.first[x] - base);
-            const auto second = static_cast<std::uint32_t>(across.second[x] - base);
-            t.blockPick[lane] = 4 * first | (4 * second) << 16;
-            t.blockShares[lane] = across.firstShare[x] | (WHOLE_SHARE - across.firstShare[x]) << 16;
+            for (int k = 0; k < 4; ++k) {
+                const int lane = k * SHARP_BLOCK + i;
+                pick[lane] = static_cast<std::uint16_t>(4 * (across.first[x] - base) + k);
+                pick[EXPANDED_BLOCK + lane] =
+                    static_cast<std::uint16_t>(4 * (across.second[x] - base) + k);
+                // A whole share (inside one pixel, weighing no difference) wraps in 16 bits.
+                shares[lane] = static_cast<std::int16_t>(across.firstShare[x] & 0xFFFF);
+            }
         }
     }
-    const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
     t.expanded[0].assign(lanes, 0);
     t.expanded[1].assign(lanes, 0);
     t.spread.assign(2 * 256, 0);
+    t.whole.assign(256, 0);
     t.sourcePixels.assign(static_cast<std::size_t>(across.source) + 2 * SHARP_BLOCK, 0);
 }
 
 // Source row `row` expanded across, the portable path's way: each destination pixel's
-// four lanes in turn, as two 64-bit words of two lanes (bytes 0 and 1, 2 and 3) so that
-// one multiplication weighs two bytes (no lane carries into the next, as each stays
-// below 2^20); source pixel by source pixel, the destination pixels inside it its
-// bytes shifted, the one across its edge with the next the two weighed.
-void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, const std::uint64_t *spread,
-                       std::uint32_t *expanded) {
-    const SharpAxis &across = t.across;
-    for (int x = 0; x < across.source; ++x) {
-        const std::size_t j = static_cast<std::size_t>(x);
-        const std::uint64_t *a = spread + 2 * row[x];
-        const std::uint64_t inside[2] = {a[0] << SHARE_BITS, a[1] << SHARE_BITS};
-        for (int n = across.inside[j]; n > 0; --n) {
-            std::memcpy(expanded, inside, sizeof inside);
+// four lanes in turn, source pixel by source pixel: the destination pixels inside it
+// its bytes in 128ths (`whole`, four lanes in a word), the one across its edge with
+// the next the two mixed. With r = 32768 - s, 128 b + Q(128 (a - b), s) is
+// (a s + b r + 128) >> 8, every term positive and below 2^23: the bytes are weighed
+// two at a time in the 32-bit halves of 64-bit words (`spread`: bytes 0 and 1, 2 and 3),
+// which no half carries out of.
+void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, std::int16_t *expanded) {
+    constexpr std::uint64_t HALF = std::uint64_t{1} << 7 | std::uint64_t{1} << 39;
+    constexpr std::uint64_t LANES = 0x0000FFFF0000FFFFu;
+    const int source = t.across.source;
+    const int *inside = t.across.inside.data();
+    const std::uint32_t *edgeShare = t.across.edgeShare.data();
+    const std::uint64_t *spread = t.spread.data();
+    const std::uint64_t *whole = t.whole.data();
+    for (int x = 0; x < source; ++x) {
+        const std::uint64_t lanes = whole[row[x]];
+        for (int n = inside[x]; n > 0; --n) {
+            std::memcpy(expanded, &lanes, sizeof lanes);
             expanded += 4;
         }
-        const std::uint64_t share = across.edgeShare[j];
+        const std::uint64_t share = edgeShare[x];
         if (share != WHOLE_SHARE) {
-            const std::uint64_t *c = spread + 2 * row[x + 1];
+            const std::uint64_t *a = spread + 2 * row[x];
+            const std::uint64_t *b = spread + 2 * row[x + 1];
             const std::uint64_t rest = WHOLE_SHARE - share;
-            const std::uint64_t both[2] = {a[0] * share + c[0] * rest, a[1] * share + c[1] * rest};
-            std::memcpy(expanded, both, sizeof both);
+            const std::uint64_t low = (a[0] * share + b[0] * rest + HALF) >> 8 & LANES;
+            const std::uint64_t high = (a[1] * share + b[1] * rest + HALF) >> 8 & LANES;
+            const std::uint64_t mixed = ((low | low >> 16) & 0xFFFFFFFFu) | (high | high >> 16)
+                                                                                << 32;
+            std::memcpy(expanded, &mixed, sizeof mixed);
             expanded += 4;
         }
     }
@@ -133,29 +151,31 @@ void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, const std:
 // The rows are written byte by byte: byte k of a pixel is its lane k.
 static_assert(std::endian::native == std::endian::little, "pixels are written little-endian");
 
-void InsideRowPortable(const std::uint32_t *expanded, int width, std::uint32_t *out) {
+constexpr int HALF_LEVEL = 1 << (MIX_BITS - 1);
+
+void InsideRowPortable(const std::int16_t *expanded, int width, std::uint32_t *out) {
     auto *bytes = reinterpret_cast<std::uint8_t *>(out);
     for (int i = 0; i < 4 * width; ++i) {
-        bytes[i] = static_cast<std::uint8_t>((expanded[i] + (WHOLE_SHARE >> 1)) >> SHARE_BITS);
+        bytes[i] = static_cast<std::uint8_t>((expanded[i] + HALF_LEVEL) >> MIX_BITS);
     }
 }
 
-void EdgeRowPortable(const std::uint32_t *top, const std::uint32_t *bottom, std::uint32_t topShare,
+void EdgeRowPortable(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t topShare,
                      int width, std::uint32_t *out) {
-    constexpr std::uint32_t HALF = 1u << (2 * SHARE_BITS - 1);
+    const int share = static_cast<int>(topShare);
     auto *bytes = reinterpret_cast<std::uint8_t *>(out);
     for (int i = 0; i < 4 * width; ++i) {
-        const std::uint32_t mixed = (bottom[i] << SHARE_BITS) + (top[i] - bottom[i]) * topShare;
-        bytes[i] = static_cast<std::uint8_t>((mixed + HALF) >> (2 * SHARE_BITS));
+        const int mixed = bottom[i] + ShareOf(top[i] - bottom[i], share);
+        bytes[i] = static_cast<std::uint8_t>((mixed + HALF_LEVEL) >> MIX_BITS);
     }
 }
 
 // Source row `source` expanded across, in the room kept for it (the rows' parity picks
 // the room, so a row and the next are kept together); made only where it is not kept.
-const std::uint32_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pitch,
-                              [[maybe_unused]] const std::uint32_t *lookup, int source) {
+const std::int16_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pitch,
+                             [[maybe_unused]] const std::uint32_t *lookup, int source) {
     const int slot = source & 1;
-    std::uint32_t *expanded = t.expanded[slot].data();
+    std::int16_t *expanded = t.expanded[slot].data();
     if (t.expandedRow[slot] == source) {
         return expanded;
     }
@@ -169,11 +189,11 @@ const std::uint32_t *Expanded(SharpTables &t, const std::uint8_t *indices, int p
         return expanded;
     }
 #endif
-    ExpandRowPortable(t, row, t.spread.data(), expanded);
+    ExpandRowPortable(t, row, expanded);
     return expanded;
 }
 
-void InsideRow(const std::uint32_t *expanded, int width, std::uint32_t *out) {
+void InsideRow(const std::int16_t *expanded, int width, std::uint32_t *out) {
 #ifdef BRINTO_PIXELS_X86
     if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
         avx512::InsideRow(expanded, width, out);
@@ -183,8 +203,8 @@ void InsideRow(const std::uint32_t *expanded, int width, std::uint32_t *out) {
     InsideRowPortable(expanded, width, out);
 }
 
-void EdgeRow(const std::uint32_t *top, const std::uint32_t *bottom, std::uint32_t topShare,
-             int width, std::uint32_t *out) {
+void EdgeRow(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t topShare, int width,
+             std::uint32_t *out) {
 #ifdef BRINTO_PIXELS_X86
     if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
         avx512::EdgeRow(top, bottom, topShare, width, out);
@@ -298,10 +318,14 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
     tables.expandedRow[0] = tables.expandedRow[1] = -1;
     if (tables.enlarged) {
         for (std::size_t i = 0; i < 256; ++i) {
-            tables.spread[2 * i] = (lookup[i] & 0xFFu) | std::uint64_t{lookup[i] >> 8 & 0xFFu}
-                                                             << 32;
-            tables.spread[2 * i + 1] = (lookup[i] >> 16 & 0xFFu) | std::uint64_t{lookup[i] >> 24}
-                                                                       << 32;
+            const std::uint32_t pixel = lookup[i];
+            tables.spread[2 * i] = (pixel & 0xFFu) | std::uint64_t{pixel >> 8 & 0xFFu} << 32;
+            tables.spread[2 * i + 1] = (pixel >> 16 & 0xFFu) | std::uint64_t{pixel >> 24} << 32;
+            std::uint64_t lanes = 0;
+            for (int k = 0; k < 4; ++k) {
+                lanes |= std::uint64_t{pixel >> (8 * k) & 0xFFu} << (16 * k + MIX_BITS);
+            }
+            tables.whole[i] = lanes;
         }
     }
     int copyable = -1; // the source row of the row above, where it lay within one
@@ -316,8 +340,8 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
         if (tables.enlarged && count == 1) {
             InsideRow(Expanded(tables, indices, pitch, lookup, source), tables.across.dest, out);
         } else if (tables.enlarged) {
-            const std::uint32_t *upper = Expanded(tables, indices, pitch, lookup, source);
-            const std::uint32_t *lower = Expanded(tables, indices, pitch, lookup, source + 1);
+            const std::int16_t *upper = Expanded(tables, indices, pitch, lookup, source);
+            const std::int16_t *lower = Expanded(tables, indices, pitch, lookup, source + 1);
             EdgeRow(upper, lower, down.firstShare[static_cast<std::size_t>(y)], tables.across.dest,
                     out);
         } else {

@@ -7,8 +7,9 @@
 // hold pixels of any 32-bit layout.
 //
 // Enlarged (each destination pixel over at most two source pixels each way), the
-// shares are taken in 4096ths of a pixel each way, so that a byte is within 1/16 of a
-// level of the exact mix before its rounding; shrunk, the shares are exact.
+// shares are taken in 32768ths of a pixel each way and the mix in 128ths of a level,
+// so that a byte is within 1/64 of a level of the exact mix before its rounding
+// (sharp_scale_paths.h); shrunk, the shares are exact.
 //
 // The weights are tables made once for a source and destination size (SharpTables),
 // per column and per row; a present converts only the destination rows its changed
@@ -39,12 +40,13 @@ struct SharpAxis {
     std::vector<int> firstDest; // per source pixel: the first destination pixel over it
     std::vector<int> endDest;   // and one past the last
     // Enlarged: per destination pixel the second source pixel under it (the first where
-    // it lies inside one) and the first one's share in 4096ths.
+    // it lies inside one) and the first one's share in 32768ths: a whole 32768 where it
+    // lies inside one, otherwise 1 to 32767.
     std::vector<int> second;
     std::vector<std::uint32_t> firstShare;
     // Enlarged, per source pixel in destination order: how many destination pixels lie
     // inside it, and the share it has of the one across its edge with the next
-    // (a whole 4096 where no destination pixel crosses that edge).
+    // (a whole 32768 where no destination pixel crosses that edge).
     std::vector<int> inside;
     std::vector<std::uint32_t> edgeShare;
 };
@@ -58,19 +60,22 @@ struct SharpTables {
     int shift = 0;
     bool enlarged = false; // every destination pixel over at most two source pixels each way
     // Enlarged, per block of SHARP_BLOCK destination pixels across: the first source
-    // column under it, and per pixel of the block the byte offsets of its two source
-    // pixels from that column's (bits 0-7 and 16-23) and their shares (bits 0-15 the
-    // first's, 16-31 the second's), as the instruction-set paths pick and weigh them.
+    // column under it; for each of the block's lanes (sharp_scale_paths.h) the byte
+    // offset, from that column's pixel, of the byte of its first source pixel and of
+    // its second (4 x SHARP_BLOCK each, in 16-bit lanes); and the first one's share of
+    // each pixel, once per plane, as the instruction-set paths pick and weigh them.
     std::vector<int> blockBase;
-    std::vector<std::uint32_t> blockPick;
-    std::vector<std::uint32_t> blockShares;
+    std::vector<std::uint16_t> blockPick;
+    std::vector<std::int16_t> blockShares;
     // The conversion's own room: two source rows expanded across (sharp_scale_paths.h),
-    // each kept with the source row it holds, one source row's pixels, and each
-    // lookup entry's bytes in 32-bit lanes (0 and 1, 2 and 3), two 64-bit words.
-    std::vector<std::uint32_t> expanded[2];
+    // each kept with the source row it holds, one source row's pixels, and each lookup
+    // entry's bytes in the 32-bit halves of two 64-bit words (0 and 1, 2 and 3) and, in
+    // 128ths, in the 16-bit quarters of one.
+    std::vector<std::int16_t> expanded[2];
     int expandedRow[2] = {-1, -1};
     std::vector<std::uint32_t> sourcePixels;
     std::vector<std::uint64_t> spread;
+    std::vector<std::uint64_t> whole;
 };
 
 // The largest source picture (width x height) the tables take: the mixing's sums stay

@@ -1,20 +1,29 @@
 // The row steps of the enlarged sharp scaling, which the portable ones in
 // sharp_scale.cpp and the instruction-set ones (sharp_scale_*.cpp) share, and the
-// layout of a source row expanded across that they pass between them.
+// arithmetic and layout of a source row expanded across that they pass between them.
 //
-// A source row expanded across holds, for each destination pixel, each byte's mix of
-// the two source pixels under it by their shares in 4096ths, not yet rounded: at most
-// 255 * 4096, below 2^20, one 32-bit lane. The portable path lays the lanes out pixel
-// by pixel (its four bytes in turn); the SIMD paths by blocks of SHARP_BLOCK
-// destination pixels, each block its four byte planes in turn (lane i of plane k: byte
-// k of pixel i), the last block filled out with the last pixel. A path reads only the
-// rows it expanded itself.
-// - A destination row inside one source row is that row's expansion rounded:
-//   (h + 2^11) >> 12, exactly the pixel's byte where the pixel lies inside one column.
-// - A destination row across the edge of source rows top and bottom mixes their
-//   expansions by the top one's share s: (top * s + bottom * (4096 - s) + 2^23) >> 24,
-//   the sum below 255 * 2^24 + 2^23 < 2^32, so 32-bit lanes hold it; the same as
-//   bottom * 4096 + (top - bottom) * s taken modulo 2^32.
+// The arithmetic, in 16-bit lanes: shares are in 32768ths, and Q(x, y) is x * y / 2^15
+// rounded to the nearest, halves up, (x * y + 2^14) >> 15 (one multiply-high-round
+// instruction on the SIMD paths).
+// - A source row expanded across holds, for each destination pixel over source pixels
+//   a and b (the same where it lies inside one) with a's share s, each byte as
+//   h = 128 b + Q(128 (a - b), s): its mix in 128ths of a level, 0 to 32640.
+// - A destination row inside one source row rounds its expansion: (h + 64) >> 7.
+// - A destination row across the edge of source rows top and bottom, top's share t,
+//   mixes their expansions: (hb + Q(ht - hb, t) + 64) >> 7.
+// Every difference and product fits: |128 (a - b)| and |ht - hb| at most 32640, the
+// shares below 32768 (a whole share only where a and b are the same pixel, so that the
+// difference is 0). Before the last rounding a byte is within 1/64 of a level of its
+// exact area mix: each share is within 1/32768 of the exact one (255 / 32768 of a
+// level each way) and each Q within half a 128th (1/256 of a level, twice). So it ends
+// within 0.5 + 1/64 of the mix, between the bytes under it, and where a pixel lies
+// inside one source pixel each way it is that pixel's byte exactly (no share weighs a
+// difference then).
+//
+// The portable path lays an expansion out pixel by pixel (its four bytes in turn); the
+// SIMD paths by blocks of SHARP_BLOCK destination pixels, each block its four byte
+// planes in turn (lane i of plane k: byte k of pixel i), the last block filled out
+// with the last pixel. A path reads only the rows it expanded itself.
 #pragma once
 
 #include "pixels/cpu_features.h"
@@ -25,8 +34,10 @@
 
 namespace pixels {
 
-constexpr int SHARE_BITS = 12;
+constexpr int SHARE_BITS = 15;
 constexpr std::uint32_t WHOLE_SHARE = 1u << SHARE_BITS;
+// The bits of a level an expansion holds below its byte.
+constexpr int MIX_BITS = 7;
 // The lanes of one block of an expanded row.
 constexpr int EXPANDED_BLOCK = 4 * SHARP_BLOCK;
 
@@ -34,14 +45,19 @@ inline int SharpBlocks(int width) {
     return (width + SHARP_BLOCK - 1) / SHARP_BLOCK;
 }
 
+// Q(x, y) above.
+inline int ShareOf(int x, int y) {
+    return (x * y + (1 << (SHARE_BITS - 1))) >> SHARE_BITS;
+}
+
 #ifdef BRINTO_PIXELS_X86
 namespace avx512 {
 // Needs AVX-512 VBMI (HasAvx512Vbmi). `pixels`: the source row's pixels, readable
 // SHARP_BLOCK * 2 pixels past each block's base column.
 BRINTO_VBMI void ExpandRow(const SharpTables &tables, const std::uint32_t *pixels,
-                           std::uint32_t *expanded);
-BRINTO_VBMI void InsideRow(const std::uint32_t *expanded, int width, std::uint32_t *out);
-BRINTO_VBMI void EdgeRow(const std::uint32_t *top, const std::uint32_t *bottom,
+                           std::int16_t *expanded);
+BRINTO_VBMI void InsideRow(const std::int16_t *expanded, int width, std::uint32_t *out);
+BRINTO_VBMI void EdgeRow(const std::int16_t *top, const std::int16_t *bottom,
                          std::uint32_t topShare, int width, std::uint32_t *out);
 } // namespace avx512
 #endif
