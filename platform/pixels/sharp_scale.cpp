@@ -83,28 +83,20 @@ void BuildShares(SharpAxis &axis) {
 void BuildBlocks(SharpTables &t) {
     const SharpAxis &across = t.across;
     const int blocks = SharpBlocks(across.dest);
-    const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
+    const std::size_t pixels = static_cast<std::size_t>(blocks) * SHARP_BLOCK;
     t.blockBase.assign(static_cast<std::size_t>(blocks), 0);
-    t.blockPick.assign(2 * lanes, 0);
-    t.blockShares.assign(lanes, 0);
-    for (int b = 0; b < blocks; ++b) {
-        const int base = across.first[static_cast<std::size_t>(b * SHARP_BLOCK)];
-        t.blockBase[static_cast<std::size_t>(b)] = base;
-        std::uint16_t *pick = t.blockPick.data() + 2 * static_cast<std::size_t>(b) * EXPANDED_BLOCK;
-        std::int16_t *shares = t.blockShares.data() + static_cast<std::size_t>(b) * EXPANDED_BLOCK;
-        for (int i = 0; i < SHARP_BLOCK; ++i) {
-            const std::size_t x =
-                static_cast<std::size_t>(std::min(b * SHARP_BLOCK + i, across.dest - 1));
-            for (int k = 0; k < 4; ++k) {
-                const int lane = k * SHARP_BLOCK + i;
-                pick[lane] = static_cast<std::uint16_t>(4 * (across.first[x] - base) + k);
-                pick[EXPANDED_BLOCK + lane] =
-                    static_cast<std::uint16_t>(4 * (across.second[x] - base) + k);
-                // A whole share (inside one pixel, weighing no difference) wraps in 16 bits.
-                shares[lane] = static_cast<std::int16_t>(across.firstShare[x] & 0xFFFF);
-            }
-        }
+    t.blockPick.assign(pixels, 0);
+    t.blockShares.assign(pixels, 0);
+    for (std::size_t lane = 0; lane < pixels; ++lane) {
+        const int base = across.first[lane / SHARP_BLOCK * SHARP_BLOCK];
+        t.blockBase[lane / SHARP_BLOCK] = base;
+        const std::size_t x = std::min(lane, static_cast<std::size_t>(across.dest) - 1);
+        t.blockPick[lane] = static_cast<std::uint16_t>(4 * (across.first[x] - base) |
+                                                       4 * (across.second[x] - base) << 8);
+        // A whole share (inside one pixel, weighing no difference) wraps in 16 bits.
+        t.blockShares[lane] = static_cast<std::int16_t>(across.firstShare[x] & 0xFFFF);
     }
+    const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
     t.expanded[0].assign(lanes, 0);
     t.expanded[1].assign(lanes, 0);
     t.spread.assign(2 * 256, 0);

@@ -2,8 +2,9 @@
 // time), 16 destination pixels two registers of 16-bit lanes, two byte planes each
 // (sharp_scale_paths.h):
 // - expanding: the bytes of the two source pixels under each destination pixel picked
-//   from 32 source pixels at once into 16-bit lanes (vpermi2b), their difference
-//   weighed by one multiply-high-round (vpmulhrsw);
+//   from 32 source pixels at once into the two bytes of 16-bit lanes (vpermi2b),
+//   their difference taken by one multiply-add (vpmaddubsw) and weighed by one
+//   multiply-high-round (vpmulhrsw);
 // - rounding and mixing: the same on the kept expansions, the planes' bytes then put
 //   back together into 16 pixels in order with one byte permute.
 #include "pixels/sharp_scale_paths.h"
@@ -17,8 +18,6 @@ namespace {
 
 #define BRINTO_VBMI_STEP BRINTO_VBMI inline __attribute__((always_inline))
 
-// Bytes 0 of each 16-bit lane.
-constexpr __mmask64 LOW_BYTES = 0x5555555555555555u;
 constexpr __mmask32 ALL_LANES = 0xFFFFFFFFu;
 
 // Shifts of every 16-bit lane. (The unmasked intrinsics trip g++ 12's
@@ -28,6 +27,17 @@ BRINTO_VBMI_STEP __m512i Up(__m512i lanes, unsigned bits) {
 }
 BRINTO_VBMI_STEP __m512i Down(__m512i lanes, unsigned bits) {
     return _mm512_maskz_srai_epi16(ALL_LANES, lanes, bits);
+}
+
+// Each 16-bit lane's high byte.
+BRINTO_VBMI_STEP __m512i ByteDown(__m512i lanes) {
+    return _mm512_maskz_srli_epi16(ALL_LANES, lanes, 8);
+}
+
+// 32 bytes twice over.
+BRINTO_VBMI_STEP __m512i Twice(const void *bytes) {
+    return _mm512_maskz_broadcast_i64x4(0xFF,
+                                        _mm256_loadu_si256(static_cast<const __m256i *>(bytes)));
 }
 
 // Where each byte of 16 pixels lies in a block's two registers of rounded planes: byte
@@ -66,25 +76,34 @@ BRINTO_VBMI_STEP __m512i Half(const std::int16_t *planes, int half) {
 } // namespace
 
 void ExpandRow(const SharpTables &tables, const std::uint32_t *pixels, std::int16_t *expanded) {
+    // Each 16-bit lane's first byte less its second.
+    const __m512i difference = _mm512_set1_epi16(static_cast<std::int16_t>(0xFF01));
+    // The byte of each plane, in the two registers of planes 0 and 1, 2 and 3.
+    constexpr long long ONES = 0x0101010101010101;
+    const __m512i planeBytes[2] = {_mm512_set_epi64(ONES, ONES, ONES, ONES, 0, 0, 0, 0),
+                                   _mm512_set_epi64(3 * ONES, 3 * ONES, 3 * ONES, 3 * ONES,
+                                                    2 * ONES, 2 * ONES, 2 * ONES, 2 * ONES)};
     const int blocks = static_cast<int>(tables.blockBase.size());
+    const int *bases = tables.blockBase.data();
+    const std::uint16_t *picks = tables.blockPick.data();
+    const std::int16_t *allShares = tables.blockShares.data();
     for (int b = 0; b < blocks; ++b) {
-        const std::uint32_t *from = pixels + tables.blockBase[static_cast<std::size_t>(b)];
+        const std::uint32_t *from = pixels + bases[b];
         const __m512i low = _mm512_loadu_si512(from);
         const __m512i high = _mm512_loadu_si512(from + SHARP_BLOCK);
-        const std::size_t lanes = static_cast<std::size_t>(b) * EXPANDED_BLOCK;
-        const std::uint16_t *pick = tables.blockPick.data() + 2 * lanes;
-        const std::int16_t *shares = tables.blockShares.data() + lanes;
-        std::int16_t *planes = expanded + lanes;
+        const std::size_t first = static_cast<std::size_t>(b) * SHARP_BLOCK;
+        // The block's picks and shares, once for each of the two planes a register holds.
+        const __m512i pick = Twice(picks + first);
+        const __m512i shares = Twice(allShares + first);
+        std::int16_t *planes = expanded + first * 4;
         for (int h = 0; h < 2; ++h) {
-            const __m512i first = _mm512_maskz_permutex2var_epi8(
-                LOW_BYTES, low, _mm512_loadu_si512(pick + h * 2 * SHARP_BLOCK), high);
-            const __m512i second = _mm512_maskz_permutex2var_epi8(
-                LOW_BYTES, low, _mm512_loadu_si512(pick + EXPANDED_BLOCK + h * 2 * SHARP_BLOCK),
-                high);
+            // The two source pixels' bytes of each lane, the first's low.
+            const __m512i pair =
+                _mm512_permutex2var_epi8(low, _mm512_add_epi8(pick, planeBytes[h]), high);
             const __m512i weighed =
-                _mm512_mulhrs_epi16(Up(_mm512_sub_epi16(first, second), MIX_BITS), Half(shares, h));
-            _mm512_storeu_si512(planes + h * 2 * SHARP_BLOCK,
-                                _mm512_add_epi16(Up(second, MIX_BITS), weighed));
+                _mm512_mulhrs_epi16(Up(_mm512_maddubs_epi16(pair, difference), MIX_BITS), shares);
+            const __m512i second = Up(ByteDown(pair), MIX_BITS);
+            _mm512_storeu_si512(planes + h * 2 * SHARP_BLOCK, _mm512_add_epi16(second, weighed));
         }
     }
 }

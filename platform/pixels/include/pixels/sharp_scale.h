@@ -60,10 +60,9 @@ struct SharpTables {
     int shift = 0;
     bool enlarged = false; // every destination pixel over at most two source pixels each way
     // Enlarged, per block of SHARP_BLOCK destination pixels across: the first source
-    // column under it; for each of the block's lanes (sharp_scale_paths.h) the byte
-    // offset, from that column's pixel, of the byte of its first source pixel and of
-    // its second (4 x SHARP_BLOCK each, in 16-bit lanes); and the first one's share of
-    // each pixel, once per plane, as the instruction-set paths pick and weigh them.
+    // column under it; for each of its pixels the byte offsets, from that column's
+    // pixel, of its first source pixel (bits 0-7) and of its second (8-15), and the
+    // first one's share, as the instruction-set paths pick and weigh them.
     std::vector<int> blockBase;
     std::vector<std::uint16_t> blockPick;
     std::vector<std::int16_t> blockShares;
