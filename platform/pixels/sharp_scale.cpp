@@ -107,12 +107,12 @@ void BuildBlocks(SharpTables &t) {
 // Source row `row` expanded across, the portable path's way: each destination pixel's
 // four lanes in turn, source pixel by source pixel: the destination pixels inside it
 // its bytes in 128ths (`whole`, four lanes in a word), the one across its edge with
-// the next the two mixed. With r = 32768 - s, 128 b + Q(128 (a - b), s) is
-// (a s + b r + 128) >> 8, every term positive and below 2^23: the bytes are weighed
+// the next the two mixed. With r = 32768 - s, 128 b + Q(128 (a - b), s) + 64 is
+// (a s + b r + 128 + 2^14) >> 8, every term positive and below 2^23: the bytes are weighed
 // two at a time in the 32-bit halves of 64-bit words (`spread`: bytes 0 and 1, 2 and 3),
 // which no half carries out of.
 void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, std::int16_t *expanded) {
-    constexpr std::uint64_t HALF = std::uint64_t{1} << 7 | std::uint64_t{1} << 39;
+    constexpr std::uint64_t HALF = (std::uint64_t{1} << 7 | std::uint64_t{1} << 14) * 0x100000001u;
     constexpr std::uint64_t LANES = 0x0000FFFF0000FFFFu;
     const int source = t.across.source;
     const int *inside = t.across.inside.data();
@@ -143,12 +143,10 @@ void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, std::int16
 // The rows are written byte by byte: byte k of a pixel is its lane k.
 static_assert(std::endian::native == std::endian::little, "pixels are written little-endian");
 
-constexpr int HALF_LEVEL = 1 << (MIX_BITS - 1);
-
 void InsideRowPortable(const std::int16_t *expanded, int width, std::uint32_t *out) {
     auto *bytes = reinterpret_cast<std::uint8_t *>(out);
     for (int i = 0; i < 4 * width; ++i) {
-        bytes[i] = static_cast<std::uint8_t>((expanded[i] + HALF_LEVEL) >> MIX_BITS);
+        bytes[i] = static_cast<std::uint8_t>(expanded[i] >> MIX_BITS);
     }
 }
 
@@ -158,41 +156,43 @@ void EdgeRowPortable(const std::int16_t *top, const std::int16_t *bottom, std::u
     auto *bytes = reinterpret_cast<std::uint8_t *>(out);
     for (int i = 0; i < 4 * width; ++i) {
         const int mixed = bottom[i] + ShareOf(top[i] - bottom[i], share);
-        bytes[i] = static_cast<std::uint8_t>((mixed + HALF_LEVEL) >> MIX_BITS);
+        bytes[i] = static_cast<std::uint8_t>(mixed >> MIX_BITS);
     }
 }
 
 // Source row `source` expanded across, in the room kept for it (the rows' parity picks
 // the room, so a row and the next are kept together); made only where it is not kept.
+// Where `inside` is given, the destination row inside the source row is made there
+// too, on the way where the row is expanded now.
 const std::int16_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pitch,
-                             [[maybe_unused]] const std::uint32_t *lookup, int source) {
+                             [[maybe_unused]] const std::uint32_t *lookup, int source,
+                             std::uint32_t *inside = nullptr) {
     const int slot = source & 1;
     std::int16_t *expanded = t.expanded[slot].data();
-    if (t.expandedRow[slot] == source) {
-        return expanded;
-    }
+    const bool kept = t.expandedRow[slot] == source;
     t.expandedRow[slot] = source;
     const std::uint8_t *row = indices + static_cast<std::ptrdiff_t>(source) * pitch;
 #ifdef BRINTO_PIXELS_X86
     if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
+        if (kept) {
+            if (inside != nullptr) {
+                avx512::InsideRow(expanded, t.across.dest, inside);
+            }
+            return expanded;
+        }
         ConvertIndexedToArgb(row, pitch, lookup, t.sourcePixels.data(), t.across.source * 4,
                              t.across.source, 1);
-        avx512::ExpandRow(t, t.sourcePixels.data(), expanded);
+        avx512::ExpandRow(t, t.sourcePixels.data(), expanded, inside);
         return expanded;
     }
 #endif
-    ExpandRowPortable(t, row, expanded);
-    return expanded;
-}
-
-void InsideRow(const std::int16_t *expanded, int width, std::uint32_t *out) {
-#ifdef BRINTO_PIXELS_X86
-    if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
-        avx512::InsideRow(expanded, width, out);
-        return;
+    if (!kept) {
+        ExpandRowPortable(t, row, expanded);
     }
-#endif
-    InsideRowPortable(expanded, width, out);
+    if (inside != nullptr) {
+        InsideRowPortable(expanded, t.across.dest, inside);
+    }
+    return expanded;
 }
 
 void EdgeRow(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t topShare, int width,
@@ -315,12 +315,14 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
             tables.spread[2 * i + 1] = (pixel >> 16 & 0xFFu) | std::uint64_t{pixel >> 24} << 32;
             std::uint64_t lanes = 0;
             for (int k = 0; k < 4; ++k) {
-                lanes |= std::uint64_t{pixel >> (8 * k) & 0xFFu} << (16 * k + MIX_BITS);
+                lanes |= std::uint64_t{(pixel >> (8 * k) & 0xFFu) << MIX_BITS | ROUNDING}
+                         << (16 * k);
             }
             tables.whole[i] = lanes;
         }
     }
     int copyable = -1; // the source row of the row above, where it lay within one
+    int made = -1;     // a destination row below made already, on the way
     for (int y = first; y < end; ++y, row += destPitch) {
         const int source = down.first[static_cast<std::size_t>(y)];
         const int count = down.count[static_cast<std::size_t>(y)];
@@ -328,19 +330,31 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
             std::memcpy(row, row - destPitch, rowBytes);
             continue;
         }
+        copyable = count == 1 ? source : -1;
+        if (y == made) {
+            continue;
+        }
         auto *out = reinterpret_cast<std::uint32_t *>(row);
         if (tables.enlarged && count == 1) {
-            InsideRow(Expanded(tables, indices, pitch, lookup, source), tables.across.dest, out);
+            Expanded(tables, indices, pitch, lookup, source, out);
         } else if (tables.enlarged) {
+            // The row below, where it lies inside the lower source row, made as that row
+            // is expanded.
+            const std::size_t below = static_cast<std::size_t>(y) + 1;
+            std::uint32_t *inside = nullptr;
+            if (y + 1 < end && down.count[below] == 1 && down.first[below] == source + 1) {
+                inside = reinterpret_cast<std::uint32_t *>(row + destPitch);
+                made = y + 1;
+            }
             const std::int16_t *upper = Expanded(tables, indices, pitch, lookup, source);
-            const std::int16_t *lower = Expanded(tables, indices, pitch, lookup, source + 1);
+            const std::int16_t *lower =
+                Expanded(tables, indices, pitch, lookup, source + 1, inside);
             EdgeRow(upper, lower, down.firstShare[static_cast<std::size_t>(y)], tables.across.dest,
                     out);
         } else {
             MixRow(tables, indices, pitch, lookup, out, source, count,
                    down.weights.data() + down.offset[static_cast<std::size_t>(y)]);
         }
-        copyable = count == 1 ? source : -1;
     }
 }
 

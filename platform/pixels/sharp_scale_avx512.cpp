@@ -29,9 +29,9 @@ BRINTO_VBMI_STEP __m512i Down(__m512i lanes, unsigned bits) {
     return _mm512_maskz_srai_epi16(ALL_LANES, lanes, bits);
 }
 
-// Each 16-bit lane's high byte.
-BRINTO_VBMI_STEP __m512i ByteDown(__m512i lanes) {
-    return _mm512_maskz_srli_epi16(ALL_LANES, lanes, 8);
+// Each 16-bit lane halved.
+BRINTO_VBMI_STEP __m512i Halved(__m512i lanes) {
+    return _mm512_maskz_srli_epi16(ALL_LANES, lanes, 1);
 }
 
 // 32 bytes twice over.
@@ -54,14 +54,12 @@ struct Gather {
 };
 constexpr Gather GATHER;
 
-// A block's 16 pixels into `out` from its two registers of mixes in 128ths, rounded;
-// only the first `pixels` of them.
+// A block's 16 pixels into `out` from its two registers of mixes in 128ths (their
+// rounding half added); only the first `pixels` of them.
 BRINTO_VBMI_STEP void Store(std::uint32_t *out, __m512i low, __m512i high, int pixels) {
-    const __m512i half = _mm512_set1_epi16(1 << (MIX_BITS - 1));
     const __m512i gather = _mm512_load_si512(GATHER.bytes);
     const __m512i block =
-        _mm512_permutex2var_epi8(Down(_mm512_add_epi16(low, half), MIX_BITS), gather,
-                                 Down(_mm512_add_epi16(high, half), MIX_BITS));
+        _mm512_permutex2var_epi8(Down(low, MIX_BITS), gather, Down(high, MIX_BITS));
     if (pixels >= SHARP_BLOCK) {
         _mm512_storeu_si512(out, block);
     } else {
@@ -75,7 +73,8 @@ BRINTO_VBMI_STEP __m512i Half(const std::int16_t *planes, int half) {
 
 } // namespace
 
-void ExpandRow(const SharpTables &tables, const std::uint32_t *pixels, std::int16_t *expanded) {
+void ExpandRow(const SharpTables &tables, const std::uint32_t *pixels, std::int16_t *expanded,
+               std::uint32_t *inside) {
     // Each 16-bit lane's first byte less its second.
     const __m512i difference = _mm512_set1_epi16(static_cast<std::int16_t>(0xFF01));
     // The byte of each plane, in the two registers of planes 0 and 1, 2 and 3.
@@ -83,6 +82,10 @@ void ExpandRow(const SharpTables &tables, const std::uint32_t *pixels, std::int1
     const __m512i planeBytes[2] = {_mm512_set_epi64(ONES, ONES, ONES, ONES, 0, 0, 0, 0),
                                    _mm512_set_epi64(3 * ONES, 3 * ONES, 3 * ONES, 3 * ONES,
                                                     2 * ONES, 2 * ONES, 2 * ONES, 2 * ONES)};
+    // Each lane's second byte moved down to 128ths of a level, and the rounding half.
+    const __m512i secondByte = _mm512_set1_epi16(0xFF << MIX_BITS);
+    const __m512i rounding = _mm512_set1_epi16(ROUNDING);
+    const int width = tables.across.dest;
     const int blocks = static_cast<int>(tables.blockBase.size());
     const int *bases = tables.blockBase.data();
     const std::uint16_t *picks = tables.blockPick.data();
@@ -96,14 +99,21 @@ void ExpandRow(const SharpTables &tables, const std::uint32_t *pixels, std::int1
         const __m512i pick = Twice(picks + first);
         const __m512i shares = Twice(allShares + first);
         std::int16_t *planes = expanded + first * 4;
+        __m512i mixed[2];
         for (int h = 0; h < 2; ++h) {
             // The two source pixels' bytes of each lane, the first's low.
             const __m512i pair =
                 _mm512_permutex2var_epi8(low, _mm512_add_epi8(pick, planeBytes[h]), high);
             const __m512i weighed =
                 _mm512_mulhrs_epi16(Up(_mm512_maddubs_epi16(pair, difference), MIX_BITS), shares);
-            const __m512i second = Up(ByteDown(pair), MIX_BITS);
-            _mm512_storeu_si512(planes + h * 2 * SHARP_BLOCK, _mm512_add_epi16(second, weighed));
+            // (second byte << 7) | 64, one instruction: (a & b) | c.
+            const __m512i second =
+                _mm512_ternarylogic_epi32(Halved(pair), secondByte, rounding, 0xEA);
+            mixed[h] = _mm512_add_epi16(second, weighed);
+            _mm512_storeu_si512(planes + h * 2 * SHARP_BLOCK, mixed[h]);
+        }
+        if (inside != nullptr) {
+            Store(inside + first, mixed[0], mixed[1], width - static_cast<int>(first));
         }
     }
 }
