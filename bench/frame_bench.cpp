@@ -72,6 +72,24 @@ struct Present {
     Rows rows{frame.data(), WIDTH, WIDTH, HEIGHT};
 };
 
+// How either scene's frame ends, by the floor and by SDL: the frame-rate line's cells
+// drawn from the strings, then the finished frame presented.
+void FloorLineAndPresent(const Rows &back, const Rows &strings, const std::vector<Cell> &cells,
+                         const Present &present) {
+    for (const Cell &cell : cells) {
+        bench::CopyFloor(bench::Part(back, cell.target), bench::Part(strings, cell.source));
+    }
+    bench::CopyFloor(present.rows, back);
+}
+
+void SdlLineAndPresent(SDL_Surface *strings, SDL_Surface *screen, const Rows &screenRows,
+                       const std::vector<Cell> &cells, const Present &present) {
+    for (const Cell &cell : cells) {
+        SdlBlit(strings, cell.source, screen, cell.target.left, cell.target.top);
+    }
+    bench::CopyFloor(present.rows, screenRows);
+}
+
 void BM_TitleFrame(benchmark::State &state) {
     if (!StartScene(state, SCENE_TITLE_INIT)) {
         return;
@@ -87,10 +105,7 @@ void BM_TitleFrame(benchmark::State &state) {
                          bench::Part(title, titleLogoRect));
         bench::CopyFloor(bench::Part(back, Placed(titlePromptRect, TITLE_PROMPT_X, TITLE_PROMPT_Y)),
                          bench::Part(title, titlePromptRect));
-        for (const Cell &cell : cells) {
-            bench::CopyFloor(bench::Part(back, cell.target), bench::Part(strings, cell.source));
-        }
-        bench::CopyFloor(present.rows, back);
+        FloorLineAndPresent(back, strings, cells, present);
     };
     bench::SdlSurface sdlTitle = bench::SdlTwin(titleSurface, true);
     bench::SdlSurface sdlStrings = bench::SdlTwin(stringsSurface, true);
@@ -100,11 +115,7 @@ void BM_TitleFrame(benchmark::State &state) {
         SDL_FillRect(sdlScreen.get(), nullptr, TITLE_FILL_INDEX);
         SdlBlit(sdlTitle.get(), titleLogoRect, sdlScreen.get(), TITLE_LOGO_X, TITLE_LOGO_Y);
         SdlBlit(sdlTitle.get(), titlePromptRect, sdlScreen.get(), TITLE_PROMPT_X, TITLE_PROMPT_Y);
-        for (const Cell &cell : cells) {
-            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left,
-                    cell.target.top);
-        }
-        bench::CopyFloor(present.rows, sdlRows);
+        SdlLineAndPresent(sdlStrings.get(), sdlScreen.get(), sdlRows, cells, present);
     };
     bench::MeasureBeside(state, WIDTH * HEIGHT, RunFrame, Floor("vs_floor", floor),
                          Peer("faster_than_sdl", sdl));
@@ -126,10 +137,7 @@ void BM_PlayFrame(benchmark::State &state) {
         bench::CopyFloor(back, bench::Part(background, backgroundRect));
         bench::CopyFloor(bench::Part(back, Placed(charaSrcRect, charaX, charaY)),
                          bench::Part(chara, charaSrcRect));
-        for (const Cell &cell : cells) {
-            bench::CopyFloor(bench::Part(back, cell.target), bench::Part(strings, cell.source));
-        }
-        bench::CopyFloor(present.rows, back);
+        FloorLineAndPresent(back, strings, cells, present);
     };
     bench::SdlSurface sdlBackground = bench::SdlTwin(backImageSurface, false);
     bench::SdlSurface sdlChara = bench::SdlTwin(charaSurface, true);
@@ -139,11 +147,7 @@ void BM_PlayFrame(benchmark::State &state) {
     auto sdl = [&] {
         SdlBlit(sdlBackground.get(), backgroundRect, sdlScreen.get(), 0, 0);
         SdlBlit(sdlChara.get(), charaSrcRect, sdlScreen.get(), charaX, charaY);
-        for (const Cell &cell : cells) {
-            SdlBlit(sdlStrings.get(), cell.source, sdlScreen.get(), cell.target.left,
-                    cell.target.top);
-        }
-        bench::CopyFloor(present.rows, sdlRows);
+        SdlLineAndPresent(sdlStrings.get(), sdlScreen.get(), sdlRows, cells, present);
     };
     bench::MeasureBeside(state, WIDTH * HEIGHT, RunFrame, Floor("vs_floor", floor),
                          Peer("faster_than_sdl", sdl));

@@ -76,20 +76,15 @@ def presses(server, screen, take, made, sound, count, folder):
 def measure_linux(tree, sound, made, count, folder):
     server = pulse.Server(folder / "pulse")
     screen = xscreen.start(frames.WIDTH, frames.HEIGHT, folder / "xvfb.log")
-    game = None
     try:
-        game = subprocess.Popen([built_program(tree, "host")], cwd=folder,
-                                env=dict(screen.env, SDL_VIDEODRIVER="x11",
-                                         SDL_AUDIODRIVER="pulseaudio",
-                                         PULSE_SERVER=server.env["PULSE_SERVER"]),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        screen.find("Star Pause")
-        delays = presses(server, screen, screen.screenshot, made, sound, count, folder)
-        return delays, stream_buffer_seconds(server)
+        with screen.program([built_program(tree, "host")], cwd=folder,
+                            env={"SDL_AUDIODRIVER": "pulseaudio",
+                                 "PULSE_SERVER": server.env["PULSE_SERVER"]},
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
+            screen.find("Star Pause")
+            delays = presses(server, screen, screen.screenshot, made, sound, count, folder)
+            return delays, stream_buffer_seconds(server)
     finally:
-        if game:
-            game.kill()
-            game.wait()
         screen.close()
         server.close()
 

@@ -52,6 +52,17 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
+def cpu_ms_per_frame(cpu, frames, seconds):
+    """Milliseconds of CPU a frame from `cpu` seconds over `frames`. /proc counts CPU time
+    in whole clock ticks: a run in which the program took none, or showed no frame, is
+    too short to measure."""
+    if cpu <= 0 or frames <= 0:
+        raise Failure(f"{seconds:g} s of play is too short to measure: the program's CPU time"
+                      f" was {round(cpu * TICK)} clock ticks of 1/{TICK} s over {frames:g} frames;"
+                      " give more --seconds")
+    return 1000 * cpu / frames
+
+
 def peak_resident_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         return int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1))
@@ -128,7 +139,7 @@ def play_and_measure(screen, process, area_of, pids_of_helpers, reader, seconds)
     fps = statistics.median(rates)
     frames_run = fps * elapsed
     return {
-        "cpu_ms_per_frame": 1000 * cpu / frames_run,
+        "cpu_ms_per_frame": cpu_ms_per_frame(cpu, frames_run, seconds),
         "fps": fps,
         "cpu_share": cpu / elapsed,
         "helpers_ms_per_frame": 1000 * helpers_cpu / frames_run,
@@ -227,7 +238,7 @@ def run_linux_scaled(program, seconds, width, height, scaling):
             raise Failure(f"--hashes counted no frames ({first} to {last})")
         screen.xdotool("key", "Escape")
         game.wait(10)
-        return {"cpu_ms_per_frame": 1000 * cpu / (last - first),
+        return {"cpu_ms_per_frame": cpu_ms_per_frame(cpu, last - first, seconds),
                 "fps": (last - first) / elapsed}
 
 
@@ -325,6 +336,8 @@ def main():
     parser.add_argument("--scaling-only", action="store_true",
                         help="only the sharp and whole runs at 1280 x 800")
     args = parser.parse_args()
+    if args.seconds <= 0:
+        parser.error(f"--seconds {args.seconds:g}: a run needs a time in play above 0")
     args.linux = args.linux or built_program(ROOT, "host")
     if args.scaling_only:
         compare_scaling(args.linux, args.seconds, args.runs)

@@ -12,10 +12,10 @@
 # system's own package manager and stops.
 set -euo pipefail
 
-play=(build-essential cmake ninja-build libsdl2-dev)
+play=(build-essential cmake ninja-build libsdl2-dev zlib1g-dev)
 # The host-arm64 build: its libraries are Debian's arm64 packages, beside the amd64 ones.
-arm64=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libstdc++6:arm64 libgtest-dev:arm64
-       libpng-dev:arm64)
+arm64=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 zlib1g-dev:arm64 libstdc++6:arm64
+       libgtest-dev:arm64 libpng-dev:arm64)
 all=("${play[@]}" pkg-config libpng-dev libgtest-dev libgmock-dev libbenchmark-dev googletest
      g++-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick clang clang-format libclang-rt-14-dev
      valgrind python3 lintian openbox x11-utils libxdamage1 libxtst6 xserver-xorg-video-dummy

@@ -1,126 +1,81 @@
-// The mixer's loop: each playing voice added into a 32-bit sum a piece of the output at
-// a time, by a loop made for its format, then the sum clipped to 16 bits.
-#include "in_step.h"
+// The mixer's loop: a piece of the output at a time, every playing voice rendered as
+// 16-bit stereo scaled by its gains (render.h), the voices' parts summed eight at a time
+// into 32 bits, and the sum clipped to 16 bits once.
 #include "mixer/mixer.h"
+#include "render.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 namespace mixer {
 
 namespace {
 
-// Output frames summed at a time: the sum stays on the stack.
-constexpr std::size_t PIECE_FRAMES = 256;
+// Voices' parts summed in one pass over the sum.
+constexpr std::size_t FOLDED = 8;
 
-bool HasAvx2() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    // Perhaps asked while static objects are made, before the processor was read.
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return avx2;
-#else
-    return false;
-#endif
+// A part's frame as one word, its left and right samples as the processor holds them.
+constexpr int LEFT_SHIFT = std::endian::native == std::endian::little ? 0 : 16;
+constexpr int RIGHT_SHIFT = 16 - LEFT_SHIFT;
+
+std::uint32_t FrameWord(const std::uint8_t *part, std::size_t i) {
+    std::uint32_t word;
+    std::memcpy(&word, part + i * sizeof word, sizeof word);
+    return word;
 }
 
-constexpr Loops PORTABLE_LOOPS = {AddInStepAny, ClipAny};
-
-const Loops *WidestLoops() {
-    return HasAvx2() && Avx2Loops() != nullptr ? Avx2Loops() : &PORTABLE_LOOPS;
+// The word's sample at `shift`, its sign extended: halves taken apart by shifts, which
+// the compiler keeps to the word's own lanes.
+std::int32_t Half(std::uint32_t word, int shift) {
+    return static_cast<std::int32_t>(word << (16 - shift)) >> 16;
 }
 
-const Loops *loops = WidestLoops();
-
-constexpr int INTERPOLATION_SHIFT = POSITION_FRACTION_BITS - FRACTION_SHIFT;
-constexpr std::uint64_t INTERPOLATION_MASK = (std::uint64_t{1} << FRACTION_SHIFT) - 1;
-
-std::int32_t Between(std::int32_t from, std::int32_t to, std::int32_t fraction) {
-    return from + (((to - from) * fraction) >> FRACTION_SHIFT);
+std::uint32_t Clipped(std::int32_t total, int shift) {
+    return std::uint32_t{static_cast<std::uint16_t>(std::clamp(total, -32768, 32767))} << shift;
 }
 
-template <int Bits, int Channels> struct Frame {
-    static constexpr std::size_t BYTES = FrameBytes<Bits, Channels>();
-    // The left and right samples between the frames at `from` and `to`.
-    static void Read(const std::uint8_t *from, const std::uint8_t *to, std::int32_t fraction,
-                     std::int32_t *left, std::int32_t *right) {
-        *left = Between(SampleAt<Bits>(from), SampleAt<Bits>(to), fraction);
-        *right = *left;
-        if constexpr (Channels == 2) {
-            *right =
-                Between(SampleAt<Bits>(from + Bits / 8), SampleAt<Bits>(to + Bits / 8), fraction);
-        }
-    }
-};
-
-void Add(std::int32_t *sum, std::int32_t left, std::int32_t right, std::int32_t leftGain,
-         std::int32_t rightGain) {
-    sum[0] += (left * leftGain) >> FRACTION_SHIFT;
-    sum[1] += (right * rightGain) >> FRACTION_SHIFT;
-}
-
-// `count` frames whose next frame is inside the sound: no wrap or hold among them.
-template <int Bits, int Channels>
-void AddBetween(const std::uint8_t *bytes, std::uint64_t position, std::uint64_t step,
-                std::int32_t *sum, std::size_t count, std::int32_t leftGain,
-                std::int32_t rightGain) {
-    using F = Frame<Bits, Channels>;
-    for (std::size_t i = 0; i < count; ++i, position += step) {
-        const std::uint8_t *from = bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES;
-        std::int32_t left;
-        std::int32_t right;
-        F::Read(from, from + F::BYTES,
-                static_cast<std::int32_t>((position >> INTERPOLATION_SHIFT) & INTERPOLATION_MASK),
-                &left, &right);
-        Add(sum + 2 * i, left, right, leftGain, rightGain);
-    }
-}
-
-// Adds `frames` output frames of the voice into `sum` (left, right, ...), advancing it:
-// runs of frames clear of the sound's last frame, and that frame on its own, whose next
-// is the first of a loop or, played once, itself.
-template <int Bits, int Channels>
-void AddVoice(Voice &voice, std::int32_t *sum, std::size_t frames, std::uint64_t step,
-              std::int32_t leftGain, std::int32_t rightGain) {
-    using F = Frame<Bits, Channels>;
-    constexpr std::uint64_t ONE = std::uint64_t{1} << POSITION_FRACTION_BITS;
-    const std::uint64_t end = std::uint64_t{voice.frames} << POSITION_FRACTION_BITS;
-    const std::uint64_t last = end - ONE;
-    const std::uint8_t *bytes = voice.bytes;
-    std::uint64_t position = voice.position;
-    for (std::size_t i = 0; i < frames;) {
-        const std::size_t clear =
-            position < last ? static_cast<std::size_t>((last - 1 - position) / step + 1) : 0;
-        const std::size_t run = std::min(frames - i, clear);
-        if (run > 0 && step == ONE && (position & (ONE - 1)) == 0) {
-            loops->addInStep(Bits, Channels,
-                             bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES, sum + 2 * i,
-                             run, leftGain, rightGain);
-        } else if (run > 0) {
-            AddBetween<Bits, Channels>(bytes, position, step, sum + 2 * i, run, leftGain,
-                                       rightGain);
+// Adds the parts' `frames` frames to the sum (the left samples' totals, then from
+// PIECE_FRAMES on the right ones'; or to nothing, the first time in a piece), and keeps
+// the totals there or, the last time, writes them clipped to 16 bits to `out`.
+template <bool First, bool Last, std::size_t... K>
+void Fold(const std::uint8_t *const *parts, std::int32_t *sum, std::int16_t *out,
+          std::size_t frames) {
+    // Held apart from `parts`, which the writes to `out` could otherwise change.
+    [[maybe_unused]] const std::array<const std::uint8_t *, sizeof...(K)> held = {parts[K]...};
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int32_t left =
+            (First ? 0 : sum[i]) + (Half(FrameWord(held[K], i), LEFT_SHIFT) + ... + 0);
+        const std::int32_t right = (First ? 0 : sum[PIECE_FRAMES + i]) +
+                                   (Half(FrameWord(held[K], i), RIGHT_SHIFT) + ... + 0);
+        if constexpr (Last) {
+            const std::uint32_t word = Clipped(left, LEFT_SHIFT) | Clipped(right, RIGHT_SHIFT);
+            std::memcpy(out + OUTPUT_CHANNELS * i, &word, sizeof word);
         } else {
-            const std::uint8_t *from = bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES;
-            std::int32_t left;
-            std::int32_t right;
-            F::Read(
-                from, voice.looping ? bytes : from,
-                static_cast<std::int32_t>((position >> INTERPOLATION_SHIFT) & INTERPOLATION_MASK),
-                &left, &right);
-            Add(sum + 2 * i, left, right, leftGain, rightGain);
-        }
-        const std::size_t done = std::max<std::size_t>(run, 1);
-        position += done * step;
-        i += done;
-        if (position >= end) {
-            if (!voice.looping) {
-                voice.playing = false;
-                voice.position = 0;
-                return;
-            }
-            position %= end;
+            sum[i] = left;
+            sum[PIECE_FRAMES + i] = right;
         }
     }
-    voice.position = position;
 }
+
+using FoldLoop = void (*)(const std::uint8_t *const *, std::int32_t *, std::int16_t *, std::size_t);
+
+template <bool First, bool Last, std::size_t... K>
+constexpr FoldLoop FoldOf(std::index_sequence<K...>) {
+    return Fold<First, Last, K...>;
+}
+
+// The folds of 0 to FOLDED parts.
+template <bool First, bool Last, std::size_t... Held>
+constexpr std::array<FoldLoop, FOLDED + 1> FoldsOf(std::index_sequence<Held...>) {
+    return {FoldOf<First, Last>(std::make_index_sequence<Held>())...};
+}
+
+template <bool First, bool Last>
+constexpr std::array<FoldLoop, FOLDED + 1>
+    FOLDS = FoldsOf<First, Last>(std::make_index_sequence<FOLDED + 1>());
 
 bool Mixable(const Voice &voice) {
     return voice.playing && voice.bytes != nullptr && voice.frames > 0 && voice.frequency > 0 &&
@@ -129,25 +84,7 @@ bool Mixable(const Voice &voice) {
            voice.position < (std::uint64_t{voice.frames} << POSITION_FRACTION_BITS);
 }
 
-void AddAny(Voice &voice, std::int32_t *sum, std::size_t frames, std::uint32_t outputRate) {
-    const std::uint64_t step =
-        (std::uint64_t{voice.frequency} << POSITION_FRACTION_BITS) / outputRate;
-    std::int32_t left;
-    std::int32_t right;
-    ChannelGains(voice, &left, &right);
-    const bool stereo = voice.format.channels == 2;
-    if (voice.format.bits == 8) {
-        (stereo ? AddVoice<8, 2> : AddVoice<8, 1>)(voice, sum, frames, step, left, right);
-    } else {
-        (stereo ? AddVoice<16, 2> : AddVoice<16, 1>)(voice, sum, frames, step, left, right);
-    }
-}
-
 } // namespace
-
-void UseWideLoops(bool wide) {
-    loops = wide ? WidestLoops() : &PORTABLE_LOOPS;
-}
 
 void ChannelGains(const Voice &voice, std::int32_t *left, std::int32_t *right) {
     const std::int32_t pan = std::clamp<std::int32_t>(voice.pan, -10000, 10000);
@@ -159,15 +96,26 @@ void ChannelGains(const Voice &voice, std::int32_t *left, std::int32_t *right) {
 void Mix(Voice *const *voices, std::size_t count, std::int16_t *out, std::size_t frames,
          std::uint32_t outputRate) {
     std::int32_t sum[PIECE_FRAMES * OUTPUT_CHANNELS];
+    std::int16_t pieces[FOLDED][PIECE_FRAMES * OUTPUT_CHANNELS];
+    const std::uint8_t *parts[FOLDED];
     for (std::size_t done = 0; done < frames;) {
         const std::size_t piece = std::min(PIECE_FRAMES, frames - done);
-        std::fill_n(sum, piece * OUTPUT_CHANNELS, 0);
+        std::int16_t *to = out + done * OUTPUT_CHANNELS;
+        bool first = true;
+        std::size_t held = 0;
         for (std::size_t v = 0; v < count && outputRate > 0; ++v) {
-            if (Mixable(*voices[v])) {
-                AddAny(*voices[v], sum, piece, outputRate);
+            if (!Mixable(*voices[v])) {
+                continue;
             }
+            if (held == FOLDED) {
+                (first ? FOLDS<true, false> : FOLDS<false, false>)[held](parts, sum, to, piece);
+                first = false;
+                held = 0;
+            }
+            parts[held] = Render(*voices[v], pieces[held], piece, outputRate);
+            ++held;
         }
-        loops->clip(sum, out + done * OUTPUT_CHANNELS, piece * OUTPUT_CHANNELS);
+        (first ? FOLDS<true, true> : FOLDS<false, true>)[held](parts, sum, to, piece);
         done += piece;
     }
 }

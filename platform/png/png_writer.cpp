@@ -1,5 +1,6 @@
 // The PNG file's chunks (length, type, data, CRC-32 of type and data, all numbers
-// big-endian) around a zlib stream of stored blocks and its Adler-32.
+// big-endian) around a zlib stream: of stored blocks and its Adler-32, or the one the
+// caller's compressor makes.
 #include "png/png_writer.h"
 
 #include <algorithm>
@@ -71,31 +72,34 @@ void EndChunk(std::vector<std::uint8_t> &out, std::size_t typeAt) {
     PutBig(out, Crc32(out.data() + typeAt, out.size() - typeAt));
 }
 
-} // namespace
-
-std::vector<std::uint8_t> EncodePng(const PngImage &image) {
+// The bytes of a row, or 0 where the image cannot be written (see EncodePng).
+std::size_t RowBytes(const PngImage &image) {
     const std::size_t channels = image.pixels == PngPixels::Indexed ? 1 : 4;
     if (image.width <= 0 || image.height <= 0 || image.rows == nullptr ||
         (image.pixels == PngPixels::Indexed &&
          (image.palette == nullptr || image.paletteSize < 1 || image.paletteSize > 256))) {
-        return {};
+        return 0;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * channels;
-    const std::size_t height = static_cast<std::size_t>(image.height);
-    if (image.pitch < rowBytes || (rowBytes + 1) > LARGEST_IMAGE_DATA / height) {
-        return {};
+    if (image.pitch < rowBytes ||
+        (rowBytes + 1) > LARGEST_IMAGE_DATA / static_cast<std::size_t>(image.height)) {
+        return 0;
     }
-    const std::size_t data = (rowBytes + 1) * height; // each row after its filter byte
-    const std::size_t blocks = (data + STORED_BLOCK - 1) / STORED_BLOCK;
+    return rowBytes;
+}
 
-    const std::size_t paletteBytes =
-        image.pixels == PngPixels::Indexed ? static_cast<std::size_t>(image.paletteSize) * 3 : 0;
+std::size_t PaletteBytes(const PngImage &image) {
+    return image.pixels == PngPixels::Indexed ? static_cast<std::size_t>(image.paletteSize) * 3 : 0;
+}
 
+// The signature, IHDR and the palette, with room kept for `imageData` bytes of IDAT's
+// data and the chunks after.
+std::vector<std::uint8_t> BeginFile(const PngImage &image, std::size_t imageData) {
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    // The chunks of 12 bytes around their data: IHDR's 13, the palette, the zlib
-    // stream (header, a block's 5 bytes before its data, Adler-32), IEND's none.
-    out.reserve(out.size() + 12 + 13 + 12 + paletteBytes + 12 + 2 + blocks * 5 + data + 4 + 12);
-    std::size_t chunk = BeginChunk(out, "IHDR");
+    // The chunks of 12 bytes around their data: IHDR's 13, the palette, the image
+    // data, IEND's none.
+    out.reserve(out.size() + 12 + 13 + 12 + PaletteBytes(image) + 12 + imageData + 12);
+    const std::size_t chunk = BeginChunk(out, "IHDR");
     PutBig(out, static_cast<std::uint32_t>(image.width));
     PutBig(out, static_cast<std::uint32_t>(image.height));
     // 8 bits, the colour type, deflate, adaptive filtering (each row says none), no
@@ -103,12 +107,31 @@ std::vector<std::uint8_t> EncodePng(const PngImage &image) {
     out.insert(out.end(), {8, static_cast<std::uint8_t>(image.pixels), 0, 0, 0});
     EndChunk(out, chunk);
     if (image.pixels == PngPixels::Indexed) {
-        chunk = BeginChunk(out, "PLTE");
-        out.insert(out.end(), image.palette, image.palette + paletteBytes);
-        EndChunk(out, chunk);
+        const std::size_t palette = BeginChunk(out, "PLTE");
+        out.insert(out.end(), image.palette, image.palette + PaletteBytes(image));
+        EndChunk(out, palette);
     }
+    return out;
+}
 
-    chunk = BeginChunk(out, "IDAT");
+void EndFile(std::vector<std::uint8_t> &out) {
+    EndChunk(out, BeginChunk(out, "IEND"));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodePng(const PngImage &image) {
+    const std::size_t rowBytes = RowBytes(image);
+    if (rowBytes == 0) {
+        return {};
+    }
+    const std::size_t height = static_cast<std::size_t>(image.height);
+    const std::size_t data = (rowBytes + 1) * height; // each row after its filter byte
+    const std::size_t blocks = (data + STORED_BLOCK - 1) / STORED_BLOCK;
+    // The zlib stream: its header, a block's 5 bytes before its data, Adler-32.
+    std::vector<std::uint8_t> out = BeginFile(image, 2 + blocks * 5 + data + 4);
+
+    const std::size_t chunk = BeginChunk(out, "IDAT");
     out.insert(out.end(), {0x78, 0x01}); // deflate with a 32 KiB window, no dictionary
     std::uint32_t a = 1, b = 0;
     std::size_t left = STORED_BLOCK; // room in the block being written
@@ -143,8 +166,30 @@ std::vector<std::uint8_t> EncodePng(const PngImage &image) {
     }
     PutBig(out, (b << 16) | a);
     EndChunk(out, chunk);
+    EndFile(out);
+    return out;
+}
 
-    chunk = BeginChunk(out, "IEND");
+std::vector<std::uint8_t> EncodePng(const PngImage &image, PngDeflate deflate) {
+    const std::size_t rowBytes = RowBytes(image);
+    if (rowBytes == 0) {
+        return {};
+    }
+    std::vector<std::uint8_t> rows;
+    rows.reserve((rowBytes + 1) * static_cast<std::size_t>(image.height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
+        const std::uint8_t *row = image.rows + y * image.pitch;
+        rows.push_back(0); // no filter
+        rows.insert(rows.end(), row, row + rowBytes);
+    }
+    const std::vector<std::uint8_t> stream = deflate(rows.data(), rows.size());
+    if (stream.empty()) {
+        return {};
+    }
+    std::vector<std::uint8_t> out = BeginFile(image, stream.size());
+    const std::size_t chunk = BeginChunk(out, "IDAT");
+    out.insert(out.end(), stream.begin(), stream.end());
     EndChunk(out, chunk);
+    EndFile(out);
     return out;
 }

@@ -73,6 +73,34 @@ TEST(Generator, ReproducesTheCommittedFiles) {
     }
 }
 
+// The page's app icons: the same bytes on a second run, compressed (a tenth of their
+// pixels' bytes at most; the art is flat colours), and, to a third-party reader, of their
+// size, transparent in the corner and opaque in the middle.
+TEST(Generator, WritesTheAppIconsCompressed) {
+    std::vector<std::vector<std::uint8_t>> runs[2];
+    for (auto &run : runs) {
+        const std::filesystem::path out = std::filesystem::path(SCRATCH_DIR) / "app_icons";
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        ASSERT_EQ(RunOurProgram(MAKE_ASSETS, {"--app-icons", out.string()}), 0);
+        for (const int size : {192, 512}) {
+            SCOPED_TRACE(size);
+            const std::string path = (out / ("icon-" + std::to_string(size) + ".png")).string();
+            run.push_back(ReadFileBytes(path));
+            ASSERT_FALSE(run.back().empty());
+            EXPECT_LE(run.back().size() * 10, static_cast<std::size_t>(size * size * 4));
+            if (std::string(IDENTIFY).empty()) {
+                continue;
+            }
+            EXPECT_EQ(Output(std::string(IDENTIFY) +
+                             " -format '%w %h %[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]' '" + path +
+                             "' 2>&1"),
+                      std::to_string(size) + " " + std::to_string(size) + " 0 1");
+        }
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 class ThirdPartyReader : public testing::TestWithParam<const char *> {
   protected:
     void SetUp() override {

@@ -88,7 +88,7 @@ printf '#!%s\necho "sudo $*" >>"%s/calls"\n"$@"\n' "$bash" "$work" >"$work/bin/s
 run play
 [ "$status" = 0 ] || fail "apt-get play: status $status: $output"
 install=$(grep "^apt-get install" "$work/calls" || true)
-for package in build-essential cmake ninja-build libsdl2-dev; do
+for package in build-essential cmake ninja-build libsdl2-dev zlib1g-dev; do
     grep -qw -- "$package" <<<"$install" || fail "play did not install $package: $install"
 done
 for package in libgtest-dev libgmock-dev libbenchmark-dev libpng-dev googletest; do
@@ -108,8 +108,8 @@ if [ -z "$added" ] || [ -z "$updated" ] || [ "$added" -gt "$updated" ]; then
     fail "all: no dpkg --add-architecture arm64 before apt-get update: $(cat "$work/calls")"
 fi
 install=$(grep "^apt-get install" "$work/calls" || true)
-for package in g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libgtest-dev:arm64 \
-    libpng-dev:arm64; do
+for package in g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 zlib1g-dev:arm64 \
+    libgtest-dev:arm64 libpng-dev:arm64; do
     grep -qw -- "$package" <<<"$install" || fail "all did not install $package: $install"
 done
 

@@ -44,11 +44,7 @@ class SoundConformance : public ::testing::Test {
     // A static buffer of 16-bit mono at 22,050 frames a second.
     void Make(DWORD bytes, DWORD caps) {
         WAVEFORMATEX format = PcmFormat(1, 16, 22050);
-        DSBUFFERDESC desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DSBCAPS_STATIC | caps;
-        desc.dwBufferBytes = bytes;
-        desc.lpwfxFormat = &format;
+        DSBUFFERDESC desc = BufferDescription(DSBCAPS_STATIC | caps, bytes, &format);
         ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
         ASSERT_NE(buffer, nullptr);
     }
@@ -74,16 +70,13 @@ TEST_F(SoundConformance, StatusFollowsPlayAndStop) {
 
 TEST_F(SoundConformance, AWrappedLockGivesBothPartsAndWhatIsWrittenStays) {
     Make(16, 0);
-    LPVOID part1 = nullptr;
-    LPVOID part2 = nullptr;
-    DWORD bytes1 = 0;
-    DWORD bytes2 = 0;
-    ASSERT_EQ(buffer->Lock(12, 8, &part1, &bytes1, &part2, &bytes2, 0), DS_OK);
-    ASSERT_EQ(bytes1, 4u);
-    ASSERT_EQ(bytes2, 4u);
-    std::memset(part1, 0x11, bytes1);
-    std::memset(part2, 0x22, bytes2);
-    ASSERT_EQ(buffer->Unlock(part1, bytes1, part2, bytes2), DS_OK);
+    LockedParts parts;
+    ASSERT_EQ(LockParts(buffer, 12, 8, &parts), DS_OK);
+    ASSERT_EQ(parts.bytes1, 4u);
+    ASSERT_EQ(parts.bytes2, 4u);
+    std::memset(parts.part1, 0x11, parts.bytes1);
+    std::memset(parts.part2, 0x22, parts.bytes2);
+    ASSERT_EQ(UnlockParts(buffer, parts), DS_OK);
 
     LPVOID whole = nullptr;
     DWORD wholeBytes = 0;
@@ -91,8 +84,8 @@ TEST_F(SoundConformance, AWrappedLockGivesBothPartsAndWhatIsWrittenStays) {
               DS_OK);
     ASSERT_EQ(wholeBytes, 16u);
     const auto *bytes = static_cast<const std::uint8_t *>(whole);
-    EXPECT_EQ(static_cast<const std::uint8_t *>(part1), bytes + 12);
-    EXPECT_EQ(part2, whole);
+    EXPECT_EQ(static_cast<const std::uint8_t *>(parts.part1), bytes + 12);
+    EXPECT_EQ(parts.part2, whole);
     for (int i = 0; i < 16; ++i) {
         const std::uint8_t expected = i < 4 ? 0x22 : i >= 12 ? 0x11 : bytes[i];
         EXPECT_EQ(bytes[i], expected) << "byte " << i;

@@ -35,11 +35,8 @@ class DirectSoundTest : public PlatformTest {
                                                 DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY,
                                    DWORD rate = TEST_SOUND_RATE) {
         format = PcmFormat(1, 16, rate);
-        DSBUFFERDESC desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = caps;
-        desc.dwBufferBytes = static_cast<DWORD>(samples.size() * 2);
-        desc.lpwfxFormat = &format;
+        DSBUFFERDESC desc =
+            BufferDescription(caps, static_cast<DWORD>(samples.size() * 2), &format);
         IDirectSoundBuffer *buffer = nullptr;
         EXPECT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
         if (buffer == nullptr) {
@@ -51,19 +48,17 @@ class DirectSoundTest : public PlatformTest {
 
     static void Write(IDirectSoundBuffer *buffer, DWORD offset,
                       const std::vector<std::int16_t> &samples) {
-        LPVOID part1 = nullptr;
-        LPVOID part2 = nullptr;
-        DWORD bytes1 = 0;
-        DWORD bytes2 = 0;
+        LockedParts parts;
         const auto bytes = static_cast<DWORD>(samples.size() * 2);
-        ASSERT_EQ(buffer->Lock(offset, bytes, &part1, &bytes1, &part2, &bytes2, 0), DS_OK);
-        ASSERT_EQ(bytes1 + bytes2, bytes);
-        std::memcpy(part1, samples.data(), bytes1);
-        if (bytes2 > 0) {
-            std::memcpy(part2, reinterpret_cast<const std::uint8_t *>(samples.data()) + bytes1,
-                        bytes2);
+        ASSERT_EQ(LockParts(buffer, offset, bytes, &parts), DS_OK);
+        ASSERT_EQ(parts.bytes1 + parts.bytes2, bytes);
+        std::memcpy(parts.part1, samples.data(), parts.bytes1);
+        if (parts.bytes2 > 0) {
+            std::memcpy(parts.part2,
+                        reinterpret_cast<const std::uint8_t *>(samples.data()) + parts.bytes1,
+                        parts.bytes2);
         }
-        ASSERT_EQ(buffer->Unlock(part1, bytes1, part2, bytes2), DS_OK);
+        ASSERT_EQ(UnlockParts(buffer, parts), DS_OK);
     }
 
     // The left samples of the next `frames` frames of the mix.
@@ -361,20 +356,18 @@ TEST_F(DirectSoundTest, OneLockAtATime) {
 TEST_F(DirectSoundTest, UnlockRefusesPartsOrSizesItDidNotLock) {
     Open();
     IDirectSoundBuffer *buffer = MakeBuffer(std::vector<std::int16_t>(4, 0));
-    LPVOID part1 = nullptr;
-    LPVOID part2 = nullptr;
-    DWORD bytes1 = 0;
-    DWORD bytes2 = 0;
-    ASSERT_EQ(buffer->Lock(4, 6, &part1, &bytes1, &part2, &bytes2, 0), DS_OK);
-    ASSERT_EQ(bytes1, 4u);
-    ASSERT_EQ(bytes2, 2u);
-    auto *first = static_cast<std::uint8_t *>(part1);
+    LockedParts parts;
+    ASSERT_EQ(LockParts(buffer, 4, 6, &parts), DS_OK);
+    ASSERT_EQ(parts.bytes1, 4u);
+    ASSERT_EQ(parts.bytes2, 2u);
+    auto *first = static_cast<std::uint8_t *>(parts.part1);
+    LPVOID part2 = parts.part2;
     EXPECT_EQ(buffer->Unlock(first + 2, 2, part2, 2), DSERR_INVALIDPARAM);
     EXPECT_EQ(buffer->Unlock(first, 5, part2, 2), DSERR_INVALIDPARAM);
     EXPECT_EQ(buffer->Unlock(first, 4, part2, 3), DSERR_INVALIDPARAM);
     EXPECT_EQ(buffer->Unlock(first, 4, first, 2), DSERR_INVALIDPARAM);
-    EXPECT_EQ(buffer->Unlock(first, 4, part2, 2), DS_OK);
-    EXPECT_EQ(buffer->Unlock(first, 4, part2, 2), DSERR_INVALIDCALL);
+    EXPECT_EQ(UnlockParts(buffer, parts), DS_OK);
+    EXPECT_EQ(UnlockParts(buffer, parts), DSERR_INVALIDCALL);
 }
 
 TEST_F(DirectSoundTest, WhatIsWrittenPlaysOnlyOnceUnlocked) {

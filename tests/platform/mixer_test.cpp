@@ -1,13 +1,16 @@
 // The mixer on its own, against tables worked out by hand: the gain of each attenuation,
 // and the samples each format, volume, pan, frequency, loop and clip gives, with where
 // the voice stands after (stopped at its end, or wrapped); a long mix keeps a loop's
-// period across the mixer's pieces, and a second of output takes a second of sound.
+// period across the mixer's pieces; many voices mixed over many pieces, wrapping and
+// ending inside them, give what a frame-by-frame reading gives; and a second of output
+// takes a second of sound.
 #include "mixer/mixer.h"
 
 #include "case_name.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,243 +93,45 @@ mixer::Voice VoiceOf(const MixCase &c, const std::vector<std::uint8_t> &bytes) {
 
 class Mixing : public ::testing::TestWithParam<MixCase> {};
 
-// On the portable loops and on the widest ones the processor has.
 TEST_P(Mixing, GivesTheSamplesOfTheTable) {
     const MixCase &c = GetParam();
     const std::vector<std::uint8_t> bytes = Bytes(c);
-    for (bool wide : {false, true}) {
-        SCOPED_TRACE(wide ? "wide loops" : "portable loops");
-        mixer::UseWideLoops(wide);
-        std::vector<mixer::Voice> voices(static_cast<std::size_t>(c.voices), VoiceOf(c, bytes));
-        std::vector<mixer::Voice *> pointers;
-        for (mixer::Voice &voice : voices) {
-            pointers.push_back(&voice);
-        }
-        std::vector<std::int16_t> out(c.expected.size(), 0x5555);
-        mixer::Mix(pointers.data(), pointers.size(), out.data(), out.size() / 2, c.outputRate);
-        EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected);
-        EXPECT_EQ(voices[0].playing, c.playingAfter);
-        EXPECT_EQ(voices[0].position >> mixer::POSITION_FRACTION_BITS, c.frameAfter);
+    std::vector<mixer::Voice> voices(static_cast<std::size_t>(c.voices), VoiceOf(c, bytes));
+    std::vector<mixer::Voice *> pointers;
+    for (mixer::Voice &voice : voices) {
+        pointers.push_back(&voice);
     }
-    mixer::UseWideLoops(true);
+    std::vector<std::int16_t> out(c.expected.size(), 0x5555);
+    mixer::Mix(pointers.data(), pointers.size(), out.data(), out.size() / 2, c.outputRate);
+    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected);
+    EXPECT_EQ(voices[0].playing, c.playingAfter);
+    EXPECT_EQ(voices[0].position >> mixer::POSITION_FRACTION_BITS, c.frameAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Mixing,
-    ::testing::Values(
-        MixCase{"mono16_to_both_sides",
-                16,
-                1,
-                {1000, -2000, 3000},
-                8000,
-                8000,
-                0,
-                0,
-                false,
-                1,
-                {1000, 1000, -2000, -2000},
-                true,
-                2},
-        MixCase{"stereo16_keeps_its_sides",
-                16,
-                2,
-                {100, -200, 300, -400, 500, -600},
-                8000,
-                8000,
-                0,
-                0,
-                false,
-                1,
-                {100, -200, 300, -400},
-                true,
-                2},
-        MixCase{"mono8_is_unsigned",
-                8,
-                1,
-                {128, 255, 0, 192},
-                8000,
-                8000,
-                0,
-                0,
-                true,
-                1,
-                {0, 0, 32512, 32512, -32768, -32768, 16384, 16384},
-                true,
-                0},
-        MixCase{"stereo8_keeps_its_sides",
-                8,
-                2,
-                {0, 255, 64, 128},
-                8000,
-                8000,
-                0,
-                0,
-                true,
-                1,
-                {-32768, 32512, -16384, 0},
-                true,
-                0},
-        MixCase{"end_of_a_sound_played_once",
-                16,
-                1,
-                {1000, -2000},
-                8000,
-                8000,
-                0,
-                0,
-                false,
-                1,
-                {1000, 1000, -2000, -2000, 0, 0, 0, 0},
-                false,
-                0},
-        MixCase{"loop_wraps_to_its_start",
-                16,
-                1,
-                {1000, -2000, 3000},
-                8000,
-                8000,
-                0,
-                0,
-                true,
-                1,
-                {1000, 1000, -2000, -2000, 3000, 3000, 1000, 1000, -2000, -2000},
-                true,
-                2},
-        MixCase{"volume_six_decibels_down",
-                16,
-                1,
-                {16000},
-                8000,
-                8000,
-                -600,
-                0,
-                true,
-                1,
-                {8019, 8019},
-                true,
-                0},
-        MixCase{"volume_minimum_is_silent",
-                16,
-                1,
-                {16000},
-                8000,
-                8000,
-                -10000,
-                0,
-                true,
-                1,
-                {0, 0},
-                true,
-                0},
-        MixCase{"pan_right_silences_the_left",
-                16,
-                1,
-                {16000},
-                8000,
-                8000,
-                0,
-                10000,
-                true,
-                1,
-                {0, 16000},
-                true,
-                0},
-        MixCase{"pan_left_attenuates_the_right",
-                16,
-                1,
-                {16000},
-                8000,
-                8000,
-                0,
-                -600,
-                true,
-                1,
-                {16000, 8019},
-                true,
-                0},
-        MixCase{"pan_adds_to_the_volume",
-                16,
-                1,
-                {16000},
-                8000,
-                8000,
-                -600,
-                600,
-                true,
-                1,
-                {4019, 8019},
-                true,
-                0},
-        MixCase{"double_frequency_skips_every_other_frame",
-                16,
-                1,
-                {0, 100, 200, 300, 400, 500},
-                16000,
-                8000,
-                0,
-                0,
-                false,
-                1,
-                {0, 0, 200, 200, 400, 400, 0, 0},
-                false,
-                0},
-        MixCase{"half_frequency_interpolates_and_holds_the_last",
-                16,
-                1,
-                {0, 1000, 2000},
-                4000,
-                8000,
-                0,
-                0,
-                false,
-                1,
-                {0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 2000, 2000, 0, 0},
-                false,
-                0},
-        MixCase{"half_frequency_loop_interpolates_into_its_start",
-                16,
-                1,
-                {0, 1000, 2000},
-                4000,
-                8000,
-                0,
-                0,
-                true,
-                1,
-                {0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 1000, 1000, 0, 0},
-                true,
-                0},
-        MixCase{"quarter_rate_to_the_output",
-                16,
-                1,
-                {0, 400},
-                11025,
-                44100,
-                0,
-                0,
-                false,
-                1,
-                {0, 0, 100, 100, 200, 200, 300, 300, 400, 400, 400, 400, 400, 400, 400, 400, 0, 0},
-                false,
-                0},
-        MixCase{
-            "sum_clips_high", 16, 1, {30000}, 8000, 8000, 0, 0, true, 2, {32767, 32767}, true, 0},
-        MixCase{
-            "sum_clips_low", 16, 1, {-30000}, 8000, 8000, 0, 0, true, 3, {-32768, -32768}, true, 0},
-        MixCase{"sum_within_range_is_exact",
-                16,
-                2,
-                {10000, -10000},
-                8000,
-                8000,
-                0,
-                0,
-                true,
-                3,
-                {30000, -30000},
-                true,
-                0}),
-    CaseName());
+// clang-format off
+const MixCase MIX_CASES[] = {
+    {"mono16_to_both_sides", 16, 1, {1000, -2000, 3000}, 8000, 8000, 0, 0, false, 1, {1000, 1000, -2000, -2000}, true, 2},
+    {"stereo16_keeps_its_sides", 16, 2, {100, -200, 300, -400, 500, -600}, 8000, 8000, 0, 0, false, 1, {100, -200, 300, -400}, true, 2},
+    {"mono8_is_unsigned", 8, 1, {128, 255, 0, 192}, 8000, 8000, 0, 0, true, 1, {0, 0, 32512, 32512, -32768, -32768, 16384, 16384}, true, 0},
+    {"stereo8_keeps_its_sides", 8, 2, {0, 255, 64, 128}, 8000, 8000, 0, 0, true, 1, {-32768, 32512, -16384, 0}, true, 0},
+    {"end_of_a_sound_played_once", 16, 1, {1000, -2000}, 8000, 8000, 0, 0, false, 1, {1000, 1000, -2000, -2000, 0, 0, 0, 0}, false, 0},
+    {"loop_wraps_to_its_start", 16, 1, {1000, -2000, 3000}, 8000, 8000, 0, 0, true, 1, {1000, 1000, -2000, -2000, 3000, 3000, 1000, 1000, -2000, -2000}, true, 2},
+    {"volume_six_decibels_down", 16, 1, {16000}, 8000, 8000, -600, 0, true, 1, {8019, 8019}, true, 0},
+    {"volume_minimum_is_silent", 16, 1, {16000}, 8000, 8000, -10000, 0, true, 1, {0, 0}, true, 0},
+    {"pan_right_silences_the_left", 16, 1, {16000}, 8000, 8000, 0, 10000, true, 1, {0, 16000}, true, 0},
+    {"pan_left_attenuates_the_right", 16, 1, {16000}, 8000, 8000, 0, -600, true, 1, {16000, 8019}, true, 0},
+    {"pan_adds_to_the_volume", 16, 1, {16000}, 8000, 8000, -600, 600, true, 1, {4019, 8019}, true, 0},
+    {"double_frequency_skips_every_other_frame", 16, 1, {0, 100, 200, 300, 400, 500}, 16000, 8000, 0, 0, false, 1, {0, 0, 200, 200, 400, 400, 0, 0}, false, 0},
+    {"half_frequency_interpolates_and_holds_the_last", 16, 1, {0, 1000, 2000}, 4000, 8000, 0, 0, false, 1, {0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 2000, 2000, 0, 0}, false, 0},
+    {"half_frequency_loop_interpolates_into_its_start", 16, 1, {0, 1000, 2000}, 4000, 8000, 0, 0, true, 1, {0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 1000, 1000, 0, 0}, true, 0},
+    {"quarter_rate_to_the_output", 16, 1, {0, 400}, 11025, 44100, 0, 0, false, 1, {0, 0, 100, 100, 200, 200, 300, 300, 400, 400, 400, 400, 400, 400, 400, 400, 0, 0}, false, 0},
+    {"sum_clips_high", 16, 1, {30000}, 8000, 8000, 0, 0, true, 2, {32767, 32767}, true, 0},
+    {"sum_clips_low", 16, 1, {-30000}, 8000, 8000, 0, 0, true, 3, {-32768, -32768}, true, 0},
+    {"sum_within_range_is_exact", 16, 2, {10000, -10000}, 8000, 8000, 0, 0, true, 3, {30000, -30000}, true, 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, Mixing, ::testing::ValuesIn(MIX_CASES), CaseName());
 
 TEST(Mixer, VoicesNotPlayingGiveSilenceAndKeepTheirPlace) {
     const std::vector<std::uint8_t> bytes = {0x10, 0x27, 0x10, 0x27};
@@ -359,65 +164,134 @@ TEST(Mixer, LongMixKeepsTheLoopAcrossPieces) {
     EXPECT_EQ(voice.position >> mixer::POSITION_FRACTION_BITS, FRAMES % 3);
 }
 
-// Sounds of one format at the output's rate, each voice its own bytes (every value a
-// sample can hold, extremes among them so that sums clip) and its own volume and pan.
-struct LoopsCase {
+// A sample of a voice's frame as its format defines it.
+std::int32_t SampleOf(const mixer::Voice &voice, std::uint64_t frame, int channel) {
+    const int bytesPerSample = voice.format.bits / 8;
+    const std::uint8_t *at = voice.bytes + frame * voice.format.FrameBytes() +
+                             (voice.format.channels == 2 ? channel * bytesPerSample : 0);
+    if (voice.format.bits == 8) {
+        return (at[0] - 128) * 256;
+    }
+    return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+}
+
+// The mix worked out one output frame and one voice at a time, as Mix's contract reads:
+// each voice between its frame and the next (a loop's first after its last, a sound
+// played once holding its last), scaled by its gains, advanced and wrapped or stopped;
+// the sum clipped.
+std::vector<std::int16_t> MixFrameByFrame(std::vector<mixer::Voice> &voices, std::size_t frames,
+                                          std::uint32_t outputRate) {
+    std::vector<std::int16_t> out;
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::int32_t sum[2] = {0, 0};
+        for (mixer::Voice &voice : voices) {
+            if (!voice.playing) {
+                continue;
+            }
+            const std::uint64_t frame = voice.position >> mixer::POSITION_FRACTION_BITS;
+            const std::uint64_t next = frame + 1 < voice.frames ? frame + 1
+                                       : voice.looping          ? 0
+                                                                : frame;
+            const auto fraction = static_cast<std::int32_t>((voice.position >> 17) & 0x7FFF);
+            std::int32_t gains[2];
+            mixer::ChannelGains(voice, &gains[0], &gains[1]);
+            for (int channel = 0; channel < 2; ++channel) {
+                const std::int32_t from = SampleOf(voice, frame, channel);
+                const std::int32_t to = SampleOf(voice, next, channel);
+                const std::int32_t between = from + (((to - from) * fraction) >> 15);
+                sum[channel] += (between * gains[channel]) >> 15;
+            }
+            const std::uint64_t end = std::uint64_t{voice.frames} << mixer::POSITION_FRACTION_BITS;
+            voice.position +=
+                (std::uint64_t{voice.frequency} << mixer::POSITION_FRACTION_BITS) / outputRate;
+            if (voice.position >= end) {
+                voice.playing = voice.looping;
+                voice.position = voice.looping ? voice.position % end : 0;
+            }
+        }
+        for (std::int32_t channel : sum) {
+            out.push_back(static_cast<std::int16_t>(std::clamp(channel, -32768, 32767)));
+        }
+    }
+    return out;
+}
+
+// Voices of one format, each its own bytes (every value a sample can hold, extremes
+// among them so that sums clip; every third voice five frames long, so that it wraps or
+// ends inside a piece), its own frequency, volume and pan, looping or played once
+// (every other one), from a whole frame or, with `fractions`, from between two.
+struct PiecesCase {
     const char *name;
     int bits;
     int channels;
-    std::vector<std::int32_t> volumes; // one voice each
+    std::uint32_t outputRate;
+    std::vector<std::uint32_t> frequencies; // one voice each
+    std::vector<std::int32_t> volumes;
     std::vector<std::int32_t> pans;
+    bool fractions;
 };
 
-class WideLoops : public ::testing::TestWithParam<LoopsCase> {};
+class Pieces : public ::testing::TestWithParam<PiecesCase> {};
 
-// The widest loops give the portable loops' samples, over many of the mixer's pieces,
-// from positions that are not multiples of a vector.
-TEST_P(WideLoops, GiveThePortableSamples) {
-    const LoopsCase &c = GetParam();
-    constexpr std::uint32_t RATE = 44100;
-    constexpr std::size_t FRAMES = 2000;
+// Mixed in two calls of lengths that are not multiples of a piece, the frequencies
+// turned among the voices between them, the mix and where each voice stands after are
+// those worked out a frame at a time.
+TEST_P(Pieces, GiveTheSamplesWorkedOutFrameByFrame) {
+    const PiecesCase &c = GetParam();
     const std::uint32_t frameBytes = static_cast<std::uint32_t>(c.channels * (c.bits / 8));
-    std::vector<std::vector<std::uint8_t>> bytes(c.volumes.size());
+    std::vector<std::vector<std::uint8_t>> bytes(c.frequencies.size());
+    std::vector<mixer::Voice> voices;
     for (std::size_t v = 0; v < bytes.size(); ++v) {
-        bytes[v].resize(std::size_t{1237} * frameBytes);
+        bytes[v].resize(std::size_t{v % 3 == 0 ? 5 : 1237 + static_cast<std::uint32_t>(v)} *
+                        frameBytes);
         for (std::size_t b = 0; b < bytes[v].size(); ++b) {
             bytes[v][b] = static_cast<std::uint8_t>(b % 7 == 0 ? 0x80 - (b & 1) : b * 97 + v * 31);
         }
+        voices.push_back(Playing(bytes[v], {c.frequencies[v], c.channels, c.bits}, v % 2 == 0));
+        voices.back().volume = c.volumes[v];
+        voices.back().pan = c.pans[v];
+        voices.back().position =
+            (std::uint64_t{v % 5} << mixer::POSITION_FRACTION_BITS) +
+            (c.fractions ? static_cast<std::uint32_t>(0x9E3779B9u * (v + 1)) : 0);
     }
-    std::vector<std::int16_t> mixes[2];
-    for (bool wide : {false, true}) {
-        mixer::UseWideLoops(wide);
-        std::vector<mixer::Voice> voices;
-        for (std::size_t v = 0; v < bytes.size(); ++v) {
-            voices.push_back(Playing(bytes[v], {RATE, c.channels, c.bits}, v % 2 == 0));
-            voices.back().volume = c.volumes[v];
-            voices.back().pan = c.pans[v];
-            voices.back().position = std::uint64_t{v * 3 + 1} << mixer::POSITION_FRACTION_BITS;
-        }
+    std::vector<mixer::Voice> worked = voices;
+    std::vector<std::int16_t> mixed;
+    std::vector<std::int16_t> expected;
+    for (std::size_t frames : {std::size_t{1283}, std::size_t{717}}) {
         std::vector<mixer::Voice *> pointers;
         for (mixer::Voice &voice : voices) {
             pointers.push_back(&voice);
         }
-        mixes[wide].resize(FRAMES * mixer::OUTPUT_CHANNELS);
-        mixer::Mix(pointers.data(), pointers.size(), mixes[wide].data(), FRAMES, RATE);
+        std::vector<std::int16_t> out(frames * mixer::OUTPUT_CHANNELS);
+        mixer::Mix(pointers.data(), pointers.size(), out.data(), frames, c.outputRate);
+        mixed.insert(mixed.end(), out.begin(), out.end());
+        const std::vector<std::int16_t> frameByFrame =
+            MixFrameByFrame(worked, frames, c.outputRate);
+        expected.insert(expected.end(), frameByFrame.begin(), frameByFrame.end());
+        for (std::size_t v = 0; v < voices.size(); ++v) {
+            voices[v].frequency = worked[v].frequency = c.frequencies[(v + 1) % voices.size()];
+        }
     }
-    mixer::UseWideLoops(true);
-    EXPECT_EQ(mixes[1], mixes[0]);
+    ASSERT_EQ(mixed, expected);
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        EXPECT_EQ(voices[v].position, worked[v].position) << "voice " << v;
+        EXPECT_EQ(voices[v].playing, worked[v].playing) << "voice " << v;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, WideLoops,
-    ::testing::Values(LoopsCase{"mono16_unity", 16, 1, {0, 0, 0, 0}, {0, 0, 0, 0}},
-                      LoopsCase{"stereo16_volumes_and_pans",
-                                16,
-                                2,
-                                {0, -1, -600, -2500, -10000, 0, -50, 0},
-                                {0, 0, 300, -2000, 0, 10000, -10000, 5000}},
-                      LoopsCase{
-                          "mono8_volumes_and_pans", 8, 1, {0, -1200, 0, -3}, {-10000, 0, 1500, 0}},
-                      LoopsCase{"stereo8_volumes_and_pans", 8, 2, {0, 0, -700}, {0, -400, 9999}}),
-    CaseName());
+// clang-format off
+const PiecesCase PIECES_CASES[] = {
+    {"stereo16_in_step_at_unity", 16, 2, 44100, {44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, false},
+    {"stereo16_in_step_volumes_and_pans", 16, 2, 44100, {44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100}, {0, -1, -600, -2500, -10000, 0, -50, 0, 0}, {0, 0, 300, -2000, 0, 10000, -10000, 5000, 0}, false},
+    {"mono16_in_step_from_between_frames", 16, 1, 22050, {22050, 22050, 22050, 22050}, {0, -1200, 0, -3}, {-10000, 0, 1500, 0}, true},
+    {"mono8_in_step_and_not", 8, 1, 44100, {44100, 11025, 44100, 48000, 44100}, {0, -1200, 0, -3, -700}, {-10000, 0, 1500, 0, 9999}, false},
+    {"stereo8_resampled", 8, 2, 44100, {22050, 32000, 48000, 11025, 100000}, {0, 0, -700, -50, 0}, {0, -400, 9999, 0, -3000}, true},
+    {"mono16_resampled_loud", 16, 1, 48000, {11025, 22050, 44100, 32000, 8000, 96000, 47999}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 300, 0, -300, 0}, true},
+    {"stereo16_resampled_volumes_and_pans", 16, 2, 44100, {22050, 11025, 48000, 32000, 44101, 8000}, {-300, 0, -1200, 0, -600, -2500}, {-2000, 1500, 0, -10000, 0, 5000}, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, Pieces, ::testing::ValuesIn(PIECES_CASES), CaseName());
 
 struct RateCase {
     const char *name;

@@ -1,15 +1,23 @@
 // The PNG writer's files read back with libpng: the size, the colour type, the palette
-// and every pixel as given, across the edges of its stored blocks; and the images it
-// refuses to write.
+// and every pixel as given, across the edges of its stored blocks, and the same with
+// the image data compressed by its zlib compressor; and the images it refuses to write.
 #include "case_name.h"
 #include "png_read_back.h"
 #include "png/png_writer.h"
+#include "png/zlib_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+bool deflateCalled = false;
+
+std::vector<std::uint8_t> NoStream(const std::uint8_t *, std::size_t) {
+    deflateCalled = true;
+    return {};
+}
 
 // A 256-colour palette of distinct colours.
 std::vector<std::uint8_t> Palette() {
@@ -40,12 +48,18 @@ const IndexedCase indexedCases[] = {
 
 class IndexedPngTest : public testing::TestWithParam<IndexedCase> {};
 
-TEST_P(IndexedPngTest, ReadsBackAsTheIndicesAndThePalette) {
-    const IndexedCase &c = GetParam();
+// Indices that repeat seldom, across the pitch's unused bytes too.
+std::vector<std::uint8_t> Indices(const IndexedCase &c) {
     std::vector<std::uint8_t> indices(c.pitch * static_cast<std::size_t>(c.height));
     for (std::size_t i = 0; i < indices.size(); ++i) {
         indices[i] = static_cast<std::uint8_t>(i * 31 + i / 251);
     }
+    return indices;
+}
+
+TEST_P(IndexedPngTest, ReadsBackAsTheIndicesAndThePalette) {
+    const IndexedCase &c = GetParam();
+    const std::vector<std::uint8_t> indices = Indices(c);
     const std::vector<std::uint8_t> palette = Palette();
     const std::vector<std::uint8_t> file = EncodePng(PngImage{
         c.width, c.height, PngPixels::Indexed, indices.data(), c.pitch, palette.data(), 256});
@@ -70,7 +84,49 @@ TEST_P(IndexedPngTest, ReadsBackAsTheIndicesAndThePalette) {
     }
 }
 
+// Compressed, the file reads back as the stored one does.
+TEST_P(IndexedPngTest, ReadsBackTheSameCompressed) {
+    const IndexedCase &c = GetParam();
+    const std::vector<std::uint8_t> indices = Indices(c);
+    const std::vector<std::uint8_t> palette = Palette();
+    const PngImage image{c.width,        c.height, PngPixels::Indexed, indices.data(), c.pitch,
+                         palette.data(), 256};
+    const PngReadBack stored = ReadPng(EncodePng(image));
+    const PngReadBack compressed = ReadPng(EncodePng(image, ZlibStream));
+    ASSERT_TRUE(stored.read) << stored.error;
+    ASSERT_TRUE(compressed.read) << compressed.error;
+    EXPECT_EQ(compressed.width, stored.width);
+    EXPECT_EQ(compressed.height, stored.height);
+    EXPECT_EQ(compressed.colourType, stored.colourType);
+    ASSERT_EQ(compressed.palette.size(), stored.palette.size());
+    for (std::size_t i = 0; i < stored.palette.size(); ++i) {
+        ASSERT_EQ(compressed.palette[i].red, stored.palette[i].red) << i;
+        ASSERT_EQ(compressed.palette[i].green, stored.palette[i].green) << i;
+        ASSERT_EQ(compressed.palette[i].blue, stored.palette[i].blue) << i;
+    }
+    EXPECT_EQ(compressed.rows, stored.rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexedPngTest, testing::ValuesIn(indexedCases), CaseName());
+
+// A picture of flat colours, as an icon is, shrinks to a small share of its stored file.
+TEST(CompressedPng, IsAFractionOfTheStoredFile) {
+    std::vector<std::uint8_t> rgba(512 * 512 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = static_cast<std::uint8_t>((i / 4) % 512 < 256 ? 40 * (i % 4) : 255);
+    }
+    const PngImage image{512, 512, PngPixels::Rgba, rgba.data(), 512 * 4, nullptr, 0};
+    const std::vector<std::uint8_t> compressed = EncodePng(image, ZlibStream);
+    const PngReadBack back = ReadPng(compressed);
+    ASSERT_TRUE(back.read) << back.error;
+    EXPECT_EQ(back.rows[511], std::vector<std::uint8_t>(rgba.end() - 512 * 4, rgba.end()));
+    EXPECT_LT(compressed.size() * 50, EncodePng(image).size());
+}
+
+TEST(CompressedPng, IsNothingWhereTheCompressorGivesNothing) {
+    const std::uint8_t rgba[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(EncodePng(PngImage{1, 1, PngPixels::Rgba, rgba, 4, nullptr, 0}, NoStream).empty());
+}
 
 // A palette of fewer colours than 256 is written as it is.
 TEST(IndexedPng, KeepsAShortPalette) {
@@ -123,6 +179,9 @@ class RefusedPngTest : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedPngTest, WritesNothing) {
     EXPECT_TRUE(EncodePng(GetParam().image).empty());
+    deflateCalled = false;
+    EXPECT_TRUE(EncodePng(GetParam().image, NoStream).empty());
+    EXPECT_FALSE(deflateCalled) << "the compressor was given rows of an image refused";
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, RefusedPngTest, testing::ValuesIn(refusedCases), CaseName());

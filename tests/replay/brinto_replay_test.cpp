@@ -80,7 +80,7 @@ Ran RunTool(const std::vector<std::string> &arguments, const std::string &direct
 }
 
 Ran RunTool(const std::vector<std::string> &arguments) {
-    return RunTool(arguments, ::testing::TempDir());
+    return RunTool(arguments, TempFolder());
 }
 
 // The lines brinto_replay --hashes prints for these hashes.

@@ -101,24 +101,18 @@ def record(brinto, out):
     try:
         with open(out / "player.hashes", "wb") as hashes, open(out / "brinto.stderr",
                                                                "wb") as errors:
-            game = subprocess.Popen([brinto, "--record", out / "player.brec", "--hashes"],
-                                    env=dict(screen.env, SDL_VIDEODRIVER="x11"),
-                                    stdout=hashes, stderr=errors)
-            try:
+            with screen.program([brinto, "--record", out / "player.brec", "--hashes"],
+                                stdout=hashes, stderr=errors) as game:
                 window = screen.find(CAPTION, gone=lambda: game.poll() is not None and
                                      "brinto ended before its window appeared")
                 play(screen, window)
                 code = game.wait(waits.EXIT)
-            finally:
-                if game.poll() is None:
-                    game.kill()
-                    game.wait()
     finally:
         screen.close()
-    frames = len((out / "player.hashes").read_text().splitlines())
-    if code != 0 or frames < LEAST_FRAMES:
-        raise Failure(f"the run ended with {code} after {frames} frames (see brinto.stderr)")
-    print(f"recorded {frames} frames, {(out / 'player.brec').stat().st_size} bytes")
+    count = len((out / "player.hashes").read_text().splitlines())
+    if code != 0 or count < LEAST_FRAMES:
+        raise Failure(f"the run ended with {code} after {count} frames (see brinto.stderr)")
+    print(f"recorded {count} frames, {(out / 'player.brec').stat().st_size} bytes")
 
 
 def compare(got, want, replay, recording, work, what):

@@ -11,6 +11,11 @@
 
 #include <windows.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
 namespace {
 
 constexpr int VK_S_KEY = 'S';
@@ -129,6 +134,26 @@ GameRun RunGame(const Script &script, const std::function<void()> &start) {
     return run;
 }
 
+const std::string &TempFolder() {
+    // Made on first use, removed with what it holds when the process ends.
+    static const struct Folder {
+        Folder() {
+            std::string pattern = ::testing::TempDir() + "brinto-replay-XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr) {
+                throw std::runtime_error("cannot create a temporary folder in " +
+                                         ::testing::TempDir());
+            }
+            path = pattern + "/";
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    } folder;
+    return folder.path;
+}
+
 std::string TempPath(const std::string &name) {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string unique = std::string(test->test_suite_name()) + "." + test->name() + "." + name;
@@ -137,7 +162,7 @@ std::string TempPath(const std::string &name) {
             c = '_';
         }
     }
-    return ::testing::TempDir() + unique;
+    return TempFolder() + unique;
 }
 
 std::function<void()> Recording(const std::string &path) {

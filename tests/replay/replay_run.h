@@ -44,7 +44,10 @@ struct GameRun {
 void RunGame(const Script &script, const std::function<void()> &start, GameRun &run);
 GameRun RunGame(const Script &script, const std::function<void()> &start);
 
-// A path for a file of this test in GoogleTest's temporary directory.
+// This process's own folder (ending in '/') in GoogleTest's temporary directory, so
+// that runs of these tests side by side (other build trees, other checkouts) never
+// share a file, and a path for a file of this test in it.
+const std::string &TempFolder();
 std::string TempPath(const std::string &name);
 
 // What a replay that cannot go on throws in these tests, instead of ending the process.

@@ -274,10 +274,6 @@ def deep_cases():
         "overlap": (0xFF00, 0x0FF0, 0x00FF),
         "gaps": (0xA000, 0x0500, 0x0009),
     }
-    for name, masks in masks16.items():
-        yield f"bf16_{name}", masked(7, 4, 16, masks), f"16-bit bit fields {name}"
-    yield "bf16_565_top_down", masked(7, 4, 16, masks16["565"], top_down=True), \
-        "16-bit 5-6-5 top-down"
     masks32 = {
         "888": (0xFF0000, 0x00FF00, 0x0000FF),
         "bgr888": (0x0000FF, 0x00FF00, 0xFF0000),
@@ -288,10 +284,14 @@ def deep_cases():
         "444": (0x0F00, 0x00F0, 0x000F),
         "zero": (0, 0, 0),
     }
-    for name, masks in masks32.items():
-        yield f"bf32_{name}", masked(7, 4, 32, masks), f"32-bit bit fields {name}"
-    yield "bf32_888_top_down", masked(7, 4, 32, masks32["888"], top_down=True), \
-        "32-bit bit fields top-down"
+    # Each depth's masks, then one of them top-down.
+    for bits, masks, top_down, top_down_says in (
+            (16, masks16, "565", "16-bit 5-6-5 top-down"),
+            (32, masks32, "888", "32-bit bit fields top-down")):
+        for name, fields in masks.items():
+            yield f"bf{bits}_{name}", masked(7, 4, bits, fields), f"{bits}-bit bit fields {name}"
+        yield f"bf{bits}_{top_down}_top_down", masked(7, 4, bits, masks[top_down],
+                                                      top_down=True), top_down_says
     alpha = (0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
     for header in (56, 108, 124):
         yield f"v{header}_bf32_alpha", masked(6, 4, 32, alpha, header=header), \

@@ -96,7 +96,10 @@ std::vector<std::uint8_t> EncodeIco(const std::vector<Canvas> &sizes) {
     return out;
 }
 
-std::vector<std::uint8_t> EncodePng(const Canvas &canvas) {
+namespace {
+
+// The canvas's pixels as red, green, blue and alpha bytes, rows top-down.
+std::vector<std::uint8_t> RgbaRows(const Canvas &canvas) {
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < canvas.height; ++y) {
         for (int x = 0; x < canvas.width; ++x) {
@@ -104,6 +107,27 @@ std::vector<std::uint8_t> EncodePng(const Canvas &canvas) {
             rgba.insert(rgba.end(), pixel.begin(), pixel.end());
         }
     }
-    return EncodePng(PngImage{canvas.width, canvas.height, PngPixels::Rgba, rgba.data(),
-                              static_cast<std::size_t>(canvas.width) * 4, nullptr, 0});
+    return rgba;
+}
+
+PngImage RgbaImage(const Canvas &canvas, const std::vector<std::uint8_t> &rgba) {
+    return PngImage{canvas.width,
+                    canvas.height,
+                    PngPixels::Rgba,
+                    rgba.data(),
+                    static_cast<std::size_t>(canvas.width) * 4,
+                    nullptr,
+                    0};
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodePng(const Canvas &canvas) {
+    const std::vector<std::uint8_t> rgba = RgbaRows(canvas);
+    return EncodePng(RgbaImage(canvas, rgba));
+}
+
+std::vector<std::uint8_t> EncodePng(const Canvas &canvas, PngDeflate deflate) {
+    const std::vector<std::uint8_t> rgba = RgbaRows(canvas);
+    return EncodePng(RgbaImage(canvas, rgba), deflate);
 }

@@ -2,14 +2,17 @@
 // as BACKIMG.bmp, STRINGS.bmp, TITLE.bmp and CHARA.bmp, and the program's icon as
 // brinto.ico (16, 32 and 48 pixels, for the Windows program) and brinto.png (48
 // pixels, for the Linux packages). make_assets --app-icons DIRECTORY writes only the
-// icon as the page's app icons, icon-192.png and icon-512.png. make_assets
-// --pause-sound FILE writes the guide's pause sound as the WAV file FILE. The output
-// depends on nothing but this code: the same bytes on every run and every machine.
+// icon as the page's app icons, icon-192.png and icon-512.png, compressed by zlib.
+// make_assets --pause-sound FILE writes the guide's pause sound as the WAV file FILE.
+// The output depends on nothing but this code (the app icons' bytes also on the zlib
+// that compresses them, their pixels not): the same bytes on every run and every
+// machine.
 #include "artwork.h"
 #include "bitmap_file.h"
 #include "icon_writer.h"
 #include "palette.h"
 #include "pause_sound.h"
+#include "png/zlib_stream.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +33,7 @@ bool WriteAll(const std::string &path, const std::vector<std::uint8_t> &bytes) {
 int WriteAppIcons(const std::string &directory) {
     for (const int size : {192, 512}) {
         const std::string path = directory + "/icon-" + std::to_string(size) + ".png";
-        if (!WriteAll(path, EncodePng(DrawIcon(size)))) {
+        if (!WriteAll(path, EncodePng(DrawIcon(size), ZlibStream))) {
             return 1;
         }
     }

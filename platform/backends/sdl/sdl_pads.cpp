@@ -1,5 +1,6 @@
-// Game pads to the core: per pad its buttons in the standard layout's numbering and its
-// left stick, reported after every change; the core decides the keys they hold.
+// Game pads to the core: per pad its buttons in the standard layout's numbering (the
+// triggers, which SDL gives as axes, as buttons past a threshold) and its left stick,
+// reported after every change; the core decides the keys they hold.
 #include "sdl/sdl_pads.h"
 
 #include "model/video.h"
@@ -63,9 +64,36 @@ int StandardButton(int button) {
     }
 }
 
+// SDL's triggers by the standard layout's numbers (-1: not a trigger).
+int StandardTrigger(int axis) {
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        return 6;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        return 7;
+    default:
+        return -1;
+    }
+}
+
 // An axis's value, -32768 to 32767, as -1 to 1.
 double AxisValue(Sint16 value) {
     return value < 0 ? value / 32768.0 : value / 32767.0;
+}
+
+void SetButton(Pad &pad, int button, bool down) {
+    const unsigned bit = 1u << button;
+    pad.pressed = down ? pad.pressed | bit : pad.pressed & ~bit;
+}
+
+// A trigger pressed from TRIGGER_PRESS of its travel holds its button until it falls
+// below TRIGGER_RELEASE; between the two it stays as it was.
+void MoveTrigger(Pad &pad, int button, double travel) {
+    if (travel >= TRIGGER_PRESS) {
+        SetButton(pad, button, true);
+    } else if (travel < TRIGGER_RELEASE) {
+        SetButton(pad, button, false);
+    }
 }
 
 void Report(const Pad &pad) {
@@ -145,19 +173,21 @@ bool SdlHandlePadEvent(const SDL_Event &event) {
         if (Pad *pad = Find(event.cbutton.which)) {
             const int button = StandardButton(event.cbutton.button);
             if (button >= 0) {
-                const unsigned bit = 1u << button;
-                pad->pressed = event.type == SDL_CONTROLLERBUTTONDOWN ? pad->pressed | bit
-                                                                      : pad->pressed & ~bit;
+                SetButton(*pad, button, event.type == SDL_CONTROLLERBUTTONDOWN);
                 Report(*pad);
             }
         }
         return true;
     case SDL_CONTROLLERAXISMOTION:
         if (Pad *pad = Find(event.caxis.which)) {
-            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                pad->stickX = AxisValue(event.caxis.value);
+            const double value = AxisValue(event.caxis.value);
+            const int trigger = StandardTrigger(event.caxis.axis);
+            if (trigger >= 0) {
+                MoveTrigger(*pad, trigger, value);
+            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                pad->stickX = value;
             } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                pad->stickY = AxisValue(event.caxis.value);
+                pad->stickY = value;
             }
             Report(*pad);
         }

@@ -16,16 +16,18 @@ START = 90  # a program to start: its first lines, the window manager
 REPLAY = 300  # the committed run replayed whole (about a minute at 60 Hz, natively)
 
 
-def until(condition, what, budget, pause=0.1):
+def until(condition, what, budget, pause=0.1, explain=None):
     """The first true value of `condition()`, asked every `pause` seconds; a Failure
-    naming `what` once `budget` seconds have gone without one."""
+    naming `what` once `budget` seconds have gone without one, followed by `explain()`
+    (what the last try saw) where it is given."""
     deadline = time.monotonic() + budget
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure(ran_out(what, budget))
+            words = ran_out(what, budget)
+            raise Failure(f"{words}: {explain()}" if explain else words)
         time.sleep(pause)
 
 

@@ -1,6 +1,7 @@
 """An X screen driven as a person would: keys and window moves through xdotool, the
 picture read back with ImageMagick's import, and a wait until it shows a frame."""
 
+import contextlib
 import os
 import re
 import subprocess
@@ -93,6 +94,20 @@ class Screen:
         if taken.returncode != 0 or len(taken.stdout) != width * height * 3:
             return None
         return taken.stdout
+
+    @contextlib.contextmanager
+    def program(self, command, env=(), **popen):
+        """`command` started on this screen through SDL's X11 driver (with the variables
+        `env` adds) and the other words of subprocess.Popen; killed where it has not
+        ended by the end of the block."""
+        variables = dict(self.env, SDL_VIDEODRIVER="x11", **dict(env))
+        process = subprocess.Popen(command, env=variables, **popen)
+        try:
+            yield process
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
     def close(self):
         for process in reversed(self.owned):

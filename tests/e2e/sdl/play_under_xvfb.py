@@ -146,19 +146,20 @@ def play(game, composed):
 
     screen.hold("Right", 0.3)
     # The velocity stays: the character glides on along its row, wrapping at the edge.
-    deadline = time.monotonic() + waits.PICTURE
-    while True:
-        shot = screen.screenshot()
-        where = shot and composed.chara_position(shot)
-        if where is not None and where[0] != layout.CHARA_START_X and \
-                where[1] == layout.CHARA_START_Y:
-            break
-        if time.monotonic() > deadline:
-            path = shot and game.album.save("after-right", shot)
-            raise Failure(f"{waits.ran_out('the character to move on', waits.PICTURE)}: "
-                          f"after Right it is at {where}, not elsewhere on its row; the "
-                          f"screen is in {path}")
-        time.sleep(0.2)
+    last = {}
+
+    def moved_on():
+        last["shot"] = shot = screen.screenshot()
+        last["where"] = where = shot and composed.chara_position(shot)
+        return where is not None and where[0] != layout.CHARA_START_X and \
+            where[1] == layout.CHARA_START_Y
+
+    def still():
+        path = last["shot"] and game.album.save("after-right", last["shot"])
+        return (f"after Right it is at {last['where']}, not elsewhere on its row; the "
+                f"screen is in {path}")
+
+    waits.until(moved_on, "the character to move on", waits.PICTURE, 0.2, still)
 
     screen.key("s")
     game.wait_for("title after S", composed.title)
@@ -210,18 +211,18 @@ def window_state(game):
     """The game's window, its size, its _NET_WM_STATE and its map state (xwininfo's
     words). A window that SDL replaces (while choosing a renderer) between finding it
     and reading it is found again."""
-    deadline = time.monotonic() + waits.WINDOW
-    while True:
-        window = game.window()
-        read = subprocess.run(["xwininfo", "-id", window], env=game.env,
-                              capture_output=True, text=True)
-        if read.returncode == 0:
-            break
-        if time.monotonic() > deadline:
-            raise Failure(f"{waits.ran_out('the window to be read', waits.WINDOW)}: the "
-                          f"game's window {window}: {read.stderr.strip()}")
-        time.sleep(0.1)
-    info = read.stdout
+    last = {}
+
+    def read():
+        last["window"] = window = game.window()
+        last["read"] = subprocess.run(["xwininfo", "-id", window], env=game.env,
+                                      capture_output=True, text=True)
+        return last["read"].returncode == 0
+
+    waits.until(read, "the window to be read", waits.WINDOW,
+                explain=lambda: f"the game's window {last['window']}: "
+                                f"{last['read'].stderr.strip()}")
+    window, info = last["window"], last["read"].stdout
     size = tuple(int(info.split(f"{name}: ")[1].split()[0]) for name in ("Width", "Height"))
     state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], env=game.env,
                            capture_output=True, text=True).stdout
@@ -233,21 +234,23 @@ def expect_window(game, full, width, height):
     window manager may take a while to map it when the machine is busy, and SDL's
     show waits for that."""
     screen = game.screen
-    deadline = time.monotonic() + waits.WINDOW
-    while True:
-        _, size, state, mapped = window_state(game)
-        if ("FULLSCREEN" in state) == full and (
-                size == (screen.width, screen.height) if full else size == (width, height)):
-            return
-        if time.monotonic() > deadline:
-            managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=game.env,
-                                     capture_output=True, text=True).stdout.strip()
-            wanted = 'full screen' if full else f'a {width} x {height} window'
-            raise Failure(f"{waits.ran_out(wanted, waits.WINDOW)}: the window is {size}, "
-                          f"{mapped}, state {state.strip()!r} "
-                          f"(the window manager's {managed!r}, its exit code "
-                          f"{screen.manager.poll()})")
-        time.sleep(0.2)
+    last = {}
+
+    def shown():
+        _, size, state, _ = last["seen"] = window_state(game)
+        return ("FULLSCREEN" in state) == full and (
+            size == (screen.width, screen.height) if full else size == (width, height))
+
+    def seen():
+        _, size, state, mapped = last["seen"]
+        managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=game.env,
+                                 capture_output=True, text=True).stdout.strip()
+        return (f"the window is {size}, {mapped}, state {state.strip()!r} "
+                f"(the window manager's {managed!r}, its exit code "
+                f"{screen.manager.poll()})")
+
+    wanted = 'full screen' if full else f'a {width} x {height} window'
+    waits.until(shown, wanted, waits.WINDOW, 0.2, seen)
 
 
 def picture_in_window(game, scale):
@@ -302,16 +305,16 @@ def window(game, composed):
                     screen.windows("xmessage"), "the other program to take the focus",
                     waits.WINDOW)
         seen = set()
-        deadline = time.monotonic() + waits.PICTURE
-        while len(seen) < 2:
+
+        def moved_on():
             picture = in_window()
             where = picture and composed.chara_position(picture)
             if where is not None:
                 seen.add(where)
-            if time.monotonic() > deadline:
-                raise Failure(f"{waits.ran_out('the character to move on', waits.PICTURE)}: "
-                              f"without the focus the frames show it at {seen}")
-            time.sleep(0.2)
+            return len(seen) >= 2
+
+        waits.until(moved_on, "the character to move on", waits.PICTURE, 0.2,
+                    lambda: f"without the focus the frames show it at {seen}")
         _, size, state, _ = window_state(game)
         if "HIDDEN" in state or size != (width, height):
             raise Failure(f"without the focus the window is {size}, state {state.strip()!r}")
@@ -396,25 +399,27 @@ def wait_until_sharp(game, what, expected, tolerance, timeout=waits.PICTURE):
     """Screenshots until one shows `expected` (a sharp.Scaled) by the sharp rule; on
     timeout the last one and the expected picture are saved and the differences told."""
     screen = game.screen
-    deadline = time.monotonic() + timeout
-    while True:
-        shot = screen.screenshot()
-        if shot is not None:
-            count, first = sharp.differences(shot, screen.width, screen.height, expected,
-                                             tolerance)
-            if not count:
-                return
-        if time.monotonic() > deadline:
-            if shot is None:
-                raise Failure(f"{what}: {waits.ran_out('a screenshot', timeout)}")
-            seen = game.album.save("seen", shot, screen.width, screen.height)
-            wanted = game.album.save("expected", expected.rgb, expected.columns, expected.rows)
-            x, y, shown, should = first[0]
-            raise Failure(f"{what}: {waits.ran_out('the frame', timeout)}; {count} pixels "
-                          f"differ, the first at ({x}, {y}): {shown} instead of {should}; "
-                          f"seen in {seen}, expected (the picture "
-                          f"alone) in {wanted}")
-        time.sleep(0.2)
+    last = {}
+
+    def sharp_frame():
+        last["shot"] = shot = screen.screenshot()
+        if shot is None:
+            return False
+        last["count"], last["first"] = sharp.differences(shot, screen.width, screen.height,
+                                                         expected, tolerance)
+        return not last["count"]
+
+    def differences():
+        shot = last["shot"]
+        if shot is None:
+            return "no screenshot could be taken"
+        seen = game.album.save("seen", shot, screen.width, screen.height)
+        wanted = game.album.save("expected", expected.rgb, expected.columns, expected.rows)
+        x, y, shown, should = last["first"][0]
+        return (f"{last['count']} pixels differ, the first at ({x}, {y}): {shown} instead "
+                f"of {should}; seen in {seen}, expected (the picture alone) in {wanted}")
+
+    waits.until(sharp_frame, f"{what} by the sharp rule", timeout, 0.2, differences)
 
 
 def sharp_full_screen(game, composed):

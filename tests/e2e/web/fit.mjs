@@ -2,10 +2,13 @@
 // and at a desktop viewport, the picture as large as the room between the page's own
 // controls allows, 4:3, centred between black bars, on device pixels, and each of its
 // device pixels the game pixels under it mixed by the share of its area each covers
-// (exactly the game pixel's colour inside one, within EDGE_TOLERANCE at an edge), also
+// (exactly the game pixel's colour inside one, within SHARP.edge at an edge), also
 // after the phone is turned; the same page with ?scaling=whole for comparison; a bad
-// ?scaling said on the page.
-//   node fit.mjs --page DIR --expected FILE [--artifacts DIR] desktop|upright|lying|turn|bad
+// ?scaling said on the page; at the desktop viewport and the phone upright in a browser
+// without WebGL, the picture in the same place, its pixels within the bounds of the
+// browser's own smoothing.
+//   node fit.mjs --page DIR --expected FILE [--artifacts DIR]
+//       desktop|upright|lying|turn|bad|nowebgl-desktop|nowebgl-upright
 import {readPng, rgbOf} from "./png.mjs";
 import {BUDGET, Failure, expectFrame, readCanvas, readExpected, readOptions, runCheck,
         saveArtifact, waitFor} from "./page_checks.mjs";
@@ -16,7 +19,23 @@ const expected = readExpected(options.expected);
 const WIDTH = expected.width;
 const HEIGHT = expected.height;
 
-const EDGE_TOLERANCE = 8; // per channel, where a screen pixel straddles game pixels
+// The largest departure from the rule, per channel, inside a game pixel and at an edge
+// (where a screen pixel straddles game pixels), for a picture `rect`.
+const SHARP = () => ({inside: 0, edge: 8});
+// Without WebGL the browser reduces the frame enlarged by the next whole number above
+// with its bilinear smoothing, by a factor 1 / s with s in [1, 2). Its two samples a side
+// lie in one game pixel wherever the screen pixel does: exact there. Where the screen
+// pixel straddles an edge, a sample's weight departs from the share of the area by at
+// most (1 - 1 / s) / 2 a side, so the colour by at most 255 (1 - 1 / s) where both sides
+// add theirs (the mean of the two sides' 1 - 1 / s), and one for the rounding.
+const SMOOTHED = rect => {
+    const scale = Math.ceil(Math.max(rect.width / WIDTH, rect.height / HEIGHT));
+    const off = (shown, drawn) => 1 - shown / drawn;
+    return {inside: 0,
+            edge: Math.floor(255 * (off(rect.width, WIDTH * scale) + off(rect.height, HEIGHT * scale)) / 2) + 1};
+};
+// Chromium's switches that leave the page without WebGL.
+const NO_WEBGL = ["--disable-webgl", "--disable-3d-apis"];
 // The page's gap between the picture and its controls, and the room the touch controls
 // keep at their smallest on each side of a lying screen (page.js: MARGIN, SMALLEST_PAD).
 const GAP = 8;
@@ -86,15 +105,15 @@ function shares(i, n, size) {
     return under;
 }
 
-// The screenshot's picture against the rule applied to `frame` (RGB): [pixels inside a game
-// pixel that differ, edge pixels beyond the tolerance, the largest edge difference].
-function comparePixels(shot, rect, frame) {
+// The screenshot's picture against the rule applied to `frame` (RGB): the pixels inside a
+// game pixel and at edges that depart from it by more than `bounds`, the largest
+// departure of each kind, the first few beyond their bounds.
+function comparePixels(shot, rect, frame, bounds) {
     const rgb = rgbOf(shot);
     const columns = Array.from({length: rect.width}, (_, i) => shares(i, rect.width, WIDTH));
     const rows = Array.from({length: rect.height}, (_, j) => shares(j, rect.height, HEIGHT));
-    let inside = 0;
-    let edges = 0;
-    let largest = 0;
+    const beyond = {inside: 0, edge: 0};
+    const largest = {inside: 0, edge: 0};
     const first = [];
     for (let j = 0; j < rect.height; ++j) {
         for (let i = 0; i < rect.width; ++i) {
@@ -105,19 +124,17 @@ function comparePixels(shot, rect, frame) {
                 const want = Math.round(under.reduce((sum, [x, y, w]) => sum + w * frame[(y * WIDTH + x) * 3 + c], 0));
                 worst = Math.max(worst, Math.abs(rgb[at + c] - want));
             }
-            const edge = under.length > 1;
-            if (edge) {
-                largest = Math.max(largest, worst);
-            }
-            if (edge ? worst > EDGE_TOLERANCE : worst !== 0) {
-                edge ? ++edges : ++inside;
+            const kind = under.length > 1 ? "edge" : "inside";
+            largest[kind] = Math.max(largest[kind], worst);
+            if (worst > bounds[kind]) {
+                ++beyond[kind];
                 if (first.length < 5) {
                     first.push({i, j, shown: [...rgb.subarray(at, at + 3)], under});
                 }
             }
         }
     }
-    return {inside, edges, largest, first};
+    return {beyond, largest, first};
 }
 
 const within = (box, x, y) => x >= box.left && x < box.left + box.width && y >= box.top &&
@@ -200,7 +217,7 @@ async function checkFit(session, {name, viewport, fills}) {
 
 // The sharp picture where the rule places it in the page's room, its pixels by the rule,
 // the bars around it black.
-async function expectFitted(page, {name, viewport, fills}) {
+async function expectFitted(page, {name, viewport, fills}, boundsFor = SHARP) {
     const ratio = viewport.deviceScaleFactor;
     const room = devicePixels(await page.evaluate(ROOMS[name], SIDE), ratio);
     const rect = ruleRect(room);
@@ -219,18 +236,22 @@ async function expectFitted(page, {name, viewport, fills}) {
     if (shot.width !== viewport.width * ratio || shot.height !== viewport.height * ratio) {
         throw new Failure(`${name}: the screenshot is ${shot.width} x ${shot.height}`);
     }
-    const pixels = comparePixels(shot, rect, frame);
-    if (pixels.inside !== 0 || pixels.edges !== 0) {
-        throw new Failure(`${name}: ${pixels.inside} pixels inside a game pixel differ from it, ${pixels.edges} ` +
-                          `at edges by more than ${EDGE_TOLERANCE}; first ${JSON.stringify(pixels.first)}`);
+    const bounds = boundsFor(rect);
+    const pixels = comparePixels(shot, rect, frame, bounds);
+    if (pixels.beyond.inside !== 0 || pixels.beyond.edge !== 0) {
+        throw new Failure(`${name}: ${pixels.beyond.inside} pixels inside a game pixel differ from it by more than ` +
+                          `${bounds.inside}, ${pixels.beyond.edge} at edges by more than ${bounds.edge}; ` +
+                          `first ${JSON.stringify(pixels.first)}`);
     }
     const lit = litBars(shot, room, rect, await controlBoxes(page));
     if (lit !== 0) {
         throw new Failure(`${name}: ${lit} pixels of the bars around the picture are not black`);
     }
     console.log(`sharp: the picture ${rect.width} x ${rect.height} device pixels at ${rect.left}, ${rect.top} ` +
-                `in the room ${JSON.stringify(room)}, ${share(rect, viewport)}; inside game pixels exact, ` +
-                `edges within ${pixels.largest} of the rule; the bars black`);
+                `in the room ${JSON.stringify(room)}, ${share(rect, viewport)}; the largest departure from the rule ` +
+                `inside game pixels ${pixels.largest.inside}, at edges ${pixels.largest.edge} (bounds ` +
+                `${bounds.inside}, ${bounds.edge}); the bars black`);
+    return rect;
 }
 
 const checks = Object.fromEntries(CASES.map(row => [row.name, session => checkFit(session, row)]));
@@ -250,6 +271,28 @@ checks.turn = async session => {
     }
 };
 
+// Without WebGL: the frame enlarged by the next whole number above the picture's size,
+// reduced by the browser, where the rule places the picture.
+for (const name of ["desktop", "upright"]) {
+    checks[`nowebgl-${name}`] = async session => {
+        const row = CASES.find(found => found.name === name);
+        const page = await openAt(session, row.viewport, "");
+        if (await page.evaluate(() => document.createElement("canvas").getContext("webgl") !== null)) {
+            throw new Failure("the browser has WebGL");
+        }
+        const rect = await expectFitted(page, row, SMOOTHED);
+        const scale = Math.ceil(Math.max(rect.width / WIDTH, rect.height / HEIGHT));
+        const drawn = await page.evaluate(() => {
+            const picture = document.getElementById("picture");
+            return {width: picture.width, height: picture.height};
+        });
+        if (drawn.width !== WIDTH * scale || drawn.height !== HEIGHT * scale) {
+            throw new Failure(`${name}: the frame is drawn ${drawn.width} x ${drawn.height}, not at scale ${scale}`);
+        }
+        console.log(`without WebGL: the frame drawn at scale ${scale}, reduced by the browser`);
+    };
+}
+
 // A way of scaling the page does not know: said on the page, exit code 2, no frame.
 checks.bad = async session => {
     const page = await session.newPage();
@@ -264,4 +307,4 @@ checks.bad = async session => {
     console.log(`?scaling=wavy: exit code 2, no frame; the page says ${JSON.stringify(said)}`);
 };
 
-await runCheck(checks, command);
+await runCheck(checks, command, () => options.page, name => name.startsWith("nowebgl") ? NO_WEBGL : []);

@@ -116,15 +116,17 @@ export function saveArtifact(options, name, bytes) {
 }
 
 // Runs the check `name` of `checks` on the page in `folderFor(name)` (the page's folder
+// unless given), in a browser started with the switches `browserArgsFor(name)` (none
 // unless given), exiting 1 with the failure said, 2 for a bad command line.
-export async function runCheck(checks, {options, name, extra}, folderFor = () => options.page) {
+export async function runCheck(checks, {options, name, extra}, folderFor = () => options.page,
+                               browserArgsFor = () => []) {
     const check = checks[name];
     if (!check || extra || !options.page || !options.expected) {
         console.error(`usage: ${process.argv[1]} --page DIR --expected FILE [options] ${Object.keys(checks).join("|")}`);
         process.exit(2);
     }
     try {
-        await withBrowser(await folderFor(name), check);
+        await withBrowser(await folderFor(name), check, {args: browserArgsFor(name)});
     } catch (error) {
         console.error(`FAILED ${name}: ${error instanceof Failure ? error.message : error.stack}`);
         process.exit(1);

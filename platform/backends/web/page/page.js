@@ -1,5 +1,6 @@
 // The page's half of the program: the picture laid out in the safe area by the
-// program's placing rule and drawn sharp by WebGL, the touch controls (shown once the
+// program's placing rule and drawn sharp (by WebGL, or without it by a whole-number
+// enlargement the browser reduces), the touch controls (shown once the
 // page sees a touch screen), the full-screen button, the
 // message box and the quit box, and the end shown when WinMain returns
 // (document.body.dataset.exitCode holds the code from then on). The touch controls are
@@ -39,13 +40,13 @@ function place(element, left, top, width, height) {
     }
 }
 
-// The sharp picture: the frame as a texture, drawn on a canvas of exactly the picture's
-// device pixels, where each screen pixel mixes the game pixels under it by the share of
-// its area each covers: the texture's linear filter, sampled where its weights are
-// those shares (inside a game pixel, at its centre: its colour exactly). Null where the
-// browser has no WebGL.
-const sharpPicture = (() => {
-    const element = document.getElementById("picture");
+// The sharp picture, drawn on the canvas `element` (its size set by resize(), the rows
+// given by rows() as the program puts them on the game's canvas). With WebGL: the frame
+// as a texture, drawn on a canvas of exactly the picture's device pixels, where each
+// screen pixel mixes the game pixels under it by the share of its area each covers: the
+// texture's linear filter, sampled where its weights are those shares (inside a game
+// pixel, at its centre: its colour exactly). Null where the browser has no WebGL.
+function webglPicture(element) {
     // The drawing kept between frames: a frame draws only the screen rows of its changed
     // rows.
     const gl = element.getContext("webgl", {alpha: false, antialias: false, depth: false,
@@ -154,7 +155,7 @@ const sharpPicture = (() => {
             frame = null;
             draw();
         },
-        // The canvas at `width` x `height` device pixels.
+        // The canvas at the picture's `width` x `height` device pixels.
         resize(width, height) {
             if (element.width !== width || element.height !== height) {
                 element.width = width;
@@ -163,7 +164,51 @@ const sharpPicture = (() => {
             }
         },
     };
-})();
+}
+
+// Without WebGL: the game's canvas drawn without smoothing on a canvas of the next whole
+// scale above the picture's size, which the browser reduces to the picture's size with
+// its own smoothing: every game pixel the same size, soft only where two of them meet.
+function wholeScalePicture(element) {
+    const context = element.getContext("2d", {alpha: false});
+    let scale = 1;
+
+    // Game rows [first, end) from the game's canvas, which holds the frame's rows.
+    function draw(first, end) {
+        context.imageSmoothingEnabled = false;
+        context.drawImage(canvas, 0, first, canvas.width, end - first, 0, first * scale,
+                          canvas.width * scale, (end - first) * scale);
+    }
+
+    // A lost context comes back blank.
+    element.addEventListener("contextrestored", () => draw(0, canvas.height));
+    element.style.imageRendering = "auto";
+    return {
+        element,
+        rows(pixels, width, height, first, end) {
+            if (end > first) {
+                draw(first, end);
+            }
+        },
+        clear() {
+            context.fillStyle = "#000";
+            context.fillRect(0, 0, element.width, element.height);
+        },
+        // The canvas at the game's size times the least whole number that makes it at
+        // least `width` x `height`.
+        resize(width, height) {
+            scale = Math.max(1, Math.ceil(width / canvas.width), Math.ceil(height / canvas.height));
+            if (element.width !== canvas.width * scale || element.height !== canvas.height * scale) {
+                element.width = canvas.width * scale;
+                element.height = canvas.height * scale;
+                draw(0, canvas.height);
+            }
+        },
+    };
+}
+
+const sharpPicture = (element => webglPicture(element) ?? wholeScalePicture(element))(
+    document.getElementById("picture"));
 
 // The picture's place in a room of the page (CSS pixels, {left, top, width, height}) by
 // the program's placing rule (Module.fitPicture, in device pixels), so that it lies on
@@ -182,33 +227,34 @@ function fitInRoom(room) {
                         height: fit.height}, fit.sharp);
 }
 
-// The canvas keeps its own size in CSS pixels and is scaled and moved by a transform,
+// A canvas keeps its own size in CSS pixels and is scaled and moved by a transform,
 // which is not rounded to layout units as a CSS width is: a game pixel covers exactly
-// the device pixels it should even where they are thirds of a CSS pixel. Sharp, the
-// canvas stays there, unseen, for the focus, the keys and the cursor, over the sharp
-// picture (or, without WebGL, is shown smoothed by the browser). `box` in device pixels.
+// the device pixels it should even where they are thirds of a CSS pixel. `box` in
+// device pixels.
+function cover(element, box) {
+    const ratio = window.devicePixelRatio || 1;
+    element.style.width = `${element.width}px`;
+    element.style.height = `${element.height}px`;
+    const width = Math.max(1, element.width);
+    const height = Math.max(1, element.height);
+    element.style.transform = `translate(${box.left / ratio}px, ${box.top / ratio}px) ` +
+        `scale(${box.width / ratio / width}, ${box.height / ratio / height})`;
+}
+
+// Sharp, the game's canvas stays in the picture's box, unseen, for the focus, the keys
+// and the cursor, over the sharp picture.
 function showPicture(box, sharp) {
     const ratio = window.devicePixelRatio || 1;
-    const at = `translate(${box.left / ratio}px, ${box.top / ratio}px)`;
-    canvas.style.width = `${canvas.width}px`;
-    canvas.style.height = `${canvas.height}px`;
-    canvas.style.transform =
-        `${at} scale(${box.width / ratio / canvas.width}, ${box.height / ratio / canvas.height})`;
-    const drawn = sharp && sharpPicture !== null;
-    canvas.style.opacity = drawn ? "0" : "";
-    canvas.style.imageRendering = sharp && !drawn ? "auto" : "";
-    if (sharpPicture) {
-        sharpPicture.element.hidden = !drawn;
-        if (Module) {
-            Module.showRows = drawn ? sharpPicture.rows : null;
-            Module.clearRows = drawn ? sharpPicture.clear : null;
-        }
-        if (drawn) {
-            sharpPicture.resize(box.width, box.height);
-            sharpPicture.element.style.width = `${box.width}px`;
-            sharpPicture.element.style.height = `${box.height}px`;
-            sharpPicture.element.style.transform = `${at} scale(${1 / ratio})`;
-        }
+    cover(canvas, box);
+    canvas.style.opacity = sharp ? "0" : "";
+    sharpPicture.element.hidden = !sharp;
+    if (Module) {
+        Module.showRows = sharp ? sharpPicture.rows : null;
+        Module.clearRows = sharp ? sharpPicture.clear : null;
+    }
+    if (sharp) {
+        sharpPicture.resize(box.width, box.height);
+        cover(sharpPicture.element, box);
     }
     const css = {left: box.left / ratio, top: box.top / ratio, width: box.width / ratio,
                  height: box.height / ratio};

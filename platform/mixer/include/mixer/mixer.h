@@ -59,9 +59,4 @@ void ChannelGains(const Voice &voice, std::int32_t *left, std::int32_t *right);
 void Mix(Voice *const *voices, std::size_t count, std::int16_t *out, std::size_t frames,
          std::uint32_t outputRate);
 
-// Whether runs of a voice at the output's rate take their AVX2 loop on processors that
-// have AVX2 (the default) or the portable loop everywhere. Both give the same samples;
-// the tests mix on each.
-void UseWideLoops(bool wide);
-
 } // namespace mixer

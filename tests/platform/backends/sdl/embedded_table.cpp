@@ -1,12 +1,12 @@
-// The embedded resource table of the SDL backend's tests: the standard controls table
-// (tests/platform/standard_controls.txt) as CONTROLS, whose mapping the pad cases
-// assert.
+// The embedded resource table of the SDL backend's tests: their controls table
+// (pad_controls.txt: the standard mapping and the triggers' keys) as CONTROLS, whose
+// mapping the pad cases assert.
 #include "host/embedded_resources.h"
 
 namespace {
 
 constexpr unsigned char CONTROLS[] = {
-#include "standard_controls.inc"
+#include "pad_controls.inc"
 };
 
 } // namespace

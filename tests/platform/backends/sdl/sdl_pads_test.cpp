@@ -1,17 +1,21 @@
-// Game pads on the SDL backend, through SDL's virtual joysticks: each button's and the
-// stick's keys, the dead zone, pads plugged in and pulled out, keyboard and pad holding
-// one key together.
+// Game pads on the SDL backend, through SDL's virtual joysticks: each button's, each
+// trigger's and the stick's keys, the dead zone and the triggers' thresholds, pads
+// plugged in and pulled out, keyboard and pad holding one key together.
 #include "case_name.h"
+#include "kernel/kernel_state.h"
+#include "sdl/sdl_pads.h"
 #include "sdl_backend_fixture.h"
 #include "user/pad_keys.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
 
 constexpr SHORT DOWN_AND_PRESSED = static_cast<SHORT>(0x8001);
 constexpr SHORT DOWN = static_cast<SHORT>(0x8000);
-constexpr int GAME_KEYS[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE, 'S', VK_ESCAPE};
+constexpr int GAME_KEYS[] = {VK_UP, VK_DOWN,   VK_LEFT,   VK_RIGHT, VK_SPACE,
+                             'S',   VK_ESCAPE, VK_RETURN, 'Z'};
 
 class SdlPadTest : public SdlBackendTest {
   protected:
@@ -67,6 +71,19 @@ class SdlPadTest : public SdlBackendTest {
         SDL_JoystickSetVirtualAxis(pads.at(0), SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
         SDL_JoystickSetVirtualAxis(pads.at(0), SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
         Drain();
+    }
+
+    // Moves a trigger to `value` as the game controller reports it (0 at rest to 32767).
+    // The virtual joystick's axis runs from -32768 at rest, and SDL scales it down into
+    // the trigger's range: the least raw value that reaches `value` is set.
+    void Trigger(SDL_GameControllerAxis axis, int value) {
+        const int raw = (value * 65535 + 32766) / 32767 - 32768;
+        SDL_JoystickSetVirtualAxis(pads.at(0), axis, static_cast<Sint16>(raw));
+        Drain();
+        SDL_GameController *controller =
+            SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(pads.at(0)));
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(SDL_GameControllerGetAxis(controller, axis), value);
     }
 
     // The game's keys down now (the top bit), read without touching the pressed bit
@@ -174,6 +191,122 @@ TEST_F(SdlPadTest, EveryButtonOfTheControlsTableHoldsItsKey) {
             EXPECT_EQ(GetAsyncKeyState(control.vk) & DOWN, 0);
         }
     }
+}
+
+// The least trigger value, as SDL reports it (0 to 32767), at or past `travel`.
+int TriggerValue(double travel) {
+    return static_cast<int>(std::ceil(travel * 32767));
+}
+
+const int PRESSED_AT = TriggerValue(TRIGGER_PRESS);
+const int HELD_DOWN_TO = TriggerValue(TRIGGER_RELEASE);
+constexpr int FULL = 32767;
+
+// A trigger moved to `value`, and whether its key is then held.
+struct TriggerStep {
+    int value;
+    bool held;
+};
+
+struct TriggerCase {
+    const char *name;
+    SDL_GameControllerAxis axis;
+    int vk; // the trigger's key in the tests' table
+    std::vector<TriggerStep> steps;
+};
+
+class PadTriggerTest : public SdlPadTest, public testing::WithParamInterface<TriggerCase> {};
+
+// After each step the trigger's key alone is held or nothing is, and the key went down
+// once for each time it was taken: nothing between the thresholds flickers it.
+TEST_P(PadTriggerTest, HoldsItsKeyPastTheThreshold) {
+    const TriggerCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    received.clear();
+    std::size_t taken = 0;
+    bool held = false;
+    for (const TriggerStep &step : c.steps) {
+        SCOPED_TRACE(testing::Message() << "trigger at " << step.value);
+        ASSERT_NO_FATAL_FAILURE(Trigger(c.axis, step.value));
+        EXPECT_EQ(KeysDown(), step.held ? std::vector<int>{c.vk} : std::vector<int>{});
+        taken += step.held && !held ? 1 : 0;
+        held = step.held;
+    }
+    EXPECT_EQ(ReceivedOf(WM_KEYDOWN).size(), taken);
+    ASSERT_NO_FATAL_FAILURE(Trigger(c.axis, 0));
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+}
+
+// Each motion on both triggers.
+const std::vector<TriggerStep> PRESSED_AT_THE_THRESHOLD = {{PRESSED_AT - 1, false},
+                                                           {PRESSED_AT, true}};
+const std::vector<TriggerStep> HELD_THROUGH_THE_BAND = {
+    {PRESSED_AT, true}, {PRESSED_AT - 1, true}, {HELD_DOWN_TO, true}, {FULL, true}};
+const std::vector<TriggerStep> RELEASED_BELOW_A_QUARTER = {{FULL, true}, {HELD_DOWN_TO - 1, false}};
+const std::vector<TriggerStep> NOT_TAKEN_IN_THE_BAND = {{HELD_DOWN_TO, false},
+                                                        {PRESSED_AT - 1, false}};
+const std::vector<TriggerStep> TAKEN_AGAIN_AFTER_A_RELEASE = {
+    {FULL, true}, {HELD_DOWN_TO - 1, false}, {PRESSED_AT - 1, false}, {PRESSED_AT, true}};
+const std::vector<TriggerStep> RESTING_NOISE = {{900, false}, {0, false}, {2500, false}};
+
+constexpr auto LT = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+constexpr auto RT = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, PadTriggerTest,
+    testing::Values(
+        TriggerCase{"LeftPressedAtTheThreshold", LT, VK_RETURN, PRESSED_AT_THE_THRESHOLD},
+        TriggerCase{"LeftHeldThroughTheBand", LT, VK_RETURN, HELD_THROUGH_THE_BAND},
+        TriggerCase{"LeftReleasedBelowAQuarter", LT, VK_RETURN, RELEASED_BELOW_A_QUARTER},
+        TriggerCase{"LeftNotTakenInTheBand", LT, VK_RETURN, NOT_TAKEN_IN_THE_BAND},
+        TriggerCase{"LeftTakenAgainAfterARelease", LT, VK_RETURN, TAKEN_AGAIN_AFTER_A_RELEASE},
+        TriggerCase{"LeftRestingNoiseHoldsNothing", LT, VK_RETURN, RESTING_NOISE},
+        TriggerCase{"RightPressedAtTheThreshold", RT, 'Z', PRESSED_AT_THE_THRESHOLD},
+        TriggerCase{"RightHeldThroughTheBand", RT, 'Z', HELD_THROUGH_THE_BAND},
+        TriggerCase{"RightReleasedBelowAQuarter", RT, 'Z', RELEASED_BELOW_A_QUARTER},
+        TriggerCase{"RightNotTakenInTheBand", RT, 'Z', NOT_TAKEN_IN_THE_BAND},
+        TriggerCase{"RightTakenAgainAfterARelease", RT, 'Z', TAKEN_AGAIN_AFTER_A_RELEASE},
+        TriggerCase{"RightRestingNoiseHoldsNothing", RT, 'Z', RESTING_NOISE}),
+    CaseName());
+
+// Both triggers at once hold both keys, each let go of on its own.
+TEST_F(SdlPadTest, BothTriggersHoldTheirKeysTogether) {
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    ASSERT_NO_FATAL_FAILURE(Trigger(LT, FULL));
+    ASSERT_NO_FATAL_FAILURE(Trigger(RT, FULL));
+    EXPECT_EQ(KeysDown(), (std::vector<int>{VK_RETURN, 'Z'}));
+    ASSERT_NO_FATAL_FAILURE(Trigger(LT, 0));
+    EXPECT_EQ(KeysDown(), std::vector<int>{'Z'});
+    ASSERT_NO_FATAL_FAILURE(Trigger(RT, HELD_DOWN_TO - 1));
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+}
+
+// The pads without the controls table; the table is read again afterwards, so that
+// the tests after these in one process see it.
+class PadWithoutTableTest : public SdlPadTest {
+  protected:
+    void SetUp() override {
+        SdlPadTest::SetUp();
+        host::HideResource("CONTROLS");
+        controls::Problem problem{};
+        ASSERT_FALSE(host::ReadControls(&problem));
+    }
+
+    void TearDown() override {
+        SdlPadTest::TearDown();
+        controls::Problem problem{};
+        EXPECT_TRUE(host::ReadControls(&problem)) << problem.reason;
+    }
+};
+
+// A trigger no line of the table names holds nothing, however far it is pulled.
+TEST_F(PadWithoutTableTest, TriggersOutsideTheTableHoldNothing) {
+    ASSERT_NO_FATAL_FAILURE(Plug());
+    received.clear();
+    ASSERT_NO_FATAL_FAILURE(Trigger(LT, FULL));
+    ASSERT_NO_FATAL_FAILURE(Trigger(RT, FULL));
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+    EXPECT_TRUE(ReceivedOf(WM_KEYDOWN).empty());
 }
 
 struct StickCase {

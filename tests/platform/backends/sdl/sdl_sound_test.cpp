@@ -25,11 +25,7 @@ class SdlSoundTest : public SdlBackendTest {
     // A second of silence at 22,050 frames a second, 16-bit mono, looping.
     IDirectSoundBuffer *PlayLoop() {
         WAVEFORMATEX format = PcmFormat(1, 16, 22050);
-        DSBUFFERDESC desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DSBCAPS_STATIC;
-        desc.dwBufferBytes = 44100;
-        desc.lpwfxFormat = &format;
+        DSBUFFERDESC desc = BufferDescription(DSBCAPS_STATIC, 44100, &format);
         IDirectSoundBuffer *buffer = nullptr;
         EXPECT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
         if (buffer != nullptr) {
