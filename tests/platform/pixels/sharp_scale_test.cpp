@@ -92,10 +92,10 @@ constexpr SizeCase sizeCases[] = {
     {"a small picture to a pixel", 7, 5, 1, 1},
 };
 
-// Each destination pixel against the rule: the exact area mix of the source pixels
-// under it, within half a level in every byte (rounded to the nearest) and 1/16 of a
-// level for the shares' and mixes' own precision; exactly the colour where it lies inside one
-// source pixel, and between the bytes under it.
+// Each destination pixel against the rule, on every path: the exact area mix of the
+// source pixels under it, within half a level in every byte (rounded to the nearest)
+// and 1/16 of a level for the shares' and mixes' own precision; exactly the colour
+// where it lies inside one source pixel, and between the bytes under it.
 TEST(ConvertIndexedSharp, FollowsTheAreaRule) {
     const PathGuard guard;
     const std::vector<std::uint32_t> lookup = RandomLookup(30);
