@@ -3,21 +3,25 @@
 fault from a failing game: damaged asset files refused with a message, the layout
 header read as written, PNG files that an image reader takes back whole, the
 frame-rate line read off a scaled picture, the character found at the edges of its
-field, and a scaled picture given back only when every square is whole.
+field, a scaled picture given back only when every square is whole, and a WAV file's
+samples read at the sound server's rate whatever the file's own.
 
     brinto_e2e_test.py ASSETS_DIR
 """
 
+import array
 import subprocess
 import sys
 import tempfile
 import unittest
+import wave
 from pathlib import Path
 
 # The package sits beside this file: leave no byte code in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from brinto_e2e import Failure, assets, fps_line, frames, layout, palette_indices  # noqa: E402
+from brinto_e2e import (Failure, assets, fps_line, frames, layout, palette_indices,  # noqa: E402
+                        pulse)
 
 ASSETS = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "assets")
 
@@ -244,6 +248,48 @@ class FpsLineTest(unittest.TestCase):
         read = self.reader.read(bytes(frame))
         self.assertEqual(read, "6? FPS")
         self.assertIsNone(fps_line.rate(read))
+
+
+class WavSamplesTest(unittest.TestCase):
+    def write(self, folder, rate, channels, samples):
+        path = Path(folder) / f"{rate}-{channels}.wav"
+        with wave.open(str(path), "wb") as sound:
+            sound.setnchannels(channels)
+            sound.setsampwidth(2)
+            sound.setframerate(rate)
+            data = array.array("h", samples)
+            if sys.byteorder != "little":
+                data.byteswap()
+            sound.writeframes(data.tobytes())
+        return path
+
+    def test_read_at_the_servers_rate(self):
+        # (case, the file's rate, its channels, its samples, what is read: the first
+        # channel at 44,100 frames a second, read between samples linearly).
+        cases = [
+            ("at the rate", pulse.RATE, 1, [100, -200, 300], [100, -200, 300]),
+            ("stereo, left kept", pulse.RATE, 2, [1, 9, 2, 9, 3, 9], [1, 2, 3]),
+            ("half the rate", pulse.RATE // 2, 1, [0, 1000, -1000],
+             [0, 500, 1000, 0, -1000, -1000]),
+            ("a quarter, stereo", pulse.RATE // 4, 2, [0, 7, 400, 7],
+             [0, 100, 200, 300, 400, 400, 400, 400]),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for name, rate, channels, samples, wanted in cases:
+                with self.subTest(name):
+                    path = self.write(folder, rate, channels, samples)
+                    self.assertEqual(list(pulse.wav_samples(path)), wanted)
+
+    def test_eight_bits_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder) / "eight.wav"
+            with wave.open(str(path), "wb") as sound:
+                sound.setnchannels(1)
+                sound.setsampwidth(1)
+                sound.setframerate(pulse.RATE)
+                sound.writeframes(bytes([128, 200]))
+            with self.assertRaisesRegex(Failure, "not 16-bit PCM"):
+                pulse.wav_samples(path)
 
 
 if __name__ == "__main__":

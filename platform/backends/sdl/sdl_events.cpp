@@ -202,6 +202,7 @@ void SdlPumpEvents() {
             break;
         }
     }
+    SdlLookForLostSound();
 }
 
 bool SdlScreenOwned() {

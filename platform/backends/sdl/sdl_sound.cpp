@@ -1,5 +1,7 @@
 // SDL's audio device behind the core's sound: opened for the first DirectSound device,
-// its callback handing SDL's buffer to the core's mix.
+// its callback handing SDL's buffer to the core's mix. A device lost with its server is
+// looked for again now and then from the pump, SDL's audio started afresh each time,
+// since a driver whose server went away keeps no connection to open a device on.
 #include "sdl/sdl_sound.h"
 
 #include "model/video.h"
@@ -10,11 +12,25 @@ namespace {
 
 SDL_AudioDeviceID device = 0;
 int openRate = 0;
+bool audioStarted = false; // SDL's audio subsystem, as this file started it
 bool lost = false;
+Uint64 lastTryMs = 0;
 
 void Pull(void *, Uint8 *stream, int length) {
     host::MixSound(reinterpret_cast<std::int16_t *>(stream),
                    static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+}
+
+bool StartAudio() {
+    audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return audioStarted;
+}
+
+void StopAudio() {
+    if (audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted = false;
+    }
 }
 
 // The device at `rate`, SDL converting to what it plays; another rate only when
@@ -37,15 +53,20 @@ bool Open(int rate, bool rateGiven) {
     return true;
 }
 
+void Found() {
+    lost = false;
+    host::SoundBack();
+}
+
 } // namespace
 
 bool SdlOpenSound(std::uint32_t *rate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    lost = false;
+    if (!StartAudio()) {
         return false;
     }
-    lost = false;
     if (!Open(SDL_SOUND_RATE, true)) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopAudio();
         return false;
     }
     *rate = static_cast<std::uint32_t>(openRate);
@@ -58,7 +79,7 @@ void SdlCloseSound() {
         device = 0;
     }
     lost = false;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    StopAudio();
 }
 
 void SdlHandleSoundEvent(const SDL_AudioDeviceEvent &event) {
@@ -69,10 +90,23 @@ void SdlHandleSoundEvent(const SDL_AudioDeviceEvent &event) {
         SDL_CloseAudioDevice(device);
         device = 0;
         lost = true;
+        lastTryMs = SDL_GetTicks64();
         host::LoseSound();
-    } else if (event.type == SDL_AUDIODEVICEADDED && lost && Open(openRate, false)) {
-        lost = false;
-        host::SoundBack();
+    } else if (event.type == SDL_AUDIODEVICEADDED && lost && audioStarted &&
+               Open(openRate, false)) {
+        Found();
+    }
+}
+
+void SdlLookForLostSound() {
+    const Uint64 now = SDL_GetTicks64();
+    if (!lost || now - lastTryMs < SDL_SOUND_RETRY_MS) {
+        return;
+    }
+    lastTryMs = now;
+    StopAudio();
+    if (StartAudio() && Open(openRate, false)) {
+        Found();
     }
 }
 

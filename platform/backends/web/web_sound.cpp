@@ -15,6 +15,7 @@
 namespace {
 
 bool soundOpen = false;
+bool soundLost = false;
 std::uint32_t soundRate = 0;
 std::uint64_t framesSent = 0;
 std::vector<std::int16_t> mixed;
@@ -91,10 +92,27 @@ EM_ASYNC_JS(int, JsWebPageOpenSound, (int reportFrames, int aheadMs), {
         sound.played = event.data;
         _WebPullSound();
     };
-    sound.resume = () => {
-        if (context.state === "suspended") {
-            context.resume().catch(() => {});
+    // Lost: the context stopped running (suspended, interrupted or closed by the browser
+    // or the system) or failed after it had run. A gesture asks it to run again and
+    // takes it for back at once, so that the key that brought it back can play; a
+    // refusal loses it again.
+    sound.ran = context.state === "running";
+    sound.lost = false;
+    context.onstatechange = () => {
+        if (context.state === "running") {
+            sound.ran = true;
+            sound.lost = false;
+        } else if (sound.ran) {
+            sound.lost = true;
         }
+    };
+    context.onerror = () => { sound.lost = true; };
+    sound.resume = () => {
+        if (context.state === "closed" || (context.state === "running" && !sound.lost)) {
+            return;
+        }
+        sound.lost = false;
+        context.resume().catch(() => { sound.lost = sound.ran; });
     };
     sound.gestures = ["keydown", "mousedown", "pointerdown", "touchstart"];
     for (const type of sound.gestures) {
@@ -111,6 +129,8 @@ EM_JS(void, WebPageCloseSound, (), {
     for (const type of sound.gestures) {
         window.removeEventListener(type, sound.resume, true);
     }
+    sound.context.onstatechange = null;
+    sound.context.onerror = null;
     sound.node.port.onmessage = null;
     sound.node.disconnect();
     sound.context.close().catch(() => {});
@@ -120,6 +140,8 @@ EM_JS(void, WebPageCloseSound, (), {
 EM_JS(bool, WebPageSoundRunning, (), { return Module.sound.context.state === "running"; });
 
 EM_JS(double, WebPageSoundPlayed, (), { return Module.sound.played; });
+
+EM_JS(bool, WebPageSoundLost, (), { return Module.sound.lost; });
 
 EM_JS(void, WebPageQueueSound, (const float *left, const float *right, int frames), {
     const chunk = {left: HEAPF32.slice(left >> 2, (left >> 2) + frames),
@@ -141,6 +163,7 @@ bool WebOpenSound(std::uint32_t *rate) {
     leftSamples.assign(most, 0.0f);
     rightSamples.assign(most, 0.0f);
     soundOpen = true;
+    soundLost = false;
     *rate = soundRate;
     return true;
 }
@@ -149,6 +172,18 @@ void WebCloseSound() {
     if (soundOpen) {
         WebPageCloseSound();
         soundOpen = false;
+    }
+}
+
+void WebWatchSound() {
+    if (!soundOpen || WebPageSoundLost() == soundLost) {
+        return;
+    }
+    soundLost = !soundLost;
+    if (soundLost) {
+        host::LoseSound();
+    } else {
+        host::SoundBack();
     }
 }
 

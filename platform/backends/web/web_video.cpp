@@ -122,6 +122,7 @@ void Present(const std::uint8_t *indices, int pitch, int width, int height,
 }
 
 void PumpEvents() {
+    WebWatchSound();
     WebPullSound();
     if (screenOpen && WebMinimized() && !host::MessageWaiting()) {
         WebPageWaitForInput(MINIMIZED_POLL_MS);

@@ -8,6 +8,7 @@
 #include "model/video.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace host {
 
@@ -25,6 +26,19 @@ constexpr DWORD BUFFER_CAPS = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_C
 constexpr DWORD MAX_BUFFER_BYTES = DWORD{64} << 20;
 constexpr DWORD MIN_RATE = 11025;
 constexpr DWORD MAX_RATE = 48000;
+
+// A program may end with its sound device still held (WinMain returning without
+// Release, a replay's end calling exit): the backend's device is closed before the
+// model's objects and lists go, so that no audio thread mixes from them meanwhile.
+// Registered at the first open, it runs before those statics are destroyed.
+bool closeAtExitSet = false;
+
+void CloseSoundAtExit() {
+    if (soundOpen) {
+        video::CloseSound();
+        soundOpen = false;
+    }
+}
 
 bool PcmFormatTaken(const WAVEFORMATEX &format) {
     const bool shape = format.wFormatTag == WAVE_FORMAT_PCM &&
@@ -135,6 +149,10 @@ extern "C" HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND *direc
         }
         if (!present) {
             return Record(Op::DirectSoundCreate, nullptr, DSERR_NODRIVER);
+        }
+        if (!closeAtExitSet) {
+            std::atexit(CloseSoundAtExit);
+            closeAtExitSet = true;
         }
         const std::lock_guard<std::mutex> lock(soundMutex);
         soundOpen = opened;

@@ -92,14 +92,24 @@ class Recording:
 
 
 def wav_samples(path):
-    """The first channel of a 16-bit PCM WAV file at RATE."""
+    """The first channel of a 16-bit PCM WAV file, at RATE: read between two of its
+    samples linearly when the file has another rate, as the mixer plays it."""
     with wave.open(str(path)) as sound:
-        if sound.getsampwidth() != 2 or sound.getframerate() != RATE:
-            raise Failure(f"{path}: not 16-bit PCM at {RATE} Hz")
+        if sound.getsampwidth() != 2:
+            raise Failure(f"{path}: not 16-bit PCM")
+        rate = sound.getframerate()
         samples = array.array("h", sound.readframes(sound.getnframes()))
         if sys.byteorder != "little":
             samples.byteswap()
-        return samples[0::sound.getnchannels()]
+        samples = samples[0::sound.getnchannels()]
+    if rate == RATE or not samples:
+        return samples
+    out = array.array("h")
+    for i in range(len(samples) * RATE // rate):
+        whole, part = divmod(i * rate, RATE)
+        after = samples[min(whole + 1, len(samples) - 1)]
+        out.append(samples[whole] + (after - samples[whole]) * part // RATE)
+    return out
 
 
 PIECE = 256  # frames of the sound compared at a time

@@ -4,7 +4,9 @@
 // correlation, at their own level) within a bounded time of the key, and silence before
 // it. `sound` with the context running from the start; `gesture` with it suspended,
 // as a browser that asks for a gesture leaves it: it waits until the key, which starts
-// it and is heard; `wait` with the program asleep while the sound plays.
+// it and is heard; `lost` with it suspended from outside after it was heard: the
+// program's buffer is lost, and the next key brings the context and the sound back;
+// `wait` with the program asleep while the sound plays.
 //   node sound.mjs --page DIR CHECK
 import {parseArgs} from "node:util";
 
@@ -35,10 +37,17 @@ function expect(condition, what) {
     }
 }
 
+// The tap put in, then the sound heard after the key `press` sends.
 async function heardAfterKey(page, press = () => page.keyboard.press("KeyP")) {
     await page.waitForFunction(() => document.title === "Tone on P", {timeout: BUDGET.event});
     await insertTap(page);
     await sleep(300);
+    return heardAfterPress(page, press);
+}
+
+// The sound heard within MOST_DELAY_MS of the key `press` sends, at its own level, and
+// silence before the key in what the tap has kept.
+async function heardAfterPress(page, press) {
     await press();
     await sleep(MOST_DELAY_MS + 500);
     const tap = await readTap(page);
@@ -64,6 +73,19 @@ async function heardAfterKey(page, press = () => page.keyboard.press("KeyP")) {
     return tap;
 }
 
+// The tone program's lines on the console so far.
+const programLines = page => page.consoleLines.map(line => line.text.trim())
+                                 .filter(text => text.startsWith("tone: "));
+
+async function waitForLine(page, wanted) {
+    const start = Date.now();
+    while (!programLines(page).includes(wanted)) {
+        expect(Date.now() - start < BUDGET.event,
+               `no line "${wanted}" (the program wrote ${JSON.stringify(programLines(page))})`);
+        await sleep(20);
+    }
+}
+
 // Both where the browser lets a page play without a gesture, since a headless
 // Chromium does not hold every context back until one; `gesture` suspends the context
 // itself first, as such a browser leaves it.
@@ -79,6 +101,24 @@ const CHECKS = {
         expect(state === "suspended", `the context ${state} before any gesture`);
         const tap = await heardAfterKey(page);
         expect(tap.state === "running", `the context ${tap.state} after the key`);
+    },
+    // The context suspended from outside after it ran, as a browser or the system
+    // takes the device away: the program's buffer is lost; the next key runs the
+    // context again, and the program restores its buffer and is heard.
+    lost: async page => {
+        await heardAfterKey(page);
+        await page.evaluate(() => Module.sound.context.suspend());
+        await waitForLine(page, "tone: lost");
+        const state = await page.evaluate(() => Module.sound.context.state);
+        expect(state === "suspended", `the context ${state} once suspended`);
+        expect(!programLines(page).includes("tone: restored"),
+               "the buffer restored before any key");
+        await readTap(page, {clear: true});
+        const tap = await heardAfterPress(page, () => page.keyboard.press("KeyP"));
+        expect(tap.state === "running", `the context ${tap.state} after the key`);
+        const lines = programLines(page);
+        expect(lines.includes("tone: restored") && !lines.includes("tone: still lost"),
+               `the key did not restore the buffer at once: ${JSON.stringify(lines)}`);
     },
     // W straight after P: the program sleeps while the sound plays, and the queue is
     // fed from the worklet's reports meanwhile, the sound heard whole.

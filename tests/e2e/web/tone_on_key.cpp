@@ -1,9 +1,12 @@
-// A page of its own for the sound checks: a black 640 x 480 screen and a sound drawn by
-// code (a rising chirp under a smooth envelope, 16-bit mono at 22,050 frames a second),
-// played once through DirectSound each time P goes down; W makes the program sleep
-// for longer than the sound lasts (SLEEP_MS), as a game's long wait. The sound is also
-// written to the page's files as /tone.wav, for the check to look for in the page's
-// output. Esc ends the program.
+// A program of its own for the sound checks (the page's, and the Linux program's on a
+// sound server): a black 640 x 480 screen and a sound drawn by code (a rising chirp
+// under a smooth envelope, 16-bit mono at 22,050 frames a second), played once through
+// DirectSound each time P goes down, and looping from L; W makes the program sleep for
+// longer than the sound lasts (SLEEP_MS), as a game's long wait. The sound is also
+// written as tone.wav in the working folder (the page's is its root), for the checks
+// to look for in what is played. A buffer lost with its device writes "tone: lost"
+// once; the next P or L restores it, fills it again and plays ("tone: restored"), or
+// writes "tone: still lost" while the device is away. Esc ends the program.
 #include <windows.h>
 
 #include <ddraw.h>
@@ -29,6 +32,7 @@ IDirectDraw7 *directDraw = nullptr;
 IDirectDrawSurface7 *primary = nullptr;
 IDirectSound *sound = nullptr;
 IDirectSoundBuffer *tone = nullptr;
+bool toneLost = false;
 
 std::vector<std::int16_t> DrawTone() {
     std::vector<std::int16_t> samples(TONE_FRAMES);
@@ -70,10 +74,24 @@ void WriteWave(const std::vector<std::int16_t> &samples, const WAVEFORMATEX &for
     for (const std::int16_t sample : samples) {
         PutLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
     }
-    if (std::FILE *file = std::fopen("/tone.wav", "wb")) {
+    if (std::FILE *file = std::fopen("tone.wav", "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
+}
+
+// The samples into the whole buffer, with one Lock and Unlock.
+bool FillTone(const std::vector<std::int16_t> &samples) {
+    void *first = nullptr;
+    void *second = nullptr;
+    DWORD firstBytes = 0;
+    DWORD secondBytes = 0;
+    const DWORD bytes = static_cast<DWORD>(samples.size() * sizeof samples[0]);
+    if (tone->Lock(0, bytes, &first, &firstBytes, &second, &secondBytes, 0) != DS_OK) {
+        return false;
+    }
+    std::memcpy(first, samples.data(), firstBytes);
+    return tone->Unlock(first, firstBytes, second, secondBytes) == DS_OK;
 }
 
 bool MakeTone(HWND window) {
@@ -97,17 +115,37 @@ bool MakeTone(HWND window) {
         return false;
     }
     const std::vector<std::int16_t> samples = DrawTone();
-    void *first = nullptr;
-    void *second = nullptr;
-    DWORD firstBytes = 0;
-    DWORD secondBytes = 0;
-    if (tone->Lock(0, desc.dwBufferBytes, &first, &firstBytes, &second, &secondBytes, 0) != DS_OK) {
+    if (!FillTone(samples)) {
         return false;
     }
-    std::memcpy(first, samples.data(), firstBytes);
-    tone->Unlock(first, firstBytes, second, secondBytes);
     WriteWave(samples, format);
     return true;
+}
+
+// Plays the tone from its start; a lost buffer is restored and filled again first, as
+// a restored buffer's bytes are not to be trusted.
+void PlayTone(DWORD flags) {
+    tone->SetCurrentPosition(0);
+    if (tone->Play(0, 0, flags) != DSERR_BUFFERLOST) {
+        return;
+    }
+    if (tone->Restore() != DS_OK || !FillTone(DrawTone())) {
+        OutputDebugStringA("tone: still lost\n");
+        return;
+    }
+    toneLost = false;
+    OutputDebugStringA("tone: restored\n");
+    tone->SetCurrentPosition(0);
+    tone->Play(0, 0, flags);
+}
+
+// Writes "tone: lost" when the buffer's status first says so.
+void WatchTone() {
+    DWORD status = 0;
+    if (!toneLost && tone->GetStatus(&status) == DS_OK && (status & DSBSTATUS_BUFFERLOST) != 0) {
+        toneLost = true;
+        OutputDebugStringA("tone: lost\n");
+    }
 }
 
 bool MakeScreen(HWND window) {
@@ -135,9 +173,13 @@ bool MakeScreen(HWND window) {
 LRESULT CALLBACK ToneWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_KEYDOWN:
-        if (wParam == 'P' && (lParam & (1 << 30)) == 0) {
-            tone->SetCurrentPosition(0);
-            tone->Play(0, 0, 0);
+        if ((lParam & (1 << 30)) != 0) {
+            return 0;
+        }
+        if (wParam == 'P') {
+            PlayTone(0);
+        } else if (wParam == 'L') {
+            PlayTone(DSBPLAY_LOOPING);
         } else if (wParam == 'W') {
             Sleep(SLEEP_MS);
         } else if (wParam == VK_ESCAPE) {
@@ -186,6 +228,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        WatchTone();
         primary->Flip(nullptr, 0);
     }
 }

@@ -1,7 +1,8 @@
 // The SDL backend's sound on SDL's dummy audio driver: DirectSoundCreate opens it and
 // SDL's thread pulls the mix (a looping buffer's position moves); a driver that is not
 // there leaves the game silent; the device removed loses the buffers, and added again
-// lets Restore bring them back.
+// lets Restore bring them back; with no such event (a server that stopped and started
+// again) the pump looks for the device at its modest rate and finds it.
 #include "pcm_format.h"
 #include "saved_environment.h"
 #include "sdl_backend_fixture.h"
@@ -32,6 +33,17 @@ class SdlSoundTest : public SdlBackendTest {
             EXPECT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
         }
         return buffer;
+    }
+
+    // The device on SDL's dummy driver and a buffer looping on it: null on a failure.
+    IDirectSoundBuffer *LoopOnTheDummyDriver() {
+        UseDriver("dummy");
+        if (DirectSoundCreate(nullptr, &sound, nullptr) != DS_OK) {
+            ADD_FAILURE() << "DirectSoundCreate failed on the dummy driver";
+            return nullptr;
+        }
+        EXPECT_EQ(sound->SetCooperativeLevel(window, DSSCL_NORMAL), DS_OK);
+        return PlayLoop();
     }
 
     // Waits until SDL's thread has mixed some of the buffer.
@@ -83,10 +95,7 @@ TEST_F(SdlSoundTest, NoDriverLeavesTheGameSilent) {
 }
 
 TEST_F(SdlSoundTest, ADeviceRemovedLosesTheBuffersUntilOneIsAdded) {
-    UseDriver("dummy");
-    ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK);
-    ASSERT_EQ(sound->SetCooperativeLevel(window, DSSCL_NORMAL), DS_OK);
-    IDirectSoundBuffer *buffer = PlayLoop();
+    IDirectSoundBuffer *buffer = LoopOnTheDummyDriver();
     ASSERT_NE(buffer, nullptr);
     // Another device's removal is not ours.
     PushSoundEvent(SDL_AUDIODEVICEREMOVED, SdlSoundDevice() + 1);
@@ -106,6 +115,32 @@ TEST_F(SdlSoundTest, ADeviceRemovedLosesTheBuffersUntilOneIsAdded) {
     EXPECT_EQ(buffer->Restore(), DS_OK);
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     EXPECT_TRUE(PositionMoves(buffer));
+}
+
+TEST_F(SdlSoundTest, ALostDeviceIsLookedForAgainByThePump) {
+    IDirectSoundBuffer *buffer = LoopOnTheDummyDriver();
+    ASSERT_NE(buffer, nullptr);
+    const Uint64 removed = SDL_GetTicks64();
+    PushSoundEvent(SDL_AUDIODEVICEREMOVED, SdlSoundDevice());
+    // Pumped at once, the device is not looked for yet: the look waits its period.
+    Drain();
+    if (SDL_GetTicks64() - removed < SDL_SOUND_RETRY_MS) {
+        EXPECT_EQ(SdlSoundDevice(), 0u);
+        EXPECT_EQ(buffer->Restore(), DSERR_BUFFERLOST);
+    }
+    const Uint64 start = SDL_GetTicks64();
+    while (SdlSoundDevice() == 0 && SDL_GetTicks64() - start < MOVE_WAIT_MS) {
+        SDL_Delay(20);
+        Drain();
+    }
+    ASSERT_NE(SdlSoundDevice(), 0u);
+    EXPECT_GE(SDL_GetTicks64() - removed, SDL_SOUND_RETRY_MS);
+    EXPECT_EQ(buffer->Restore(), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    EXPECT_TRUE(PositionMoves(buffer));
+    EXPECT_EQ(buffer->Release(), 0u);
+    EXPECT_EQ(sound->Release(), 0u);
+    EXPECT_EQ(SdlSoundDevice(), 0u);
 }
 
 } // namespace
