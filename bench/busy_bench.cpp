@@ -38,7 +38,8 @@ BENCHMARK(BM_BusyFrame)->UseManualTime();
 
 // The same frames presented sharp into the place SharpFit gives on a screen of
 // range(0) x range(1), beside them presented whole at scale 2 on a 1280 x 960 screen:
-// vs_whole_2 is the sharp frame's time in units of the whole one's.
+// vs_whole_2 is the sharp frame's time in units of the whole one's; and beside the
+// same sharp frames on the portable path: faster_than_portable.
 void BM_BusySharpFrame(benchmark::State &state) {
     bench::BringUpGame();
     const int width = static_cast<int>(state.range(0));
@@ -66,7 +67,8 @@ void BM_BusySharpFrame(benchmark::State &state) {
         return;
     }
     bench::MeasureBeside(state, std::int64_t{width} * height * 4, subject,
-                         bench::Floor("vs_whole_2", reference));
+                         bench::Floor("vs_whole_2", reference),
+                         bench::PortablePath("faster_than_portable", subject));
     if (!drawn || converted != SCREEN_HEIGHT || wholeConverted != SCREEN_HEIGHT) {
         state.SkipWithError("a busy frame was not drawn, or not every row changed");
     }

@@ -3,7 +3,7 @@
 // the screen's place at 1280 x 800 (1067 x 800) and 1920 x 1080 (1440 x 1080), beside
 // the same frame presented by whole numbers at scale 2 (1280 x 960), as --scaling whole
 // shows it on a 1280 x 960 screen: vs_whole_2 is the sharp present's time in units of
-// that one's.
+// that one's, faster_than_portable how many times faster than the portable path it is.
 #include "beside.h"
 #include "stage.h"
 
@@ -46,7 +46,8 @@ void BM_SharpPresent(benchmark::State &state) {
     benchmark::DoNotOptimize(sharp.data());
     benchmark::DoNotOptimize(scaled.data());
     bench::MeasureBeside(state, static_cast<std::int64_t>(sharp.size() * 4), subject,
-                         bench::Floor("vs_whole_2", whole2));
+                         bench::Floor("vs_whole_2", whole2),
+                         bench::PortablePath("faster_than_portable", subject));
 }
 
 } // namespace

@@ -1,15 +1,19 @@
-// The sharp scaling, portable C++. A destination row that lies within one source row
-// is made once and copied to the rows below it that lie within the same source row.
-// - Enlarged: each row first mixes its two source rows (or takes its one) across the
-//   whole width at the source's resolution, each pixel's bytes spread into two 64-bit
-//   words of two 32-bit lanes, so that one multiplication weighs two bytes; each
-//   destination pixel then mixes the two columns under it, and a pixel inside one
-//   column only shifts. Shares in 4096ths each way keep every lane below 2^32.
+// The sharp scaling, portable C++, and the choice of the path its enlarged rows take.
+// A destination row that lies within one source row is made once and copied to the
+// rows below it that lie within the same source row.
+// - Enlarged: each source row a destination row needs is expanded across once
+//   (sharp_scale_paths.h) and kept while the rows below need it: a row inside it
+//   rounds it, a row across its edge with the next mixes the two expansions, loops
+//   over the row's 16-bit lanes that compilers vectorise.
 // - Shrunk: a destination pixel sums its source pixels' bytes times their shared area
 //   and divides once, exactly, by a multiplication.
 #include "pixels/sharp_scale.h"
 
+#include "pixels/indexed_to_argb.h"
+#include "pixels/sharp_scale_paths.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace pixels {
@@ -45,9 +49,6 @@ void BuildAxis(SharpAxis &axis, int source, int dest) {
     }
 }
 
-constexpr int SHARE_BITS = 12;
-constexpr std::uint32_t WHOLE_SHARE = 1u << SHARE_BITS;
-
 // The enlarged tables of one side: the second source pixel and the first one's share.
 void BuildShares(SharpAxis &axis) {
     axis.second.assign(axis.first.size(), 0);
@@ -59,8 +60,11 @@ void BuildShares(SharpAxis &axis) {
         if (axis.count[i] == 2) {
             axis.second[i] = first + 1;
             const std::uint64_t weight = axis.weights[static_cast<std::size_t>(axis.offset[i])];
+            // The nearest 32768th, kept off both ends, so that the share fits 16 bits
+            // (and is within 1/32768 of the exact one).
+            const std::uint64_t share = (weight * WHOLE_SHARE * 2 + source) / (2 * source);
             axis.firstShare[i] =
-                static_cast<std::uint32_t>((weight * WHOLE_SHARE * 2 + source) / (2 * source));
+                static_cast<std::uint32_t>(std::clamp<std::uint64_t>(share, 1, WHOLE_SHARE - 1));
         }
     }
     axis.inside.assign(static_cast<std::size_t>(axis.source), 0);
@@ -75,79 +79,131 @@ void BuildShares(SharpAxis &axis) {
     }
 }
 
-using Spread = SpreadPixel;
-
-Spread SpreadOf(std::uint32_t pixel) {
-    return {(pixel & 0xFFu) | std::uint64_t{pixel & 0xFF0000u} << 16,
-            (pixel >> 8 & 0xFFu) | std::uint64_t{pixel & 0xFF000000u} << 8};
-}
-
-// The pixel of lanes holding bytes `shift` bits up.
-std::uint32_t Packed(std::uint64_t low, std::uint64_t high, int shift) {
-    constexpr std::uint64_t BYTES = 0x000000FF000000FFu;
-    const std::uint64_t l = low >> shift & BYTES;
-    const std::uint64_t h = high >> shift & BYTES;
-    return static_cast<std::uint32_t>(l | l >> 16 | (h | h >> 16) << 8);
-}
-
-constexpr std::uint64_t HALF_ONE =
-    std::uint64_t{1} << (SHARE_BITS - 1) | std::uint64_t{1} << (SHARE_BITS - 1 + 32);
-constexpr std::uint64_t HALF_BOTH =
-    std::uint64_t{1} << (2 * SHARE_BITS - 1) | std::uint64_t{1} << (2 * SHARE_BITS - 1 + 32);
-
-// One enlarged destination row inside source row `source`, source pixel by source
-// pixel: the destination pixels inside it are its colour, the one across its edge with
-// the next mixes the two.
-void EnlargedRow(const SharpTables &t, const std::uint8_t *source, const std::uint32_t *lookup,
-                 std::uint32_t *out) {
+// The tables by which the instruction-set paths expand a row, a block at a time.
+void BuildBlocks(SharpTables &t) {
     const SharpAxis &across = t.across;
-    const Spread *spread = t.spread.data();
-    for (int x = 0; x < across.source; ++x) {
-        const std::size_t j = static_cast<std::size_t>(x);
-        const std::uint32_t pixel = lookup[source[x]];
-        for (int n = across.inside[j]; n > 0; --n) {
-            *out++ = pixel;
+    const int blocks = SharpBlocks(across.dest);
+    const std::size_t pixels = static_cast<std::size_t>(blocks) * SHARP_BLOCK;
+    t.blockBase.assign(static_cast<std::size_t>(blocks), 0);
+    t.blockPick.assign(pixels, 0);
+    t.blockShares.assign(pixels, 0);
+    for (std::size_t lane = 0; lane < pixels; ++lane) {
+        const int base = across.first[lane / SHARP_BLOCK * SHARP_BLOCK];
+        t.blockBase[lane / SHARP_BLOCK] = base;
+        const std::size_t x = std::min(lane, static_cast<std::size_t>(across.dest) - 1);
+        t.blockPick[lane] = static_cast<std::uint16_t>(4 * (across.first[x] - base) |
+                                                       4 * (across.second[x] - base) << 8);
+        // A whole share (inside one pixel, weighing no difference) wraps in 16 bits.
+        t.blockShares[lane] = static_cast<std::int16_t>(across.firstShare[x] & 0xFFFF);
+    }
+    const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
+    t.expanded[0].assign(lanes, 0);
+    t.expanded[1].assign(lanes, 0);
+    t.spread.assign(2 * 256, 0);
+    t.whole.assign(256, 0);
+    t.sourcePixels.assign(static_cast<std::size_t>(across.source) + 2 * SHARP_BLOCK, 0);
+}
+
+// Source row `row` expanded across, the portable path's way: each destination pixel's
+// four lanes in turn, source pixel by source pixel: the destination pixels inside it
+// its bytes in 128ths (`whole`, four lanes in a word), the one across its edge with
+// the next the two mixed. With r = 32768 - s, 128 b + Q(128 (a - b), s) + 64 is
+// (a s + b r + 128 + 2^14) >> 8, every term positive and below 2^23: the bytes are weighed
+// two at a time in the 32-bit halves of 64-bit words (`spread`: bytes 0 and 1, 2 and 3),
+// which no half carries out of.
+void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, std::int16_t *expanded) {
+    constexpr std::uint64_t HALF = (std::uint64_t{1} << 7 | std::uint64_t{1} << 14) * 0x100000001u;
+    constexpr std::uint64_t LANES = 0x0000FFFF0000FFFFu;
+    const int source = t.across.source;
+    const int *inside = t.across.inside.data();
+    const std::uint32_t *edgeShare = t.across.edgeShare.data();
+    const std::uint64_t *spread = t.spread.data();
+    const std::uint64_t *whole = t.whole.data();
+    for (int x = 0; x < source; ++x) {
+        const std::uint64_t lanes = whole[row[x]];
+        for (int n = inside[x]; n > 0; --n) {
+            std::memcpy(expanded, &lanes, sizeof lanes);
+            expanded += 4;
         }
-        const std::uint32_t share = across.edgeShare[j];
+        const std::uint64_t share = edgeShare[x];
         if (share != WHOLE_SHARE) {
-            const Spread a = spread[source[x]];
-            const Spread b = spread[source[x + 1]];
-            const std::uint32_t rest = WHOLE_SHARE - share;
-            *out++ = Packed(a.low * share + b.low * rest + HALF_ONE,
-                            a.high * share + b.high * rest + HALF_ONE, SHARE_BITS);
+            const std::uint64_t *a = spread + 2 * row[x];
+            const std::uint64_t *b = spread + 2 * row[x + 1];
+            const std::uint64_t rest = WHOLE_SHARE - share;
+            const std::uint64_t low = (a[0] * share + b[0] * rest + HALF) >> 8 & LANES;
+            const std::uint64_t high = (a[1] * share + b[1] * rest + HALF) >> 8 & LANES;
+            const std::uint64_t mixed = ((low | low >> 16) & 0xFFFFFFFFu) | (high | high >> 16)
+                                                                                << 32;
+            std::memcpy(expanded, &mixed, sizeof mixed);
+            expanded += 4;
         }
     }
 }
 
-// One enlarged destination row across the edge of source rows `top` (share topShare)
-// and `bottom`: the two rows mixed at the source's width first, then each column.
-void EnlargedEdgeRow(SharpTables &t, const std::uint8_t *top, const std::uint8_t *bottom,
-                     std::uint32_t topShare, std::uint32_t *out) {
-    const SharpAxis &across = t.across;
-    const Spread *spread = t.spread.data();
-    Spread *mixed = t.mixed.data();
-    const std::uint32_t bottomShare = WHOLE_SHARE - topShare;
-    for (int x = 0; x < across.source; ++x) {
-        const Spread a = spread[top[x]];
-        const Spread b = spread[bottom[x]];
-        mixed[x] = {a.low * topShare + b.low * bottomShare,
-                    a.high * topShare + b.high * bottomShare};
+// The rows are written byte by byte: byte k of a pixel is its lane k.
+static_assert(std::endian::native == std::endian::little, "pixels are written little-endian");
+
+void InsideRowPortable(const std::int16_t *expanded, int width, std::uint32_t *out) {
+    auto *bytes = reinterpret_cast<std::uint8_t *>(out);
+    for (int i = 0; i < 4 * width; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(expanded[i] >> MIX_BITS);
     }
-    for (int x = 0; x < across.source; ++x) {
-        const std::size_t j = static_cast<std::size_t>(x);
-        const Spread a = mixed[x];
-        const std::uint32_t pixel = Packed(a.low + HALF_ONE, a.high + HALF_ONE, SHARE_BITS);
-        for (int n = across.inside[j]; n > 0; --n) {
-            *out++ = pixel;
-        }
-        const std::uint32_t share = across.edgeShare[j];
-        if (share != WHOLE_SHARE) {
-            const Spread b = mixed[x + 1];
-            const std::uint32_t rest = WHOLE_SHARE - share;
-            *out++ = Packed(a.low * share + b.low * rest + HALF_BOTH,
-                            a.high * share + b.high * rest + HALF_BOTH, 2 * SHARE_BITS);
-        }
+}
+
+void EdgeRowPortable(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t topShare,
+                     int width, std::uint32_t *out) {
+    const int share = static_cast<int>(topShare);
+    auto *bytes = reinterpret_cast<std::uint8_t *>(out);
+    for (int i = 0; i < 4 * width; ++i) {
+        const int mixed = bottom[i] + ShareOf(top[i] - bottom[i], share);
+        bytes[i] = static_cast<std::uint8_t>(mixed >> MIX_BITS);
     }
+}
+
+// Source row `source` expanded across, in the room kept for it (the rows' parity picks
+// the room, so a row and the next are kept together); made only where it is not kept.
+// Where `inside` is given, the destination row inside the source row is made there
+// too, on the way where the row is expanded now.
+const std::int16_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pitch,
+                             [[maybe_unused]] const std::uint32_t *lookup, int source,
+                             std::uint32_t *inside = nullptr) {
+    const int slot = source & 1;
+    std::int16_t *expanded = t.expanded[slot].data();
+    const bool kept = t.expandedRow[slot] == source;
+    t.expandedRow[slot] = source;
+    const std::uint8_t *row = indices + static_cast<std::ptrdiff_t>(source) * pitch;
+#ifdef BRINTO_PIXELS_X86
+    if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
+        if (kept) {
+            if (inside != nullptr) {
+                avx512::InsideRow(expanded, t.across.dest, inside);
+            }
+            return expanded;
+        }
+        ConvertIndexedToArgb(row, pitch, lookup, t.sourcePixels.data(), t.across.source * 4,
+                             t.across.source, 1);
+        avx512::ExpandRow(t, t.sourcePixels.data(), expanded, inside);
+        return expanded;
+    }
+#endif
+    if (!kept) {
+        ExpandRowPortable(t, row, expanded);
+    }
+    if (inside != nullptr) {
+        InsideRowPortable(expanded, t.across.dest, inside);
+    }
+    return expanded;
+}
+
+void EdgeRow(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t topShare, int width,
+             std::uint32_t *out) {
+#ifdef BRINTO_PIXELS_X86
+    if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
+        avx512::EdgeRow(top, bottom, topShare, width, out);
+        return;
+    }
+#endif
+    EdgeRowPortable(top, bottom, topShare, width, out);
 }
 
 // One destination row: `row` lists the source rows under it (their weights in
@@ -205,8 +261,7 @@ bool BuildSharpTables(SharpTables &tables, int sourceWidth, int sourceHeight, in
     if (tables.enlarged) {
         BuildShares(tables.across);
         BuildShares(tables.down);
-        tables.mixed.assign(static_cast<std::size_t>(sourceWidth), {});
-        tables.spread.assign(256, {});
+        BuildBlocks(tables);
     }
     // A destination pixel's weights add up to total = sourceWidth * sourceHeight, so a
     // byte's sum is at most 255 * total and the rounded numerator below 2^31. With
@@ -251,12 +306,23 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
     const int end = std::min(rows.end, down.dest);
     auto *row = static_cast<std::uint8_t *>(dest);
     const std::size_t rowBytes = static_cast<std::size_t>(tables.across.dest) * 4;
+    // Kept expansions are of the rows of another call's picture.
+    tables.expandedRow[0] = tables.expandedRow[1] = -1;
     if (tables.enlarged) {
-        for (int i = 0; i < 256; ++i) {
-            tables.spread[static_cast<std::size_t>(i)] = SpreadOf(lookup[i]);
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::uint32_t pixel = lookup[i];
+            tables.spread[2 * i] = (pixel & 0xFFu) | std::uint64_t{pixel >> 8 & 0xFFu} << 32;
+            tables.spread[2 * i + 1] = (pixel >> 16 & 0xFFu) | std::uint64_t{pixel >> 24} << 32;
+            std::uint64_t lanes = 0;
+            for (int k = 0; k < 4; ++k) {
+                lanes |= std::uint64_t{(pixel >> (8 * k) & 0xFFu) << MIX_BITS | ROUNDING}
+                         << (16 * k);
+            }
+            tables.whole[i] = lanes;
         }
     }
     int copyable = -1; // the source row of the row above, where it lay within one
+    int made = -1;     // a destination row below made already, on the way
     for (int y = first; y < end; ++y, row += destPitch) {
         const int source = down.first[static_cast<std::size_t>(y)];
         const int count = down.count[static_cast<std::size_t>(y)];
@@ -264,20 +330,31 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
             std::memcpy(row, row - destPitch, rowBytes);
             continue;
         }
+        copyable = count == 1 ? source : -1;
+        if (y == made) {
+            continue;
+        }
         auto *out = reinterpret_cast<std::uint32_t *>(row);
-        const std::uint8_t *top = indices + static_cast<std::ptrdiff_t>(source) * pitch;
         if (tables.enlarged && count == 1) {
-            EnlargedRow(tables, top, lookup, out);
+            Expanded(tables, indices, pitch, lookup, source, out);
         } else if (tables.enlarged) {
-            const std::uint8_t *bottom =
-                indices +
-                static_cast<std::ptrdiff_t>(down.second[static_cast<std::size_t>(y)]) * pitch;
-            EnlargedEdgeRow(tables, top, bottom, down.firstShare[static_cast<std::size_t>(y)], out);
+            // The row below, where it lies inside the lower source row, made as that row
+            // is expanded.
+            const std::size_t below = static_cast<std::size_t>(y) + 1;
+            std::uint32_t *inside = nullptr;
+            if (y + 1 < end && down.count[below] == 1 && down.first[below] == source + 1) {
+                inside = reinterpret_cast<std::uint32_t *>(row + destPitch);
+                made = y + 1;
+            }
+            const std::int16_t *upper = Expanded(tables, indices, pitch, lookup, source);
+            const std::int16_t *lower =
+                Expanded(tables, indices, pitch, lookup, source + 1, inside);
+            EdgeRow(upper, lower, down.firstShare[static_cast<std::size_t>(y)], tables.across.dest,
+                    out);
         } else {
             MixRow(tables, indices, pitch, lookup, out, source, count,
                    down.weights.data() + down.offset[static_cast<std::size_t>(y)]);
         }
-        copyable = count == 1 ? source : -1;
     }
 }
 

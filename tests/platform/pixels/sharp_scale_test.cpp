@@ -7,6 +7,7 @@
 #include "pixels/indexed_to_argb.h"
 
 #include "area_rule.h"
+#include "each_path.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,15 @@ std::vector<std::uint32_t> Sharp(const Picture &picture, const std::uint32_t *lo
     return out;
 }
 
-// Rounded to the nearest, from shares in 4096ths of a pixel each way.
+// Rounded to the nearest, within 1/16 of a level of the exact mix before rounding.
 constexpr double NEAREST = 0.5 + 1.0 / 16;
+
+// The portable path and each SIMD one this processor runs.
+std::vector<pixels::Path> PathsThatRun() {
+    std::vector<pixels::Path> paths = SimdPathsThatRun();
+    paths.insert(paths.begin(), pixels::Path::Portable);
+    return paths;
+}
 
 struct SizeCase {
     const char *name;
@@ -84,27 +92,31 @@ constexpr SizeCase sizeCases[] = {
     {"a small picture to a pixel", 7, 5, 1, 1},
 };
 
-// Each destination pixel against the rule: the exact area mix of the source pixels
-// under it, within half a level in every byte (rounded to the nearest) and the 1/16 of
-// a level that shares in 4096ths may add; exactly the colour where it lies inside one
-// source pixel, and between the bytes under it.
+// Each destination pixel against the rule, on every path: the exact area mix of the
+// source pixels under it, within half a level in every byte (rounded to the nearest)
+// and 1/16 of a level for the shares' and mixes' own precision; exactly the colour
+// where it lies inside one source pixel, and between the bytes under it.
 TEST(ConvertIndexedSharp, FollowsTheAreaRule) {
+    const PathGuard guard;
     const std::vector<std::uint32_t> lookup = RandomLookup(30);
-    for (const SizeCase &c : sizeCases) {
-        SCOPED_TRACE(CaseName(c));
-        const Picture picture = RandomPicture(c.sourceWidth, c.sourceHeight, 31);
-        const std::vector<std::uint32_t> out =
-            Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
-        int wrong = 0;
-        for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
-            for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
-                const area_rule::Mix mix =
-                    area_rule::MixAt(x, y, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight,
-                                     [&](int i, int j) { return lookup[picture.At(i, j)]; });
-                const std::string departure =
-                    area_rule::Departure(mix, out[std::size_t(y) * c.destWidth + x], NEAREST);
-                wrong += !departure.empty();
-                EXPECT_EQ(departure, "") << "at " << x << ", " << y;
+    for (pixels::Path path : PathsThatRun()) {
+        ASSERT_TRUE(pixels::UsePath(path));
+        for (const SizeCase &c : sizeCases) {
+            SCOPED_TRACE(testing::Message() << pixels::PathName(path) << ": " << CaseName(c));
+            const Picture picture = RandomPicture(c.sourceWidth, c.sourceHeight, 31);
+            const std::vector<std::uint32_t> out =
+                Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
+            int wrong = 0;
+            for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
+                for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
+                    const area_rule::Mix mix = area_rule::MixAt(
+                        x, y, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight,
+                        [&](int i, int j) { return lookup[picture.At(i, j)]; });
+                    const std::string departure =
+                        area_rule::Departure(mix, out[std::size_t(y) * c.destWidth + x], NEAREST);
+                    wrong += !departure.empty();
+                    EXPECT_EQ(departure, "") << "at " << x << ", " << y;
+                }
             }
         }
     }
@@ -149,64 +161,105 @@ TEST(ConvertIndexedSharp, LosesNoGamePixel) {
     }
 }
 
+// x * y / 2^15 rounded to the nearest, halves up.
+int Weighed(int x, int y) {
+    return (x * y + (1 << 14)) >> 15;
+}
+
 // An enlarged destination pixel worked out on its own from the tables, byte by byte:
-// the two source rows under it mixed by their shares in 4096ths, then the two columns,
-// rounded once to the nearest (halves up); a pixel inside one source pixel each way is
-// that pixel's colour. The kernel, which works whole rows at once, makes exactly these
+// each of the two source rows under it mixed across by the first column's share in
+// 32768ths into 128ths of a level, the two rows then mixed by the top one's share,
+// rounded to the nearest (halves up); a pixel inside one source pixel each way is that
+// pixel's colour. The kernel, which works whole rows at once, makes exactly these
 // bytes.
 std::uint32_t EnlargedPixelAt(const SharpTables &t, const Picture &picture,
                               const std::uint32_t *lookup, int x, int y) {
     const std::size_t i = static_cast<std::size_t>(x);
     const std::size_t j = static_cast<std::size_t>(y);
-    const std::uint64_t across = t.across.firstShare[i];
-    const std::uint64_t down = t.down.firstShare[j];
+    const int across = static_cast<int>(t.across.firstShare[i]);
+    const int down = static_cast<int>(t.down.firstShare[j]);
     const int columns[2] = {t.across.first[i], t.across.second[i]};
     const int rows[2] = {t.down.first[j], t.down.second[j]};
     const bool edgeRow = t.down.count[j] == 2;
     std::uint32_t pixel = 0;
     for (int k = 0; k < 4; ++k) {
-        std::uint64_t byteOf[2][2];
+        int mixed[2];
         for (int r = 0; r < 2; ++r) {
+            int byteOf[2];
             for (int c = 0; c < 2; ++c) {
-                byteOf[r][c] = lookup[picture.At(columns[c], rows[r])] >> (8 * k) & 0xFF;
+                byteOf[c] =
+                    static_cast<int>(lookup[picture.At(columns[c], rows[r])] >> (8 * k) & 0xFF);
             }
+            mixed[r] = byteOf[1] * 128 + Weighed((byteOf[0] - byteOf[1]) * 128, across);
         }
-        std::uint64_t byte = 0;
-        if (!edgeRow) {
-            byte = (byteOf[0][0] * across + byteOf[0][1] * (4096 - across) + 2048) >> 12;
-        } else {
-            const std::uint64_t left = byteOf[0][0] * down + byteOf[1][0] * (4096 - down);
-            const std::uint64_t right = byteOf[0][1] * down + byteOf[1][1] * (4096 - down);
-            byte = (left * across + right * (4096 - across) + (1u << 23)) >> 24;
-        }
+        const int byte =
+            ((edgeRow ? mixed[1] + Weighed(mixed[0] - mixed[1], down) : mixed[0]) + 64) >> 7;
         pixel |= static_cast<std::uint32_t>(byte) << (8 * k);
     }
     return pixel;
 }
 
-// Every enlarged size's every pixel exactly as worked out on its own.
+// Every enlarged size's every pixel exactly as worked out on its own, on every path.
 TEST(ConvertIndexedSharp, EnlargedPixelsAreTheirSharesRounded) {
+    const PathGuard guard;
     const std::vector<std::uint32_t> lookup = RandomLookup(40);
-    for (const SizeCase &c : sizeCases) {
-        if (c.destWidth < c.sourceWidth || c.destHeight < c.sourceHeight) {
-            continue;
-        }
-        SCOPED_TRACE(CaseName(c));
-        const Picture picture = RandomPicture(c.sourceWidth, c.sourceHeight, 41);
-        SharpTables tables;
-        ASSERT_TRUE(
-            BuildSharpTables(tables, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight));
-        const std::vector<std::uint32_t> out =
-            Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
-        int wrong = 0;
-        for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
-            for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
-                const std::uint32_t want = EnlargedPixelAt(tables, picture, lookup.data(), x, y);
-                const std::uint32_t got = out[std::size_t(y) * c.destWidth + x];
-                wrong += got != want;
-                EXPECT_EQ(got, want) << "at " << x << ", " << y;
+    for (pixels::Path path : PathsThatRun()) {
+        ASSERT_TRUE(pixels::UsePath(path));
+        for (const SizeCase &c : sizeCases) {
+            if (c.destWidth < c.sourceWidth || c.destHeight < c.sourceHeight) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << pixels::PathName(path) << ": " << CaseName(c));
+            const Picture picture = RandomPicture(c.sourceWidth, c.sourceHeight, 41);
+            SharpTables tables;
+            ASSERT_TRUE(
+                BuildSharpTables(tables, c.sourceWidth, c.sourceHeight, c.destWidth, c.destHeight));
+            const std::vector<std::uint32_t> out =
+                Sharp(picture, lookup.data(), c.destWidth, c.destHeight);
+            int wrong = 0;
+            for (int y = 0; y < c.destHeight && wrong < 10; ++y) {
+                for (int x = 0; x < c.destWidth && wrong < 10; ++x) {
+                    const std::uint32_t want =
+                        EnlargedPixelAt(tables, picture, lookup.data(), x, y);
+                    const std::uint32_t got = out[std::size_t(y) * c.destWidth + x];
+                    wrong += got != want;
+                    EXPECT_EQ(got, want) << "at " << x << ", " << y;
+                }
             }
         }
+    }
+}
+
+// Each SIMD path against the portable one at every destination width from the source's
+// to 40 more (every place of the last pixel in a block of the paths' steps), rows
+// converted into a wider pitch: the same pixels, and nothing written past a row.
+TEST(ConvertIndexedSharp, EachPathThisProcessorRunsMatchesThePortableOne) {
+    const PathGuard guard;
+    const std::vector<std::uint32_t> lookup = RandomLookup(42);
+    const Picture picture = RandomPicture(37, 11, 43);
+    const std::uint32_t untouched = 0x5A5A5A5Au;
+    const std::vector<pixels::Path> paths = SimdPathsThatRun();
+    for (pixels::Path path : paths) {
+        for (int width = picture.width; width <= picture.width + 40; ++width) {
+            SCOPED_TRACE(testing::Message() << pixels::PathName(path) << ", width " << width);
+            const int height = 19;
+            const int pitch = width + 3;
+            SharpTables tables;
+            ASSERT_TRUE(BuildSharpTables(tables, picture.width, picture.height, width, height));
+            std::vector<std::uint32_t> want(std::size_t(pitch) * height, untouched);
+            std::vector<std::uint32_t> got = want;
+            ASSERT_TRUE(pixels::UsePath(pixels::Path::Portable));
+            ConvertIndexedSharp(tables, picture.indices.data(), picture.width, lookup.data(),
+                                want.data(), pitch * 4, RowRange{0, height});
+            ASSERT_TRUE(pixels::UsePath(path));
+            ConvertIndexedSharp(tables, picture.indices.data(), picture.width, lookup.data(),
+                                got.data(), pitch * 4, RowRange{0, height});
+            ASSERT_EQ(got, want);
+            EXPECT_EQ(want[std::size_t(width)], untouched);
+        }
+    }
+    if (paths.empty()) {
+        GTEST_SKIP() << "this processor runs no SIMD path";
     }
 }
 

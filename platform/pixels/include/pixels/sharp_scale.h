@@ -7,8 +7,9 @@
 // hold pixels of any 32-bit layout.
 //
 // Enlarged (each destination pixel over at most two source pixels each way), the
-// shares are taken in 4096ths of a pixel each way, so that a byte is within 1/16 of a
-// level of the exact mix before its rounding; shrunk, the shares are exact.
+// shares are taken in 32768ths of a pixel each way and the mix in 128ths of a level,
+// so that a byte is within 1/64 of a level of the exact mix before its rounding
+// (sharp_scale_paths.h); shrunk, the shares are exact.
 //
 // The weights are tables made once for a source and destination size (SharpTables),
 // per column and per row; a present converts only the destination rows its changed
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace pixels {
+
+// The destination pixels the enlarged rows are made by at once.
+constexpr int SHARP_BLOCK = 16;
 
 // The source pixels under each destination pixel along one side: destination pixel i
 // spans [i * source, (i + 1) * source) in units where source pixel j spans
@@ -36,20 +40,15 @@ struct SharpAxis {
     std::vector<int> firstDest; // per source pixel: the first destination pixel over it
     std::vector<int> endDest;   // and one past the last
     // Enlarged: per destination pixel the second source pixel under it (the first where
-    // it lies inside one) and the first one's share in 4096ths.
+    // it lies inside one) and the first one's share in 32768ths: a whole 32768 where it
+    // lies inside one, otherwise 1 to 32767.
     std::vector<int> second;
     std::vector<std::uint32_t> firstShare;
     // Enlarged, per source pixel in destination order: how many destination pixels lie
     // inside it, and the share it has of the one across its edge with the next
-    // (a whole 4096 where no destination pixel crosses that edge).
+    // (a whole 32768 where no destination pixel crosses that edge).
     std::vector<int> inside;
     std::vector<std::uint32_t> edgeShare;
-};
-
-// A pixel's bytes 0 and 2 (low) and 1 and 3 (high) in 32-bit lanes, so that one
-// multiplication weighs two of them.
-struct SpreadPixel {
-    std::uint64_t low, high;
 };
 
 struct SharpTables {
@@ -60,10 +59,22 @@ struct SharpTables {
     std::uint64_t multiplier = 0;
     int shift = 0;
     bool enlarged = false; // every destination pixel over at most two source pixels each way
-    // The conversion's own room: the lookup's pixels spread, and one destination row's
-    // mix of two source rows at the source's width.
-    std::vector<SpreadPixel> spread;
-    std::vector<SpreadPixel> mixed;
+    // Enlarged, per block of SHARP_BLOCK destination pixels across: the first source
+    // column under it; for each of its pixels the byte offsets, from that column's
+    // pixel, of its first source pixel (bits 0-7) and of its second (8-15), and the
+    // first one's share, as the instruction-set paths pick and weigh them.
+    std::vector<int> blockBase;
+    std::vector<std::uint16_t> blockPick;
+    std::vector<std::int16_t> blockShares;
+    // The conversion's own room: two source rows expanded across (sharp_scale_paths.h),
+    // each kept with the source row it holds, one source row's pixels, and each lookup
+    // entry's bytes in the 32-bit halves of two 64-bit words (0 and 1, 2 and 3) and, in
+    // 128ths, in the 16-bit quarters of one.
+    std::vector<std::int16_t> expanded[2];
+    int expandedRow[2] = {-1, -1};
+    std::vector<std::uint32_t> sourcePixels;
+    std::vector<std::uint64_t> spread;
+    std::vector<std::uint64_t> whole;
 };
 
 // The largest source picture (width x height) the tables take: the mixing's sums stay
