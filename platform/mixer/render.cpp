@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace mixer {
 
@@ -111,6 +112,54 @@ void Between(const std::uint8_t *bytes, std::uint64_t position, std::uint64_t st
     }
 }
 
+// Output frames a source frame when the voice steps an exact half or quarter of a
+// frame (or a whole one, from between two), as 11,025 and 22,050 into 44,100 do; 0 at
+// any other step.
+std::size_t FramesPerSourceFrame(std::uint64_t step) {
+    for (const std::size_t frames : {std::size_t{1}, std::size_t{2}, std::size_t{4}}) {
+        if (step * frames == ONE) {
+            return frames;
+        }
+    }
+    return 0;
+}
+
+// Between for a step of ONE / N: once the position is at the first of a source frame's
+// N output frames, every source frame gives N of them at the same N fractions, so the
+// frames are made a source frame at a time from two frames read in order, with no
+// gather. The frames before that point and after the last whole source frame are
+// Between's.
+template <typename F, typename S, std::size_t... K>
+void Steady(const std::uint8_t *bytes, std::uint64_t position, std::uint64_t step,
+            std::int16_t *out, std::size_t count, Gains gains, std::index_sequence<K...>) {
+    constexpr std::size_t N = sizeof...(K);
+    std::size_t lead = 0;
+    while (lead < count && (position + lead * step) % ONE >= step) {
+        ++lead;
+    }
+    Between<F, S>(bytes, position, step, out, lead, gains);
+    position += lead * step;
+    out += 2 * lead;
+    const std::size_t blocks = (count - lead) / N;
+    std::int16_t fractions[N];
+    for (std::size_t n = 0; n < N; ++n) {
+        fractions[n] = FractionOf(position + n * step);
+    }
+    const std::uint8_t *from = bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES;
+    for (std::size_t m = 0; m < blocks; ++m) {
+        const std::uint8_t *at = from + m * F::BYTES;
+        const std::int16_t fromLeft = F::Left(at);
+        const std::int16_t fromRight = F::Right(at);
+        const std::int16_t toLeft = F::Left(at + F::BYTES);
+        const std::int16_t toRight = F::Right(at + F::BYTES);
+        (S::Put(out + 2 * (N * m + K), Interpolated(fromLeft, toLeft, fractions[K]),
+                Interpolated(fromRight, toRight, fractions[K]), gains),
+         ...);
+    }
+    Between<F, S>(bytes, position + blocks * ONE, step, out + 2 * N * blocks,
+                  count - lead - N * blocks, gains);
+}
+
 // Past the sound's end a loop wraps to its start, and one played once stops, its
 // position back to 0. Whether the voice plays on.
 bool PlaysOn(Voice &voice, std::uint64_t &position, std::uint64_t end) {
@@ -140,6 +189,7 @@ const std::uint8_t *RenderAs(Voice &voice, std::int16_t *piece, std::size_t fram
     std::uint64_t position = voice.position;
     // In step it stays: a wrap keeps a whole frame whole.
     const bool inStep = step == ONE && (position & (ONE - 1)) == 0;
+    const std::size_t perSourceFrame = FramesPerSourceFrame(step);
     const std::uint8_t *samples = reinterpret_cast<const std::uint8_t *>(piece);
     if constexpr (Bits == 16 && Channels == 2 && LeftUnity && RightUnity &&
                   std::endian::native == std::endian::little) {
@@ -164,7 +214,22 @@ const std::uint8_t *RenderAs(Voice &voice, std::int16_t *piece, std::size_t fram
                 position < last ? static_cast<std::size_t>((last - 1 - position) / step + 1) : 0;
             run = std::min(frames - i, clear);
             if (run > 0) {
-                Between<F, S>(bytes, position, step, piece + 2 * i, run, gains);
+                switch (perSourceFrame) {
+                case 1:
+                    Steady<F, S>(bytes, position, step, piece + 2 * i, run, gains,
+                                 std::make_index_sequence<1>());
+                    break;
+                case 2:
+                    Steady<F, S>(bytes, position, step, piece + 2 * i, run, gains,
+                                 std::make_index_sequence<2>());
+                    break;
+                case 4:
+                    Steady<F, S>(bytes, position, step, piece + 2 * i, run, gains,
+                                 std::make_index_sequence<4>());
+                    break;
+                default:
+                    Between<F, S>(bytes, position, step, piece + 2 * i, run, gains);
+                }
             } else {
                 const std::uint8_t *from = bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES;
                 const std::uint8_t *to = voice.looping ? bytes : from;
