@@ -43,13 +43,31 @@ template <int Bits, int Channels> struct Format {
     }
 };
 
+// The high and the low 16 bits of a product of two 16-bit numbers: a multiply-high and
+// a multiply-low, each in 16-bit lanes, where the whole product would widen to 32 bits.
+std::uint16_t HighOf(std::int16_t a, std::int16_t b) {
+    return static_cast<std::uint16_t>((std::int32_t{a} * b) >> 16);
+}
+
+std::uint16_t LowOf(std::int16_t a, std::int16_t b) {
+    return static_cast<std::uint16_t>(static_cast<std::uint16_t>(a) *
+                                      static_cast<std::uint16_t>(b));
+}
+
 // The sample between `from` and `to` at `fraction` (of 2^15):
-// from + ((to - from) * fraction >> 15), as products of 16-bit numbers (from * 2^15 is
-// whole in the shift, and 2^15 - 1 - fraction fits 16 bits) that the compiler widens.
+// from + ((to * fraction - from * fraction) >> 15), from the products' halves. Of the
+// difference's low halves only the top bit and whether the bits below it borrow reach
+// the shift; the sum wraps in 16 bits and lands on the sample, which fits them.
 std::int16_t Interpolated(std::int16_t from, std::int16_t to, std::int16_t fraction) {
-    const auto rest = static_cast<std::int16_t>(FRACTION_MASK - fraction);
-    const std::int32_t weighted = from * std::int32_t{rest} + to * std::int32_t{fraction} + from;
-    return static_cast<std::int16_t>(weighted >> FRACTION_SHIFT);
+    const std::uint16_t lowTo = LowOf(to, fraction);
+    const std::uint16_t lowFrom = LowOf(from, fraction);
+    const std::uint16_t borrow = static_cast<std::int16_t>(lowFrom & FRACTION_MASK) >
+                                         static_cast<std::int16_t>(lowTo & FRACTION_MASK)
+                                     ? 0xFFFF
+                                     : 0;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(
+        from + 2 * (HighOf(to, fraction) - HighOf(from, fraction)) + (lowTo >> FRACTION_SHIFT) -
+        (lowFrom >> FRACTION_SHIFT) + borrow));
 }
 
 // The gains below 1 (those at 1 are not read): every such gain fits 16 bits.
@@ -60,10 +78,15 @@ struct Gains {
 
 // A frame's samples scaled by the gains, made for whether each is 1 (the sample as it
 // is, which is what the product gives for it).
+// The product (sample * gain) >> 15 is made of its high and low halves, (high << 1) |
+// (low >> 15), so that it stays in 16-bit lanes.
 template <bool LeftUnity, bool RightUnity> struct Scaled {
     static std::int16_t By(std::int16_t sample, std::int16_t gain, bool unity) {
-        return unity ? sample
-                     : static_cast<std::int16_t>((std::int32_t{sample} * gain) >> FRACTION_SHIFT);
+        if (unity) {
+            return sample;
+        }
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            (HighOf(sample, gain) << 1) | (LowOf(sample, gain) >> FRACTION_SHIFT)));
     }
     static void Put(std::int16_t *out, std::int16_t left, std::int16_t right, Gains gains) {
         out[0] = By(left, gains.left, LeftUnity);
