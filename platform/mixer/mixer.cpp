@@ -1,6 +1,6 @@
 // The mixer's loop: a piece of the output at a time, every playing voice rendered as
 // 16-bit stereo scaled by its gains (render.h), the voices' parts summed eight at a time
-// into 32 bits, and the sum clipped to 16 bits once.
+// (into 32 bits when more than eight play), and the sum clipped to 16 bits once.
 #include "mixer/mixer.h"
 #include "render.h"
 
@@ -37,14 +37,41 @@ std::uint32_t Clipped(std::int32_t total, int shift) {
     return std::uint32_t{static_cast<std::uint16_t>(std::clamp(total, -32768, 32767))} << shift;
 }
 
+// A part's sample `i`, left and right samples alternating.
+std::int16_t SampleOf(const std::uint8_t *part, std::size_t i) {
+    std::int16_t sample;
+    std::memcpy(&sample, part + i * sizeof sample, sizeof sample);
+    return sample;
+}
+
+// The sum of up to FOLDED samples clipped to 16 bits, in 16-bit lanes: their high bytes
+// (signed) and low bytes (unsigned) summed apart, which cannot overflow, the low
+// bytes' carry moved into the high ones, and the clip done on the high bytes' sum.
+template <typename... Samples> std::int16_t Bytewise(Samples... samples) {
+    static_assert(sizeof...(samples) <= FOLDED);
+    const auto high = static_cast<std::int16_t>(((samples >> 8) + ... + 0));
+    const auto low = static_cast<std::int16_t>(((samples & 0xFF) + ... + 0));
+    const auto carried = static_cast<std::int16_t>(high + (low >> 8));
+    const auto clipped = std::clamp<std::int16_t>(carried, -128, 127);
+    const std::int16_t rest = carried > 127 ? 0xFF : carried < -128 ? 0 : low & 0xFF;
+    return static_cast<std::int16_t>(clipped * 256 + rest);
+}
+
 // Adds the parts' `frames` frames to the sum (the left samples' totals, then from
 // PIECE_FRAMES on the right ones'; or to nothing, the first time in a piece), and keeps
-// the totals there or, the last time, writes them clipped to 16 bits to `out`.
+// the totals there or, the last time, writes them clipped to 16 bits to `out`. Parts that
+// are the whole piece's are summed and clipped bytewise, the sum left alone.
 template <bool First, bool Last, std::size_t... K>
 void Fold(const std::uint8_t *const *parts, std::int32_t *sum, std::int16_t *out,
           std::size_t frames) {
     // Held apart from `parts`, which the writes to `out` could otherwise change.
     [[maybe_unused]] const std::array<const std::uint8_t *, sizeof...(K)> held = {parts[K]...};
+    if constexpr (First && Last) {
+        for (std::size_t i = 0; i < frames * OUTPUT_CHANNELS; ++i) {
+            out[i] = Bytewise(SampleOf(held[K], i)...);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < frames; ++i) {
         const std::int32_t left =
             (First ? 0 : sum[i]) + (Half(FrameWord(held[K], i), LEFT_SHIFT) + ... + 0);
