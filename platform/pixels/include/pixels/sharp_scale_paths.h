@@ -48,9 +48,14 @@ inline int SharpBlocks(int width) {
     return (width + SHARP_BLOCK - 1) / SHARP_BLOCK;
 }
 
-// Q(x, y) above.
-inline int ShareOf(int x, int y) {
-    return (x * y + (1 << (SHARE_BITS - 1))) >> SHARE_BITS;
+// Q(x, y) above, in 16-bit lanes: with x * y = high * 2^16 + low, it is
+// 2 high + (low + 2^14) / 2^15, whose second term ((low >> 14) + 1) >> 1 is 0 to 2.
+// Compilers make the high and low halves one multiply each.
+inline std::int16_t ShareOf(std::int16_t x, std::int16_t y) {
+    const auto high = static_cast<std::int16_t>(x * y >> 16);
+    const auto low =
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(x) * static_cast<std::uint16_t>(y));
+    return static_cast<std::int16_t>(2 * high + (((low >> 14) + 1) >> 1));
 }
 
 #ifdef BRINTO_PIXELS_X86
