@@ -99,9 +99,9 @@ void BuildBlocks(SharpTables &t) {
     const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
     t.expanded[0].assign(lanes, 0);
     t.expanded[1].assign(lanes, 0);
-    t.firstPixels.assign(static_cast<std::size_t>(across.dest) + 1, 0);
-    t.laneShares.assign(4 * static_cast<std::size_t>(across.dest), 0);
-    for (std::size_t lane = 0; lane < t.laneShares.size(); ++lane) {
+    t.firstPixels.assign(pixels + 1, 0);
+    t.laneShares.assign(4 * pixels, 0);
+    for (std::size_t lane = 0; lane < 4 * static_cast<std::size_t>(across.dest); ++lane) {
         t.laneShares[lane] = static_cast<std::int16_t>(WHOLE_SHARE - across.firstShare[lane / 4]);
     }
     t.sourcePixels.assign(static_cast<std::size_t>(across.source) + 2 * SHARP_BLOCK, 0);
@@ -117,17 +117,10 @@ void InsideRowPortable(const std::int16_t *expanded, int width, std::uint32_t *o
     }
 }
 
-// Source row `row` expanded across, the portable path's way, four lanes a destination
-// pixel. Each destination pixel's first source pixel is picked through the lookup
-// (`firstPixels`, one more past the end); the next destination pixel's first is its
-// second where it crosses an edge. 128 b + Q(128 (a - b), s) + 64 is
-// 128 a + Q(128 (b - a), 32768 - s) + 64 (both are (a s + b (32768 - s) + 128) / 256
-// + 64, rounded down), whose share of b is 0 inside a source pixel: so each lane weighs
-// its pixel's byte against the next pixel's, in one straight loop that compilers
-// vectorise. Where `inside` is given, the destination row inside the source row is made
-// there too.
-void ExpandRowPortable(SharpTables &t, const std::uint8_t *row, const std::uint32_t *lookup,
-                       std::int16_t *expanded, std::uint32_t *inside) {
+// The first step of expanding source row `row` across, the same on the portable path
+// and the AVX2 one: the pixel of each destination pixel's first source pixel, through
+// the lookup, into `firstPixels` (one more past the end).
+void PickFirstPixels(SharpTables &t, const std::uint8_t *row, const std::uint32_t *lookup) {
     const int width = t.across.dest;
     const int *first = t.across.first.data();
     std::uint32_t *picked = t.firstPixels.data();
@@ -135,7 +128,18 @@ void ExpandRowPortable(SharpTables &t, const std::uint8_t *row, const std::uint3
         picked[x] = lookup[row[first[x]]];
     }
     picked[width] = picked[width - 1];
-    const auto *a = reinterpret_cast<const std::uint8_t *>(picked);
+}
+
+// The rest, the portable path's way, four lanes a destination pixel: the next
+// destination pixel's first source pixel is this one's second where it crosses an
+// edge. 128 b + Q(128 (a - b), s) + 64 is 128 a + Q(128 (b - a), 32768 - s) + 64 (both
+// are (a s + b (32768 - s) + 128) / 256 + 64, rounded down), whose share of b is 0
+// inside a source pixel: so each lane weighs its pixel's byte against the next
+// pixel's, in one straight loop that compilers vectorise. Where `inside` is given, the
+// destination row inside the source row is made there too.
+void ExpandRowPortable(const SharpTables &t, std::int16_t *expanded, std::uint32_t *inside) {
+    const int width = t.across.dest;
+    const auto *a = reinterpret_cast<const std::uint8_t *>(t.firstPixels.data());
     const std::int16_t *shares = t.laneShares.data();
     const int lanes = 4 * width;
     for (int i = 0; i < lanes; ++i) {
@@ -158,6 +162,13 @@ void EdgeRowPortable(const std::int16_t *top, const std::int16_t *bottom, std::u
         bytes[i] = static_cast<std::uint8_t>(mixed >> MIX_BITS);
     }
 }
+
+#ifdef BRINTO_PIXELS_X86
+// The AVX2 rows, on the AVX2 path and on the AVX-512 one without VBMI.
+bool TakesAvx2() {
+    return (CurrentPath() == Path::Avx2 || CurrentPath() == Path::Avx512) && HasAvx2();
+}
+#endif
 
 // Source row `source` expanded across, in the room kept for it (the rows' parity picks
 // the room, so a row and the next are kept together); made only where it is not kept.
@@ -184,9 +195,19 @@ const std::int16_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pi
         avx512::ExpandRow(t, t.sourcePixels.data(), expanded, inside);
         return expanded;
     }
+    if (TakesAvx2()) {
+        if (!kept) {
+            PickFirstPixels(t, row, lookup);
+            avx2::ExpandRow(t, expanded, inside);
+        } else if (inside != nullptr) {
+            avx2::InsideRow(expanded, t.across.dest, inside);
+        }
+        return expanded;
+    }
 #endif
     if (!kept) {
-        ExpandRowPortable(t, row, lookup, expanded, inside);
+        PickFirstPixels(t, row, lookup);
+        ExpandRowPortable(t, expanded, inside);
     } else if (inside != nullptr) {
         InsideRowPortable(expanded, t.across.dest, inside);
     }
@@ -198,6 +219,10 @@ void EdgeRow(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t 
 #ifdef BRINTO_PIXELS_X86
     if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
         avx512::EdgeRow(top, bottom, topShare, width, out);
+        return;
+    }
+    if (TakesAvx2()) {
+        avx2::EdgeRow(top, bottom, topShare, width, out);
         return;
     }
 #endif

@@ -66,13 +66,14 @@ struct SharpTables {
     std::vector<int> blockBase;
     std::vector<std::uint16_t> blockPick;
     std::vector<std::int16_t> blockShares;
-    // Enlarged, per byte of each destination pixel across (four lanes a pixel): the
-    // share of its second source pixel in 32768ths, 0 where it lies inside one, as the
-    // portable path weighs them.
+    // Enlarged, per byte of each destination pixel across (four lanes a pixel, 0 past
+    // the last): the share of its second source pixel in 32768ths, 0 where it lies
+    // inside one, as the portable and AVX2 paths weigh them.
     std::vector<std::int16_t> laneShares;
     // The conversion's own room: two source rows expanded across (sharp_scale_paths.h),
     // each kept with the source row it holds, one source row's pixels, and the pixel of
-    // each destination pixel's first source pixel (one more past the end).
+    // each destination pixel's first source pixel (as many as the blocks hold, and one
+    // more).
     std::vector<std::int16_t> expanded[2];
     int expandedRow[2] = {-1, -1};
     std::vector<std::uint32_t> sourcePixels;

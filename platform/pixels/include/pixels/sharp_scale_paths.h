@@ -22,8 +22,9 @@
 // inside one source pixel each way it is that pixel's byte exactly (no share weighs a
 // difference then).
 //
-// The portable path lays an expansion out pixel by pixel (its four bytes in turn); the
-// SIMD paths by blocks of SHARP_BLOCK destination pixels, each block its four byte
+// The portable and AVX2 paths lay an expansion out pixel by pixel (its four bytes in
+// turn), the lanes past the last pixel's free for the AVX2 path's whole steps; the
+// AVX-512 path by blocks of SHARP_BLOCK destination pixels, each block its four byte
 // planes in turn (lane i of plane k: byte k of pixel i), the last block filled out
 // with the last pixel. A path reads only the rows it expanded itself.
 #pragma once
@@ -59,6 +60,15 @@ inline std::int16_t ShareOf(std::int16_t x, std::int16_t y) {
 }
 
 #ifdef BRINTO_PIXELS_X86
+namespace avx2 {
+// Needs AVX2 (HasAvx2); the portable path's layout, from the first pixels it picks.
+BRINTO_AVX2 void ExpandRow(const SharpTables &tables, std::int16_t *expanded,
+                           std::uint32_t *inside);
+BRINTO_AVX2 void InsideRow(const std::int16_t *expanded, int width, std::uint32_t *out);
+BRINTO_AVX2 void EdgeRow(const std::int16_t *top, const std::int16_t *bottom,
+                         std::uint32_t topShare, int width, std::uint32_t *out);
+} // namespace avx2
+
 namespace avx512 {
 // Needs AVX-512 VBMI (HasAvx512Vbmi). `pixels`: the source row's pixels, readable
 // SHARP_BLOCK * 2 pixels past each block's base column. Where `inside` is given, the
