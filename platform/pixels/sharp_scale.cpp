@@ -67,19 +67,10 @@ void BuildShares(SharpAxis &axis) {
                 static_cast<std::uint32_t>(std::clamp<std::uint64_t>(share, 1, WHOLE_SHARE - 1));
         }
     }
-    axis.inside.assign(static_cast<std::size_t>(axis.source), 0);
-    axis.edgeShare.assign(static_cast<std::size_t>(axis.source), WHOLE_SHARE);
-    for (std::size_t i = 0; i < axis.first.size(); ++i) {
-        const std::size_t first = static_cast<std::size_t>(axis.first[i]);
-        if (axis.count[i] == 1) {
-            ++axis.inside[first];
-        } else {
-            axis.edgeShare[first] = axis.firstShare[i];
-        }
-    }
 }
 
-// The tables by which the instruction-set paths expand a row, a block at a time.
+// The tables by which the paths expand a row: the AVX-512 path's a block at a time, the
+// portable and AVX2 paths' a lane at a time.
 void BuildBlocks(SharpTables &t) {
     const SharpAxis &across = t.across;
     const int blocks = SharpBlocks(across.dest);

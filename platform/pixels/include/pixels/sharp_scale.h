@@ -44,11 +44,6 @@ struct SharpAxis {
     // lies inside one, otherwise 1 to 32767.
     std::vector<int> second;
     std::vector<std::uint32_t> firstShare;
-    // Enlarged, per source pixel in destination order: how many destination pixels lie
-    // inside it, and the share it has of the one across its edge with the next
-    // (a whole 32768 where no destination pixel crosses that edge).
-    std::vector<int> inside;
-    std::vector<std::uint32_t> edgeShare;
 };
 
 struct SharpTables {
