@@ -67,19 +67,10 @@ void BuildShares(SharpAxis &axis) {
                 static_cast<std::uint32_t>(std::clamp<std::uint64_t>(share, 1, WHOLE_SHARE - 1));
         }
     }
-    axis.inside.assign(static_cast<std::size_t>(axis.source), 0);
-    axis.edgeShare.assign(static_cast<std::size_t>(axis.source), WHOLE_SHARE);
-    for (std::size_t i = 0; i < axis.first.size(); ++i) {
-        const std::size_t first = static_cast<std::size_t>(axis.first[i]);
-        if (axis.count[i] == 1) {
-            ++axis.inside[first];
-        } else {
-            axis.edgeShare[first] = axis.firstShare[i];
-        }
-    }
 }
 
-// The tables by which the instruction-set paths expand a row, a block at a time.
+// The tables by which the paths expand a row: the AVX-512 path's a block at a time, the
+// portable and AVX2 paths' a lane at a time.
 void BuildBlocks(SharpTables &t) {
     const SharpAxis &across = t.across;
     const int blocks = SharpBlocks(across.dest);
@@ -99,45 +90,12 @@ void BuildBlocks(SharpTables &t) {
     const std::size_t lanes = static_cast<std::size_t>(blocks) * EXPANDED_BLOCK;
     t.expanded[0].assign(lanes, 0);
     t.expanded[1].assign(lanes, 0);
-    t.spread.assign(2 * 256, 0);
-    t.whole.assign(256, 0);
-    t.sourcePixels.assign(static_cast<std::size_t>(across.source) + 2 * SHARP_BLOCK, 0);
-}
-
-// Source row `row` expanded across, the portable path's way: each destination pixel's
-// four lanes in turn, source pixel by source pixel: the destination pixels inside it
-// its bytes in 128ths (`whole`, four lanes in a word), the one across its edge with
-// the next the two mixed. With r = 32768 - s, 128 b + Q(128 (a - b), s) + 64 is
-// (a s + b r + 128 + 2^14) >> 8, every term positive and below 2^23: the bytes are weighed
-// two at a time in the 32-bit halves of 64-bit words (`spread`: bytes 0 and 1, 2 and 3),
-// which no half carries out of.
-void ExpandRowPortable(const SharpTables &t, const std::uint8_t *row, std::int16_t *expanded) {
-    constexpr std::uint64_t HALF = (std::uint64_t{1} << 7 | std::uint64_t{1} << 14) * 0x100000001u;
-    constexpr std::uint64_t LANES = 0x0000FFFF0000FFFFu;
-    const int source = t.across.source;
-    const int *inside = t.across.inside.data();
-    const std::uint32_t *edgeShare = t.across.edgeShare.data();
-    const std::uint64_t *spread = t.spread.data();
-    const std::uint64_t *whole = t.whole.data();
-    for (int x = 0; x < source; ++x) {
-        const std::uint64_t lanes = whole[row[x]];
-        for (int n = inside[x]; n > 0; --n) {
-            std::memcpy(expanded, &lanes, sizeof lanes);
-            expanded += 4;
-        }
-        const std::uint64_t share = edgeShare[x];
-        if (share != WHOLE_SHARE) {
-            const std::uint64_t *a = spread + 2 * row[x];
-            const std::uint64_t *b = spread + 2 * row[x + 1];
-            const std::uint64_t rest = WHOLE_SHARE - share;
-            const std::uint64_t low = (a[0] * share + b[0] * rest + HALF) >> 8 & LANES;
-            const std::uint64_t high = (a[1] * share + b[1] * rest + HALF) >> 8 & LANES;
-            const std::uint64_t mixed = ((low | low >> 16) & 0xFFFFFFFFu) | (high | high >> 16)
-                                                                                << 32;
-            std::memcpy(expanded, &mixed, sizeof mixed);
-            expanded += 4;
-        }
+    t.firstPixels.assign(pixels + 1, 0);
+    t.laneShares.assign(4 * pixels, 0);
+    for (std::size_t lane = 0; lane < 4 * static_cast<std::size_t>(across.dest); ++lane) {
+        t.laneShares[lane] = static_cast<std::int16_t>(WHOLE_SHARE - across.firstShare[lane / 4]);
     }
+    t.sourcePixels.assign(static_cast<std::size_t>(across.source) + 2 * SHARP_BLOCK, 0);
 }
 
 // The rows are written byte by byte: byte k of a pixel is its lane k.
@@ -150,22 +108,65 @@ void InsideRowPortable(const std::int16_t *expanded, int width, std::uint32_t *o
     }
 }
 
+// The first step of expanding source row `row` across, the same on the portable path
+// and the AVX2 one: the pixel of each destination pixel's first source pixel, through
+// the lookup, into `firstPixels` (one more past the end).
+void PickFirstPixels(SharpTables &t, const std::uint8_t *row, const std::uint32_t *lookup) {
+    const int width = t.across.dest;
+    const int *first = t.across.first.data();
+    std::uint32_t *picked = t.firstPixels.data();
+    for (int x = 0; x < width; ++x) {
+        picked[x] = lookup[row[first[x]]];
+    }
+    picked[width] = picked[width - 1];
+}
+
+// The rest, the portable path's way, four lanes a destination pixel: the next
+// destination pixel's first source pixel is this one's second where it crosses an
+// edge. 128 b + Q(128 (a - b), s) + 64 is 128 a + Q(128 (b - a), 32768 - s) + 64 (both
+// are (a s + b (32768 - s) + 128) / 256 + 64, rounded down), whose share of b is 0
+// inside a source pixel: so each lane weighs its pixel's byte against the next
+// pixel's, in one straight loop that compilers vectorise. Where `inside` is given, the
+// destination row inside the source row is made there too.
+void ExpandRowPortable(const SharpTables &t, std::int16_t *expanded, std::uint32_t *inside) {
+    const int width = t.across.dest;
+    const auto *a = reinterpret_cast<const std::uint8_t *>(t.firstPixels.data());
+    const std::int16_t *shares = t.laneShares.data();
+    const int lanes = 4 * width;
+    for (int i = 0; i < lanes; ++i) {
+        const auto difference = static_cast<std::int16_t>((a[i + 4] - a[i]) << MIX_BITS);
+        expanded[i] = static_cast<std::int16_t>((a[i] << MIX_BITS | ROUNDING) +
+                                                ShareOf(difference, shares[i]));
+    }
+    if (inside != nullptr) {
+        InsideRowPortable(expanded, width, inside);
+    }
+}
+
 void EdgeRowPortable(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t topShare,
                      int width, std::uint32_t *out) {
-    const int share = static_cast<int>(topShare);
+    const auto share = static_cast<std::int16_t>(topShare);
     auto *bytes = reinterpret_cast<std::uint8_t *>(out);
     for (int i = 0; i < 4 * width; ++i) {
-        const int mixed = bottom[i] + ShareOf(top[i] - bottom[i], share);
+        const auto difference = static_cast<std::int16_t>(top[i] - bottom[i]);
+        const int mixed = bottom[i] + ShareOf(difference, share);
         bytes[i] = static_cast<std::uint8_t>(mixed >> MIX_BITS);
     }
 }
+
+#ifdef BRINTO_PIXELS_X86
+// The AVX2 rows, on the AVX2 path and on the AVX-512 one without VBMI.
+bool TakesAvx2() {
+    return (CurrentPath() == Path::Avx2 || CurrentPath() == Path::Avx512) && HasAvx2();
+}
+#endif
 
 // Source row `source` expanded across, in the room kept for it (the rows' parity picks
 // the room, so a row and the next are kept together); made only where it is not kept.
 // Where `inside` is given, the destination row inside the source row is made there
 // too, on the way where the row is expanded now.
 const std::int16_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pitch,
-                             [[maybe_unused]] const std::uint32_t *lookup, int source,
+                             const std::uint32_t *lookup, int source,
                              std::uint32_t *inside = nullptr) {
     const int slot = source & 1;
     std::int16_t *expanded = t.expanded[slot].data();
@@ -185,11 +186,20 @@ const std::int16_t *Expanded(SharpTables &t, const std::uint8_t *indices, int pi
         avx512::ExpandRow(t, t.sourcePixels.data(), expanded, inside);
         return expanded;
     }
+    if (TakesAvx2()) {
+        if (!kept) {
+            PickFirstPixels(t, row, lookup);
+            avx2::ExpandRow(t, expanded, inside);
+        } else if (inside != nullptr) {
+            avx2::InsideRow(expanded, t.across.dest, inside);
+        }
+        return expanded;
+    }
 #endif
     if (!kept) {
-        ExpandRowPortable(t, row, expanded);
-    }
-    if (inside != nullptr) {
+        PickFirstPixels(t, row, lookup);
+        ExpandRowPortable(t, expanded, inside);
+    } else if (inside != nullptr) {
         InsideRowPortable(expanded, t.across.dest, inside);
     }
     return expanded;
@@ -200,6 +210,10 @@ void EdgeRow(const std::int16_t *top, const std::int16_t *bottom, std::uint32_t 
 #ifdef BRINTO_PIXELS_X86
     if (CurrentPath() == Path::Avx512 && HasAvx512Vbmi()) {
         avx512::EdgeRow(top, bottom, topShare, width, out);
+        return;
+    }
+    if (TakesAvx2()) {
+        avx2::EdgeRow(top, bottom, topShare, width, out);
         return;
     }
 #endif
@@ -308,19 +322,6 @@ void ConvertIndexedSharp(SharpTables &tables, const std::uint8_t *indices, int p
     const std::size_t rowBytes = static_cast<std::size_t>(tables.across.dest) * 4;
     // Kept expansions are of the rows of another call's picture.
     tables.expandedRow[0] = tables.expandedRow[1] = -1;
-    if (tables.enlarged) {
-        for (std::size_t i = 0; i < 256; ++i) {
-            const std::uint32_t pixel = lookup[i];
-            tables.spread[2 * i] = (pixel & 0xFFu) | std::uint64_t{pixel >> 8 & 0xFFu} << 32;
-            tables.spread[2 * i + 1] = (pixel >> 16 & 0xFFu) | std::uint64_t{pixel >> 24} << 32;
-            std::uint64_t lanes = 0;
-            for (int k = 0; k < 4; ++k) {
-                lanes |= std::uint64_t{(pixel >> (8 * k) & 0xFFu) << MIX_BITS | ROUNDING}
-                         << (16 * k);
-            }
-            tables.whole[i] = lanes;
-        }
-    }
     int copyable = -1; // the source row of the row above, where it lay within one
     int made = -1;     // a destination row below made already, on the way
     for (int y = first; y < end; ++y, row += destPitch) {

@@ -44,11 +44,6 @@ struct SharpAxis {
     // lies inside one, otherwise 1 to 32767.
     std::vector<int> second;
     std::vector<std::uint32_t> firstShare;
-    // Enlarged, per source pixel in destination order: how many destination pixels lie
-    // inside it, and the share it has of the one across its edge with the next
-    // (a whole 32768 where no destination pixel crosses that edge).
-    std::vector<int> inside;
-    std::vector<std::uint32_t> edgeShare;
 };
 
 struct SharpTables {
@@ -66,15 +61,18 @@ struct SharpTables {
     std::vector<int> blockBase;
     std::vector<std::uint16_t> blockPick;
     std::vector<std::int16_t> blockShares;
+    // Enlarged, per byte of each destination pixel across (four lanes a pixel, 0 past
+    // the last): the share of its second source pixel in 32768ths, 0 where it lies
+    // inside one, as the portable and AVX2 paths weigh them.
+    std::vector<std::int16_t> laneShares;
     // The conversion's own room: two source rows expanded across (sharp_scale_paths.h),
-    // each kept with the source row it holds, one source row's pixels, and each lookup
-    // entry's bytes in the 32-bit halves of two 64-bit words (0 and 1, 2 and 3) and, in
-    // 128ths, in the 16-bit quarters of one.
+    // each kept with the source row it holds, one source row's pixels, and the pixel of
+    // each destination pixel's first source pixel (as many as the blocks hold, and one
+    // more).
     std::vector<std::int16_t> expanded[2];
     int expandedRow[2] = {-1, -1};
     std::vector<std::uint32_t> sourcePixels;
-    std::vector<std::uint64_t> spread;
-    std::vector<std::uint64_t> whole;
+    std::vector<std::uint32_t> firstPixels;
 };
 
 // The largest source picture (width x height) the tables take: the mixing's sums stay

@@ -22,8 +22,9 @@
 // inside one source pixel each way it is that pixel's byte exactly (no share weighs a
 // difference then).
 //
-// The portable path lays an expansion out pixel by pixel (its four bytes in turn); the
-// SIMD paths by blocks of SHARP_BLOCK destination pixels, each block its four byte
+// The portable and AVX2 paths lay an expansion out pixel by pixel (its four bytes in
+// turn), the lanes past the last pixel's free for the AVX2 path's whole steps; the
+// AVX-512 path by blocks of SHARP_BLOCK destination pixels, each block its four byte
 // planes in turn (lane i of plane k: byte k of pixel i), the last block filled out
 // with the last pixel. A path reads only the rows it expanded itself.
 #pragma once
@@ -48,12 +49,26 @@ inline int SharpBlocks(int width) {
     return (width + SHARP_BLOCK - 1) / SHARP_BLOCK;
 }
 
-// Q(x, y) above.
-inline int ShareOf(int x, int y) {
-    return (x * y + (1 << (SHARE_BITS - 1))) >> SHARE_BITS;
+// Q(x, y) above, in 16-bit lanes: with x * y = high * 2^16 + low, it is
+// 2 high + (low + 2^14) / 2^15, whose second term ((low >> 14) + 1) >> 1 is 0 to 2.
+// Compilers make the high and low halves one multiply each.
+inline std::int16_t ShareOf(std::int16_t x, std::int16_t y) {
+    const auto high = static_cast<std::int16_t>(x * y >> 16);
+    const auto low =
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(x) * static_cast<std::uint16_t>(y));
+    return static_cast<std::int16_t>(2 * high + (((low >> 14) + 1) >> 1));
 }
 
 #ifdef BRINTO_PIXELS_X86
+namespace avx2 {
+// Needs AVX2 (HasAvx2); the portable path's layout, from the first pixels it picks.
+BRINTO_AVX2 void ExpandRow(const SharpTables &tables, std::int16_t *expanded,
+                           std::uint32_t *inside);
+BRINTO_AVX2 void InsideRow(const std::int16_t *expanded, int width, std::uint32_t *out);
+BRINTO_AVX2 void EdgeRow(const std::int16_t *top, const std::int16_t *bottom,
+                         std::uint32_t topShare, int width, std::uint32_t *out);
+} // namespace avx2
+
 namespace avx512 {
 // Needs AVX-512 VBMI (HasAvx512Vbmi). `pixels`: the source row's pixels, readable
 // SHARP_BLOCK * 2 pixels past each block's base column. Where `inside` is given, the
