@@ -1,114 +1,108 @@
-// The mixer's loop: a piece of the output at a time, every playing voice rendered as
-// 16-bit stereo scaled by its gains (render.h), the voices' parts summed eight at a time
-// (into 32 bits when more than eight play), and the sum clipped to 16 bits once.
+// The mixer's loop: a piece of the output at a time, every playing voice's frames read
+// at its position (between two frames by linear interpolation), scaled by its gains and
+// added into a 32-bit sum, and the sum clipped to 16 bits.
 #include "mixer/mixer.h"
-#include "render.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
-#include <utility>
 
 namespace mixer {
 
 namespace {
 
-// Voices' parts summed in one pass over the sum.
-constexpr std::size_t FOLDED = 8;
+// Output frames summed at a time: the sum stays on the stack.
+constexpr std::size_t PIECE_FRAMES = 256;
 
-// A part's frame as one word, its left and right samples as the processor holds them.
-constexpr int LEFT_SHIFT = std::endian::native == std::endian::little ? 0 : 16;
-constexpr int RIGHT_SHIFT = 16 - LEFT_SHIFT;
+// Interpolation fractions and gains are 15-bit, so that no product leaves 32 bits.
+constexpr int FRACTION_SHIFT = 15;
+constexpr int INTERPOLATION_SHIFT = POSITION_FRACTION_BITS - FRACTION_SHIFT;
+constexpr std::uint64_t INTERPOLATION_MASK = (std::uint64_t{1} << FRACTION_SHIFT) - 1;
+constexpr std::uint64_t ONE = std::uint64_t{1} << POSITION_FRACTION_BITS;
 
-std::uint32_t FrameWord(const std::uint8_t *part, std::size_t i) {
-    std::uint32_t word;
-    std::memcpy(&word, part + i * sizeof word, sizeof word);
-    return word;
-}
-
-// The word's sample at `shift`, its sign extended: halves taken apart by shifts, which
-// the compiler keeps to the word's own lanes.
-std::int32_t Half(std::uint32_t word, int shift) {
-    return static_cast<std::int32_t>(word << (16 - shift)) >> 16;
-}
-
-std::uint32_t Clipped(std::int32_t total, int shift) {
-    return std::uint32_t{static_cast<std::uint16_t>(std::clamp(total, -32768, 32767))} << shift;
-}
-
-// A part's sample `i`, left and right samples alternating.
-std::int16_t SampleOf(const std::uint8_t *part, std::size_t i) {
-    std::int16_t sample;
-    std::memcpy(&sample, part + i * sizeof sample, sizeof sample);
-    return sample;
-}
-
-// The sum of up to FOLDED samples clipped to 16 bits, in 16-bit lanes: their high bytes
-// (signed) and low bytes (unsigned) summed apart, which cannot overflow, the low
-// bytes' carry moved into the high ones, and the clip done on the high bytes' sum.
-template <typename... Samples> std::int16_t Bytewise(Samples... samples) {
-    static_assert(sizeof...(samples) <= FOLDED);
-    const auto high = static_cast<std::int16_t>(((samples >> 8) + ... + 0));
-    const auto low = static_cast<std::int16_t>(((samples & 0xFF) + ... + 0));
-    const auto carried = static_cast<std::int16_t>(high + (low >> 8));
-    const auto clipped = std::clamp<std::int16_t>(carried, -128, 127);
-    const std::int16_t rest = carried > 127 ? 0xFF : carried < -128 ? 0 : low & 0xFF;
-    return static_cast<std::int16_t>(clipped * 256 + rest);
-}
-
-// Adds the parts' `frames` frames to the sum (the left samples' totals, then from
-// PIECE_FRAMES on the right ones'; or to nothing, the first time in a piece), and keeps
-// the totals there or, the last time, writes them clipped to 16 bits to `out`. Parts that
-// are the whole piece's are summed and clipped bytewise, the sum left alone.
-template <bool First, bool Last, std::size_t... K>
-void Fold(const std::uint8_t *const *parts, std::int32_t *sum, std::int16_t *out,
-          std::size_t frames) {
-    // Held apart from `parts`, which the writes to `out` could otherwise change.
-    [[maybe_unused]] const std::array<const std::uint8_t *, sizeof...(K)> held = {parts[K]...};
-    if constexpr (First && Last) {
-        for (std::size_t i = 0; i < frames * OUTPUT_CHANNELS; ++i) {
-            out[i] = Bytewise(SampleOf(held[K], i)...);
-        }
-        return;
+template <int Bits> std::int32_t SampleAt(const std::uint8_t *at) {
+    if constexpr (Bits == 8) {
+        return (std::int32_t{at[0]} - 128) * 256;
+    } else if constexpr (std::endian::native == std::endian::little) {
+        std::int16_t sample;
+        std::memcpy(&sample, at, sizeof sample);
+        return sample;
+    } else {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
     }
+}
+
+std::int32_t Between(std::int32_t from, std::int32_t to, std::int32_t fraction) {
+    return from + (((to - from) * fraction) >> FRACTION_SHIFT);
+}
+
+std::int32_t FractionOf(std::uint64_t position) {
+    return static_cast<std::int32_t>((position >> INTERPOLATION_SHIFT) & INTERPOLATION_MASK);
+}
+
+template <int Bits, int Channels> struct Frame {
+    static constexpr std::size_t BYTES = Channels * (Bits / 8);
+    // Adds the left and right samples between the frames at `from` and `to`, scaled by
+    // the gains, to sum[0] and sum[1]; a mono frame's one sample is both sides.
+    static void Add(const std::uint8_t *from, const std::uint8_t *to, std::int32_t fraction,
+                    std::int32_t *sum, std::int32_t leftGain, std::int32_t rightGain) {
+        constexpr std::size_t RIGHT = (Channels - 1) * (Bits / 8);
+        const std::int32_t left = Between(SampleAt<Bits>(from), SampleAt<Bits>(to), fraction);
+        const std::int32_t right =
+            Between(SampleAt<Bits>(from + RIGHT), SampleAt<Bits>(to + RIGHT), fraction);
+        sum[0] += (left * leftGain) >> FRACTION_SHIFT;
+        sum[1] += (right * rightGain) >> FRACTION_SHIFT;
+    }
+};
+
+// Adds `frames` output frames of the voice into `sum` (left, right, ...), advancing it,
+// a frame at a time; the last frame's next is the first of a loop or, played once,
+// itself. Past the end a loop wraps to its start, and a sound played once stops, its
+// position back to 0.
+template <int Bits, int Channels>
+void AddVoice(Voice &voice, std::int32_t *sum, std::size_t frames, std::uint64_t step,
+              std::int32_t leftGain, std::int32_t rightGain) {
+    using F = Frame<Bits, Channels>;
+    const std::uint64_t end = std::uint64_t{voice.frames} << POSITION_FRACTION_BITS;
+    const std::uint64_t last = end - ONE;
+    const std::uint8_t *bytes = voice.bytes;
+    std::uint64_t position = voice.position;
     for (std::size_t i = 0; i < frames; ++i) {
-        const std::int32_t left =
-            (First ? 0 : sum[i]) + (Half(FrameWord(held[K], i), LEFT_SHIFT) + ... + 0);
-        const std::int32_t right = (First ? 0 : sum[PIECE_FRAMES + i]) +
-                                   (Half(FrameWord(held[K], i), RIGHT_SHIFT) + ... + 0);
-        if constexpr (Last) {
-            const std::uint32_t word = Clipped(left, LEFT_SHIFT) | Clipped(right, RIGHT_SHIFT);
-            std::memcpy(out + OUTPUT_CHANNELS * i, &word, sizeof word);
-        } else {
-            sum[i] = left;
-            sum[PIECE_FRAMES + i] = right;
+        const std::uint8_t *from = bytes + (position >> POSITION_FRACTION_BITS) * F::BYTES;
+        const std::uint8_t *to = position < last ? from + F::BYTES : voice.looping ? bytes : from;
+        F::Add(from, to, FractionOf(position), sum + 2 * i, leftGain, rightGain);
+        position += step;
+        if (position >= end) {
+            if (!voice.looping) {
+                voice.playing = false;
+                voice.position = 0;
+                return;
+            }
+            position %= end;
         }
     }
+    voice.position = position;
 }
-
-using FoldLoop = void (*)(const std::uint8_t *const *, std::int32_t *, std::int16_t *, std::size_t);
-
-template <bool First, bool Last, std::size_t... K>
-constexpr FoldLoop FoldOf(std::index_sequence<K...>) {
-    return Fold<First, Last, K...>;
-}
-
-// The folds of 0 to FOLDED parts.
-template <bool First, bool Last, std::size_t... Held>
-constexpr std::array<FoldLoop, FOLDED + 1> FoldsOf(std::index_sequence<Held...>) {
-    return {FoldOf<First, Last>(std::make_index_sequence<Held>())...};
-}
-
-template <bool First, bool Last>
-constexpr std::array<FoldLoop, FOLDED + 1>
-    FOLDS = FoldsOf<First, Last>(std::make_index_sequence<FOLDED + 1>());
 
 bool Mixable(const Voice &voice) {
     return voice.playing && voice.bytes != nullptr && voice.frames > 0 && voice.frequency > 0 &&
            (voice.format.bits == 8 || voice.format.bits == 16) &&
            (voice.format.channels == 1 || voice.format.channels == 2) &&
            voice.position < (std::uint64_t{voice.frames} << POSITION_FRACTION_BITS);
+}
+
+void AddAny(Voice &voice, std::int32_t *sum, std::size_t frames, std::uint32_t outputRate) {
+    const std::uint64_t step =
+        (std::uint64_t{voice.frequency} << POSITION_FRACTION_BITS) / outputRate;
+    std::int32_t left;
+    std::int32_t right;
+    ChannelGains(voice, &left, &right);
+    const bool stereo = voice.format.channels == 2;
+    if (voice.format.bits == 8) {
+        (stereo ? AddVoice<8, 2> : AddVoice<8, 1>)(voice, sum, frames, step, left, right);
+    } else {
+        (stereo ? AddVoice<16, 2> : AddVoice<16, 1>)(voice, sum, frames, step, left, right);
+    }
 }
 
 } // namespace
@@ -123,26 +117,18 @@ void ChannelGains(const Voice &voice, std::int32_t *left, std::int32_t *right) {
 void Mix(Voice *const *voices, std::size_t count, std::int16_t *out, std::size_t frames,
          std::uint32_t outputRate) {
     std::int32_t sum[PIECE_FRAMES * OUTPUT_CHANNELS];
-    std::int16_t pieces[FOLDED][PIECE_FRAMES * OUTPUT_CHANNELS];
-    const std::uint8_t *parts[FOLDED];
     for (std::size_t done = 0; done < frames;) {
         const std::size_t piece = std::min(PIECE_FRAMES, frames - done);
-        std::int16_t *to = out + done * OUTPUT_CHANNELS;
-        bool first = true;
-        std::size_t held = 0;
+        std::fill_n(sum, piece * OUTPUT_CHANNELS, 0);
         for (std::size_t v = 0; v < count && outputRate > 0; ++v) {
-            if (!Mixable(*voices[v])) {
-                continue;
+            if (Mixable(*voices[v])) {
+                AddAny(*voices[v], sum, piece, outputRate);
             }
-            if (held == FOLDED) {
-                (first ? FOLDS<true, false> : FOLDS<false, false>)[held](parts, sum, to, piece);
-                first = false;
-                held = 0;
-            }
-            parts[held] = Render(*voices[v], pieces[held], piece, outputRate);
-            ++held;
         }
-        (first ? FOLDS<true, true> : FOLDS<false, true>)[held](parts, sum, to, piece);
+        std::int16_t *to = out + done * OUTPUT_CHANNELS;
+        for (std::size_t i = 0; i < piece * OUTPUT_CHANNELS; ++i) {
+            to[i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
+        }
         done += piece;
     }
 }
