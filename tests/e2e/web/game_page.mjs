@@ -71,10 +71,9 @@ export async function shownFrame(page) {
 
 export const outsideFpsLine = (x, y) => !(y < expected.fpsRows && x < expected.fpsColumns);
 
-// [count, the first few differing pixels] over the pixels `include` keeps.
-export function differences(shown, wanted, include = outsideFpsLine) {
-    let count = 0;
-    const first = [];
+// Each pixel `include` keeps where `shown` and `wanted` (RGB frames) differ, as
+// [x, y, its offset], row by row; rows that are the same are passed over whole.
+function* differingPixels(shown, wanted, include) {
     for (let y = 0; y < HEIGHT; ++y) {
         const row = y * WIDTH * 3;
         if (shown.compare(wanted, row, row + WIDTH * 3, row, row + WIDTH * 3) === 0) {
@@ -83,11 +82,20 @@ export function differences(shown, wanted, include = outsideFpsLine) {
         for (let x = 0; x < WIDTH; ++x) {
             const at = row + x * 3;
             if (include(x, y) && shown.compare(wanted, at, at + 3, at, at + 3) !== 0) {
-                ++count;
-                if (first.length < 5) {
-                    first.push([x, y, [...shown.subarray(at, at + 3)], [...wanted.subarray(at, at + 3)]]);
-                }
+                yield [x, y, at];
             }
+        }
+    }
+}
+
+// [count, the first few differing pixels] over the pixels `include` keeps.
+export function differences(shown, wanted, include = outsideFpsLine) {
+    let count = 0;
+    const first = [];
+    for (const [x, y, at] of differingPixels(shown, wanted, include)) {
+        ++count;
+        if (first.length < 5) {
+            first.push([x, y, [...shown.subarray(at, at + 3)], [...wanted.subarray(at, at + 3)]]);
         }
     }
     return [count, first];
@@ -219,18 +227,9 @@ function charaAt(shown) {
     const size = LAYOUT.CHARA_SIZE;
     let left = WIDTH;
     let top = HEIGHT;
-    for (let y = 0; y < HEIGHT; ++y) {
-        const row = y * WIDTH * 3;
-        if (shown.compare(background, row, row + WIDTH * 3, row, row + WIDTH * 3) === 0) {
-            continue;
-        }
-        for (let x = 0; x < WIDTH; ++x) {
-            const at = row + x * 3;
-            if (outsideFpsLine(x, y) && shown.compare(background, at, at + 3, at, at + 3) !== 0) {
-                left = Math.min(left, x);
-                top = Math.min(top, y);
-            }
-        }
+    for (const [x, y] of differingPixels(shown, background, outsideFpsLine)) {
+        left = Math.min(left, x);
+        top = Math.min(top, y);
     }
     if (left === WIDTH) {
         return null;
