@@ -13,9 +13,6 @@ namespace pixels::avx512 {
 
 namespace {
 
-// The steps of a row, inlined so that the tables stay in registers.
-#define BRINTO_VBMI_STEP BRINTO_VBMI inline __attribute__((always_inline))
-
 // The 32-bit elements of `from` at the places `places` names. (The unmasked intrinsic
 // trips g++ 12's uninitialised-value warning.)
 BRINTO_VBMI_STEP __m512i Permute(__m512i places, __m512i from) {

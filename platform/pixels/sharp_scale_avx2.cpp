@@ -12,8 +12,6 @@ namespace pixels::avx2 {
 
 namespace {
 
-#define BRINTO_AVX2_STEP BRINTO_AVX2 inline __attribute__((always_inline))
-
 // The destination pixels of one step, and its lanes.
 constexpr int STEP = 8;
 constexpr int STEP_LANES = 4 * STEP;

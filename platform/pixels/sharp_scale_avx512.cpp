@@ -16,8 +16,6 @@ namespace pixels::avx512 {
 
 namespace {
 
-#define BRINTO_VBMI_STEP BRINTO_VBMI inline __attribute__((always_inline))
-
 constexpr __mmask32 ALL_LANES = 0xFFFFFFFFu;
 
 // Shifts of every 16-bit lane. (The unmasked intrinsics trip g++ 12's

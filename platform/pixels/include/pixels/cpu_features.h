@@ -39,6 +39,10 @@ bool UsePath(Path path);
 // register (VBMI).
 #define BRINTO_AVX2 __attribute__((target("avx2")))
 #define BRINTO_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+// A step of such a function's loop, always inlined, so that what the loop holds in
+// registers stays there.
+#define BRINTO_AVX2_STEP BRINTO_AVX2 inline __attribute__((always_inline))
+#define BRINTO_VBMI_STEP BRINTO_VBMI inline __attribute__((always_inline))
 
 // What the processor has, each asked once.
 bool HasAvx2();
